@@ -1,0 +1,59 @@
+# Helpers that keep the per-folder build files short.
+#
+# qdx_module(NAME DEPS...): a library NAME from the folder's *.cpp files, which include no Qt header,
+# and, when the folder has a qt/ subfolder, a library NAME_qt from qt/*.cpp (widgets, dialogs, the Qt
+# implementations of the platform layer) that links NAME and Qt.
+function(qdx_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS;QT_DEPS" ${ARGN})
+  file(GLOB core_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(core_sources)
+    add_library(${name} STATIC ${core_sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()  # a folder that holds no code yet
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+  file(GLOB qt_sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/qt/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/qt/*.h ${CMAKE_CURRENT_SOURCE_DIR}/qt/*.qrc)
+  if(qt_sources)
+    add_library(${name}_qt STATIC ${qt_sources})
+    target_link_libraries(${name}_qt PUBLIC ${name} ${ARG_QT_DEPS}
+                          Qt6::Widgets Qt6::Gui Qt6::Core Qt6::PrintSupport Qt6::Network)
+  endif()
+endfunction()
+
+# qdx_tests(NAME LIBS...): one GoogleTest program NAME from the folder's *_test.cpp files, and one Qt
+# Test program per qt/*_test.cpp file, run on the offscreen platform. Every *.cmake file of the folder
+# is included afterwards (golden cases, fuzz replays).
+function(qdx_tests name)
+  cmake_parse_arguments(ARG "" "" "LIBS;QT_LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(sources)
+    file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
+    add_executable(${name} ${sources} ${support})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+    target_compile_definitions(${name} PRIVATE QDX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+  file(GLOB qt_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/qt/*_test.cpp)
+  foreach(src ${qt_tests})
+    get_filename_component(base ${src} NAME_WE)
+    set(exe ${name}_${base})
+    add_executable(${exe} ${src})
+    target_link_libraries(${exe} PRIVATE ${ARG_QT_LIBS} Qt6::Test Qt6::Widgets)
+    target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+    target_compile_definitions(${exe} PRIVATE QDX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}")
+    add_test(NAME ${exe} COMMAND ${exe})
+    # Qt keeps caches alive until exit; leak reports there are the toolkit's, not ours.
+    set_tests_properties(${exe} PROPERTIES ENVIRONMENT
+                         "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${exe}")
+  endforeach()
+  file(GLOB extras CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
+  foreach(extra ${extras})
+    include(${extra})
+  endforeach()
+endfunction()

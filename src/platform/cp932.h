@@ -1,0 +1,19 @@
+// Code page 932 (Shift_JIS with the Microsoft extensions) to Unicode and back, lossless for any
+// bytes: decoding then encoding gives back every byte string exactly. A byte or pair that has no
+// character of its own, or whose character encodes back to other bytes (the NEC and IBM duplicates),
+// decodes to private-use characters U+F700 + byte, one per byte, which encode back to those bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform::cp932 {
+
+std::u16string Decode(std::string_view bytes);
+std::string Encode(std::u16string_view text);
+
+// UTF-8 forms, for terminals, file names and tests.
+std::string ToUtf8(std::string_view bytes);
+std::string FromUtf8(std::string_view utf8);
+
+}  // namespace platform::cp932

@@ -1,0 +1,112 @@
+// The text of a memo: code page 932 byte lines separated by CR LF.
+//
+// A text with n line breaks has n + 1 rows; the last row is the bytes after the final break (empty
+// when the text ends with a break). Count() is the line count that users and scripts see: it leaves
+// out an empty last row, so an empty text has no lines, and "ab" and "ab" CR LF both have one.
+//
+// Positions are character offsets from 0 in which every byte counts one and every line break two.
+// Only a CR LF pair breaks a line inside the model; a lone CR or LF put in by a program stays a byte
+// of its line. Loading a file (LoadText) also splits at lone CR and lone LF, as reading a text file
+// line by line does.
+//
+// Edits cost what they touch: rows are kept in blocks, so inserting or deleting a row, and finding a
+// row by offset, never copies or walks the whole text.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Clipboard;
+
+// Told about every change, so a view can follow the model at the cost of what changed.
+class TextObserver {
+public:
+    virtual ~TextObserver() = default;
+    // Rows [first, first + removed) were replaced by `added` rows.
+    virtual void RowsReplaced(int first, int removed, int added) = 0;
+    // The selection was set by program code.
+    virtual void SelectionChanged() {}
+};
+
+class TextModel {
+public:
+    TextModel();
+    explicit TextModel(std::string_view text);
+    ~TextModel();
+    TextModel(const TextModel&) = delete;
+    TextModel& operator=(const TextModel&) = delete;
+
+    // ---- the whole text
+    std::string Text() const;  // rows joined with CR LF
+    void SetText(std::string_view text);  // splits at CR LF only; clears Modified, selection to 0
+    void LoadText(std::string_view bytes);  // splits at CR LF, lone CR, lone LF; clears Modified
+    int64_t Length() const;  // in characters: bytes plus two per line break
+    bool Empty() const { return Length() == 0; }
+
+    // ---- lines
+    int Count() const;  // rows, less an empty last row
+    int RowCount() const;  // always at least 1
+    std::string_view Line(int i) const;  // empty for i < 0 or i >= RowCount(); valid until the next edit
+
+    // The memo's Lines operations. A text given to them is split at CR LF.
+    void Put(int i, std::string_view s);  // replaces row i (0 <= i < RowCount()), keeps its break
+    void Add(std::string_view s);  // see below
+    void Insert(int i, std::string_view s);  // a new row before row i; i == RowCount() appends a row
+    void Delete(int i);  // removes row i with its break; the last row is only emptied
+    void Clear();  // empties the text
+
+    // Add: a text that is empty or ends with CR LF gets s followed by CR LF; a text whose last line has
+    // no break gets CR LF followed by s.
+
+    // ---- offsets
+    int64_t RowOffset(int row) const;  // offset of the row's first character; -1 past the last row
+    int RowFromOffset(int64_t offset) const;  // the row holding offset (clamped to the text)
+    std::string Range(int64_t offset, int64_t length) const;  // the text between two offsets
+    // Replaces the characters [offset, offset + length) by text (split at CR LF). An offset inside a
+    // CR LF pair counts as the end of that row. Offsets are clamped to the text.
+    void Replace(int64_t offset, int64_t length, std::string_view text);
+
+    // ---- selection, as a memo keeps it
+    int64_t SelStart() const { return sel_start_; }
+    int64_t SelLength() const { return sel_length_; }
+    void SetSelStart(int64_t start);  // also empties the selection (caret moves there)
+    void SetSelLength(int64_t length);
+    void Select(int64_t start, int64_t length);
+    void SelectAll();
+    std::string SelText() const;
+    void SetSelText(std::string_view text);  // replaces the selection; caret after the new text
+
+    // ---- clipboard operations on the selection
+    void CopyToClipboard(Clipboard& clipboard) const;
+    void CutToClipboard(Clipboard& clipboard);
+    void PasteFromClipboard(const Clipboard& clipboard);
+
+    // ---- Modified: set by every edit, cleared by SetText and LoadText and by the owner
+    bool Modified() const { return modified_; }
+    void SetModified(bool modified) { modified_ = modified; }
+
+    void SetObserver(TextObserver* observer) { observer_ = observer; }
+
+private:
+    struct Rows;
+    void Notify(int first, int removed, int added);
+    void ClampSelection();
+
+    std::unique_ptr<Rows> rows_;
+    int64_t sel_start_ = 0;
+    int64_t sel_length_ = 0;
+    bool modified_ = false;
+    TextObserver* observer_ = nullptr;
+};
+
+// Splits bytes into rows at CR LF only (the model's own rule).
+std::vector<std::string> SplitAtCrLf(std::string_view text);
+// Splits bytes into rows at CR LF, lone CR and lone LF (reading a text file).
+std::vector<std::string> SplitAtAnyBreak(std::string_view text);
+
+}  // namespace platform
