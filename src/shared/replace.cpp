@@ -1,0 +1,57 @@
+#include "shared/replace.h"
+
+#include "shared/byte_search.h"
+#include "shared/memo_helpers.h"
+
+namespace shared {
+
+std::string ReplaceQuestion(std::string_view search) {
+    std::string q(search);
+    q += " \x82\xf0\x92u\x8a\xb7\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H";  // " を置換しますか？"
+    return q;
+}
+
+void ReplaceInMemo(platform::TextModel& memo, const ReplaceRequest& request, int& answer,
+                   const std::function<int(const std::string& question)>& ask) {
+    if (answer == kAnswerCancel) answer = kAnswerNone;
+    const std::string& s = request.search;
+    if (s.empty()) return;
+    const std::string& r = request.replacement;
+    const std::string needle = request.case_blind ? AnsiLowerCase(s) : s;
+    const std::string question = ReplaceQuestion(s);
+    const int slen = static_cast<int>(s.size());
+    const int rlen = static_cast<int>(r.size());
+    std::string lowered;
+    std::string changed;
+
+    const int count = memo.Count();
+    for (int n = 0; n < count; ++n) {
+        int from = 1;
+        for (;;) {
+            std::string_view hay = memo.Line(n);
+            if (request.case_blind) {
+                AnsiLowerCaseInto(hay, lowered);
+                hay = lowered;
+            }
+            const int p = FindFrom(hay, needle, from);
+            if (p == 0) break;
+            memo.Select(MemoTextOffset(memo, n, p), slen);
+            if (answer != kAnswerAll) answer = ask ? ask(question) : kAnswerCancel;
+            if (answer == kAnswerCancel) break;
+            if (answer == kAnswerSkip) {
+                from = p + slen;
+                continue;
+            }
+            const std::string_view line = memo.Line(n);
+            changed.assign(line.substr(0, static_cast<size_t>(p - 1)));
+            changed.append(r);
+            changed.append(line.substr(static_cast<size_t>(p - 1 + slen)));
+            memo.Put(n, changed);
+            memo.SetModified(true);
+            from = p + rlen;
+        }
+        if (answer == kAnswerCancel) return;
+    }
+}
+
+}  // namespace shared

@@ -1,0 +1,143 @@
+#include "shared/replace.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "shared/byte_search.h"
+
+namespace shared {
+namespace {
+
+using platform::TextModel;
+
+TEST(AnsiLowerCaseTest, OnlyAsciiCapitalsOutsideDoubleByteCharacters) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"ABC xyz [@]", "abc xyz [@]"},
+        {"\x82\x60\x82\x61", "\x82\x60\x82\x61"},  // full-width A, B: untouched
+        {"\x83\x41Z", "\x83\x41z"},                // the trail byte 0x41 is not "A"
+        {"\x81", "\x81"},                          // a lone lead byte at the end
+        {"\xc0\xdd", "\xc0\xdd"},                  // half-width katakana are single bytes
+    };
+    for (const Case& c : cases) EXPECT_EQ(AnsiLowerCase(c.in), c.out) << c.in;
+}
+
+TEST(FindFromTest, Positions) {
+    EXPECT_EQ(FindFrom("aaaa", "aa", 1), 1);
+    EXPECT_EQ(FindFrom("aaaa", "aa", 2), 2);
+    EXPECT_EQ(FindFrom("aaaa", "aa", 4), 0);
+    EXPECT_EQ(FindFrom("abc", "c", 0), 3);  // before 1 counts as 1
+    EXPECT_EQ(FindFrom("abc", "", 1), 0);
+    EXPECT_EQ(FindFrom("", "a", 1), 0);
+}
+
+// A confirmation that answers from a script and records each question and the selection it saw.
+struct Script {
+    explicit Script(std::deque<int> a) : answers(std::move(a)) {}
+    std::deque<int> answers;
+    std::vector<std::string> selections;
+    int asked = 0;
+    TextModel* memo = nullptr;
+    int operator()(const std::string& q) {
+        ++asked;
+        EXPECT_EQ(q.substr(q.size() - 17), " \x82\xf0\x92u\x8a\xb7\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H");
+        selections.push_back(memo->SelText());
+        const int a = answers.empty() ? kAnswerCancel : answers.front();
+        if (!answers.empty()) answers.pop_front();
+        return a;
+    }
+};
+
+struct ReplaceCase {
+    const char* name;
+    std::string text;
+    ReplaceRequest request;
+    std::deque<int> answers;
+    std::string expected;
+    int asked;
+    bool modified;
+};
+
+TEST(ReplaceInMemoTest, Table) {
+    const ReplaceCase cases[] = {
+        // the search resumes behind each inserted replacement
+        {"all", "aaa", {"a", "aa", false}, {kAnswerAll}, "aaaaaa\r\n", 1, true},
+        // occurrences do not overlap
+        {"skip", "aaaa", {"aa", "b", false}, {kAnswerSkip, kAnswerSkip}, "aaaa\r\n", 2, false},
+        {"case-blind", "xAbCx", {"ABC", "-", true}, {kAnswerReplace}, "x-x\r\n", 1, true},
+        {"case-sensitive", "xAbCx", {"ABC", "-", false}, {}, "xAbCx\r\n", 0, false},
+        // cancel on the second occurrence keeps the first replacement and ends the memo
+        {"cancel", "ab ab\r\nab", {"ab", "X", false}, {kAnswerReplace, kAnswerCancel}, "X ab\r\nab\r\n", 2, true},
+        {"empty line", "\r\n\r\n", {"a", "b", false}, {}, "\r\n\r\n", 0, false},
+        {"lines", "a-a-\r\nb\r\n-", {"-", "+", false}, {1, 5, 1}, "a+a-\r\nb\r\n+\r\n", 3, true},
+        // a match on a trail byte is replaced there all the same
+        {"trail byte", "\x83\x41", {"A", "b", false}, {1}, "\x83" "b\r\n", 1, true},
+        // the trail byte of a double-byte character is never lower-cased
+        {"blind trail", "\x83\x41", {"a", "b", true}, {}, "\x83\x41\r\n", 0, false},
+    };
+    for (const ReplaceCase& c : cases) {
+        TextModel memo(c.text);
+        Script script(c.answers);
+        script.memo = &memo;
+        int answer = kAnswerNone;
+        ReplaceInMemo(memo, c.request, answer, std::ref(script));
+        // compare the lines (the model keeps a last break or not, as given)
+        std::string lines;
+        for (int i = 0; i < memo.Count(); ++i) (lines += memo.Line(i)) += "\r\n";
+        EXPECT_EQ(lines, c.expected) << c.name;
+        EXPECT_EQ(script.asked, c.asked) << c.name;
+        EXPECT_EQ(memo.Modified(), c.modified) << c.name;
+    }
+}
+
+TEST(ReplaceInMemoTest, SelectsEachOccurrenceBeforeAsking) {
+    TextModel memo("xxabyyab\r\nab");
+    Script script({kAnswerSkip, kAnswerSkip, kAnswerSkip});
+    script.memo = &memo;
+    int answer = 0;
+    ReplaceInMemo(memo, {"ab", "c", false}, answer, std::ref(script));
+    EXPECT_EQ(script.selections, (std::vector<std::string>{"ab", "ab", "ab"}));
+    EXPECT_EQ(memo.SelStart(), 10);  // the last one: line 1, column 1
+    EXPECT_EQ(memo.SelLength(), 2);
+}
+
+TEST(ReplaceInMemoTest, AnswersCarryOverBetweenMemos) {
+    // A cancel ends one memo only; the next memo asks again from its first line.
+    TextModel first("a a");
+    TextModel second("a a");
+    Script script({kAnswerCancel, kAnswerReplace, kAnswerSkip});
+    int answer = 0;
+    script.memo = &first;
+    ReplaceInMemo(first, {"a", "b", false}, answer, std::ref(script));
+    EXPECT_EQ(first.Text(), "a a");
+    EXPECT_EQ(answer, kAnswerCancel);
+    script.memo = &second;
+    ReplaceInMemo(second, {"a", "b", false}, answer, std::ref(script));
+    EXPECT_EQ(second.Text(), "b a");
+    EXPECT_EQ(script.asked, 3);
+
+    // "All" asks no more, also in the next memo.
+    TextModel third("a\r\na");
+    TextModel fourth("aa");
+    Script all({kAnswerAll});
+    all.memo = &third;
+    answer = 0;
+    ReplaceInMemo(third, {"a", "b", false}, answer, std::ref(all));
+    all.memo = &fourth;
+    ReplaceInMemo(fourth, {"a", "b", false}, answer, std::ref(all));
+    EXPECT_EQ(third.Text(), "b\r\nb");
+    EXPECT_EQ(fourth.Text(), "bb");
+    EXPECT_EQ(all.asked, 1);
+}
+
+TEST(ReplaceInMemoTest, ReplacingByNothingStillEnds) {
+    TextModel memo("aaa");
+    int answer = kAnswerAll;
+    ReplaceInMemo(memo, {"a", "", false}, answer, nullptr);
+    EXPECT_EQ(memo.Text(), "");
+}
+
+}  // namespace
+}  // namespace shared
