@@ -1,0 +1,40 @@
+// Helpers shared by the header views and the directory dumps: name tables, the text of a PE
+// time-date stamp, the Shift-JIS byte classes and the printable form of a byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace peview {
+
+// By the optional header's Subsystem value and 7.
+std::string_view SubsystemName(uint32_t subsystem);
+// By the data directory number; directories 11 to 15 (and any other) have empty names.
+std::string_view DataDirectoryName(int i);
+// By the relocation type (top 4 bits of an entry); types 8 to 15 give "unknown".
+std::string_view RelocationTypeName(unsigned type);
+// By the resource type id; ids without a name (11, above 16) give "?".
+std::string_view ResourceTypeName(uint32_t id);
+// By the file header's Machine value; "Unknown CPU" for the rest.
+std::string_view MachineName(uint32_t machine);
+
+// Seconds since 1969-12-31 16:00:00 (the stamp read as signed 32 bits) as "yyyy/mm/dd h:nn:ss";
+// the time is left out when it is exactly midnight.
+std::string FormatTimeDateStamp(uint32_t stamp);
+
+inline bool IsSjisLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF); }
+inline bool IsSjisTrailByte(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+// "." for control bytes, $7F-$9F and $E0-$FF; the byte itself otherwise.
+inline char PrintableChar(uint8_t b) {
+    return (b < 0x20 || (b >= 0x7F && b <= 0x9F) || b >= 0xE0) ? '.' : static_cast<char>(b);
+}
+
+// A name taken from the file, made safe to become a pane line or a label: every byte below $20
+// becomes "?", so it can neither split a line nor add lines to the label file.
+std::string SafeName(std::string name);
+
+// A text of the program's own, written in UTF-8 in the source, as code page 932 bytes.
+std::string Sjis(std::string_view utf8);
+
+}  // namespace peview

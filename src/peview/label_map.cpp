@@ -1,0 +1,190 @@
+#include "peview/label_map.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/format.h"
+#include "platform/text_model.h"
+
+namespace peview {
+
+// ---- THashTable
+
+void THashTable::Insert(int32_t key, int32_t value) {
+    int slot = Hash(key);
+    for (int probes = 0; probes < kSlots; ++probes) {
+        THashSlot& s = slots_[static_cast<size_t>(slot)];
+        if (s.Used == 0) {
+            s.Used = 1;
+            s.Value = value;
+            s.Key = key;
+            return;
+        }
+        slot = (slot + 1) & (kSlots - 1);
+    }
+}
+
+int32_t THashTable::Find(int32_t key) const {
+    int slot = Hash(key);
+    for (int probes = 0; probes < kSlots; ++probes) {
+        const THashSlot& s = slots_[static_cast<size_t>(slot)];
+        if (s.Used != 1) return -1;
+        if (s.Key == key) return s.Value;
+        slot = (slot + 1) & (kSlots - 1);
+    }
+    return -1;
+}
+
+void THashTable::Clear() { std::memset(slots_.get(), 0, sizeof(THashSlot) * kSlots); }
+
+// ---- TMap
+
+void TMap::Clear() {
+    items_.clear();
+    index_.Clear();
+    modified_ = false;
+}
+
+void TMap::Append(int32_t address, std::string name) {
+    items_.push_back(MapDB{std::move(name), address});
+    index_.Insert(address, static_cast<int32_t>(items_.size() - 1));
+}
+
+void TMap::Add(int32_t address, std::string name) {
+    Append(address, std::move(name));
+    modified_ = true;
+}
+
+bool TMap::Find(int32_t address, std::string* name) const {
+    const int32_t i = index_.Find(address);
+    if (i < 0) {
+        if (name) name->clear();
+        return false;
+    }
+    if (name) *name = items_[static_cast<size_t>(i)].Name;
+    return true;
+}
+
+void TMap::Rename(int32_t i, std::string name) {
+    items_[static_cast<size_t>(i)].Name = std::move(name);
+    modified_ = true;
+}
+
+std::string TMap::SaveToText() const {
+    std::string text;
+    text.reserve(items_.size() * 24);
+    for (const auto& e : items_) {
+        text += e.Name.empty() ? platform::Format("/%8.8X", e.Address) : platform::Format(" %8.8X %s", e.Address, e.Name);
+        text += "\r\n";
+    }
+    return text;
+}
+
+namespace {
+
+bool WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+MapFileResult Failure(const char* what, const std::string& path) {
+    return MapFileResult{false, std::string(what) + " " + path + ": " + std::strerror(errno)};
+}
+
+}  // namespace
+
+MapFileResult TMap::SaveToFile(const std::string& path) {
+    const std::string text = SaveToText();
+    // The temporary file sits in the same folder, so the rename replaces the file in one step.
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return Failure("cannot create", path);
+    // mkstemp creates the file for its owner only; a label file gets the usual permissions.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
+        const MapFileResult r = Failure("cannot write", path);
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return r;
+    }
+    if (::close(fd) != 0) {
+        const MapFileResult r = Failure("cannot write", path);
+        ::unlink(temp.c_str());
+        return r;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const MapFileResult r = Failure("cannot write", path);
+        ::unlink(temp.c_str());
+        return r;
+    }
+    modified_ = false;
+    return {};
+}
+
+MapFileResult TMap::LoadFromFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Failure("cannot open", path);
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const MapFileResult r = Failure("cannot read", path);
+            ::close(fd);
+            LoadFromText(text.substr(0, text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1));
+            return r;
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    LoadFromText(text);
+    modified_ = false;
+    return {};
+}
+
+void TMap::LoadFromText(std::string_view text) {
+    for (const auto& line : platform::SplitAtAnyBreak(text))
+        if (!line.empty() && line[0] == ' ') ParseLine(line);
+}
+
+void TMap::ParseLine(std::string_view line) {
+    // Columns 2-9: the address as eight hexadecimal digits; column 10: a blank.
+    if (line.size() < 10 || line[9] != ' ') return;
+    uint32_t value = 0;
+    for (size_t i = 1; i <= 8; ++i) {
+        const char c = line[i];
+        unsigned digit;
+        if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
+        else if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
+        else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
+        else return;
+        value = value << 4 | digit;
+    }
+    Append(static_cast<int32_t>(value), TrimLeadingBlanks(line.substr(10, 255)));
+}
+
+std::string TMap::TrimLeadingBlanks(std::string_view text) {
+    size_t p = 0;
+    while (p < 255 && p < text.size() && text[p] == ' ') ++p;
+    if (p == 255) p = 0;  // all 255 positions blank: keep them
+    return std::string(text.substr(p, 255));
+}
+
+}  // namespace peview

@@ -1,0 +1,34 @@
+// The PE viewer's model, toolkit-free. How the pieces fit:
+//
+//   TCodeView (code_view.h)       the one loaded file: TExe reads the whole file into one buffer
+//     |                           (TFileBytes) and the DOS header; IsPe() when "MZ" and "PE" were found.
+//     +-- Disassembler            a TComponents (the listing's class derives from it): attached with
+//           |                     TCodeView::Attach() after a PE file was loaded.
+//           +-- Labels            TMap, the user labels (label_map.h; the label file beside the file)
+//           +-- Exports           TExportsPart: NameMap (export names by virtual address), GetEntry, dump
+//           +-- Imports           TImportsPart: FindImportName (slot -> "dll.function"), dump
+//           +-- Resources, Relocations, Data   the other directory readers
+//           +-- DumpSection       the section hex dump into SegmentMemo
+//
+//   Every reader is a TImage (pe_file.h): ReadNtHeaders, ReadSectionHeader and RvaToFileOffset read
+//   the shared buffer by absolute file offset, afresh on every call; a read outside the file gives
+//   zeros. Long dumps poll TComponents::Host (host.h) for Escape; they append to panes through
+//   TMemoWriter in batches.
+//
+//   TViewerPanes (panes.h)        what the window shows, as toolkit-free models: Struct, EtcMemo,
+//                                 the 16 segment memos and the listing as platform::TextModel, the 16
+//                                 tab captions, the two status texts and the structure tree. The Qt
+//                                 window binds its widgets to them and listens to their observer.
+//   TPeViews (views.h)            the header, directory and section views and dump commands that the
+//                                 structure tree runs, writing into TViewerPanes.
+//
+// Listing (by the disassembler's own files): look a virtual address up in Disassembler.Labels first,
+// then in Disassembler.Exports.NameMap; ask Disassembler.Imports.FindImportName for a plain 32-bit
+// memory operand; map offsets with RvaToFileOffset or the section table.
+#pragma once
+
+#include "peview/code_view.h"
+#include "peview/common.h"
+#include "peview/components.h"
+#include "peview/label_map.h"
+#include "peview/pe_file.h"

@@ -1,0 +1,69 @@
+#include "peview/relocations_part.h"
+
+#include "peview/common.h"
+#include "platform/format.h"
+
+namespace peview {
+
+using platform::Format;
+
+namespace {
+
+std::string Hex8(uint32_t v) { return Format("%8.8x", v); }  // IntToHex(v, 8)
+
+}  // namespace
+
+void TRelocationsPart::ShowIn(platform::TextModel* memo, TViewerHost& host) {
+    Memo = memo;
+    if (Memo) Memo->Clear();
+    StopFlag = false;
+    const int32_t offset = RvaToFileOffset(ReadNtHeaders().Directory(5).VirtualAddress);
+    if (offset <= 0) return;
+    Dump(offset, host);
+}
+
+void TRelocationsPart::Dump(int64_t p, TViewerHost& host) {
+    const TFileBytes& f = File();
+    TMemoWriter out(Memo);
+    uint32_t va = f.Dword(p);
+    uint32_t size = f.Dword(p + 4);
+    out.Add("base relocations");
+    out.Add("  VirtualAddress : " + Hex8(va));
+    out.Add("  SizeOfBlock    : " + Hex8(size));
+    out.Add(" ");
+    if (size <= 8) return;
+    StopFlag = false;
+    while (size != 0) {
+        if (StopFlag) return;
+        if (host.EscapeHeld()) {
+            StopFlag = true;
+            return;
+        }
+        // A block at or past the end of the file ends the walk like the zero header it reads as.
+        if (va == 0 || size < 8 || p >= f.Size()) return;
+        out.Add(Format("Virtual Address: %08X  size: %08X", va, size));
+        const uint32_t count = (size - 8) / 2;
+        int64_t at = p + 8;
+        for (uint32_t read = 0; read < count && !StopFlag && at < f.Size(); ++read) {
+            if (host.EscapeHeld()) {
+                StopFlag = true;
+                break;
+            }
+            const uint16_t e = f.Word(at);
+            at += 2;
+            const unsigned type = e >> 12;
+            out.Add(Format("  %08X %s", va + (e & 0xFFFu), RelocationTypeName(type)));
+            if (type == 4) {  // HIGHADJ: the next word belongs to this entry
+                out.Add(Format(" (%X)", f.Word(at)));
+                at += 2;
+                ++read;
+            }
+        }
+        out.Add(" ");
+        p += size;
+        va = f.Dword(p);
+        size = f.Dword(p + 4);
+    }
+}
+
+}  // namespace peview

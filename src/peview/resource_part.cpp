@@ -1,0 +1,115 @@
+#include "peview/resource_part.h"
+
+#include <algorithm>
+
+#include "peview/common.h"
+#include "platform/cp932.h"
+#include "platform/format.h"
+
+namespace peview {
+
+using platform::Format;
+
+void TResourcePart::ShowIn(platform::TextModel* memo, TViewerHost& host) {
+    Memo = memo;
+    StopFlag = 0;
+    const int32_t offset = RvaToFileOffset(ReadNtHeaders().Directory(2).VirtualAddress);
+    if (offset <= 0) return;
+    TMemoWriter out(Memo);
+    out_ = &out;
+    host_ = &host;
+    open_.clear();
+    DumpBlock(Kind::Root, offset, offset, "");
+    out_ = nullptr;
+    host_ = nullptr;
+}
+
+std::string TResourcePart::ReadName(int64_t at) const {
+    const TFileBytes& f = File();
+    const uint16_t length = f.Word(at);
+    std::u16string units(length, u'\0');
+    for (uint16_t i = 0; i < length; ++i) units[i] = static_cast<char16_t>(f.Word(at + 2 + 2 * int64_t{i}));
+    return SafeName(platform::cp932::Encode(units));
+}
+
+void TResourcePart::Descend(Kind kind, int64_t base, int64_t offset, const std::string& prefix) {
+    if (std::find(open_.begin(), open_.end(), offset) != open_.end()) {
+        out_->Add(prefix + Format("ResourceDirectory -> : %8.8x  *** refers back to an open directory ***", static_cast<uint32_t>(offset)));
+    } else if (static_cast<int>(open_.size()) >= kMaxLevels) {
+        out_->Add(prefix + Format("ResourceDirectory -> : %8.8x  *** more than %d levels ***", static_cast<uint32_t>(offset), kMaxLevels));
+    } else {
+        DumpBlock(kind, base, offset, prefix);
+    }
+}
+
+void TResourcePart::DumpBlock(Kind kind, int64_t base, int64_t o, const std::string& p) {
+    const TFileBytes& f = File();
+    open_.push_back(o);
+    const uint32_t characteristics = f.Dword(o);
+    const uint32_t stamp = f.Dword(o + 4);
+    const uint16_t major = f.Word(o + 8), minor = f.Word(o + 10);
+    const uint16_t named = f.Word(o + 12), ids = f.Word(o + 14);
+    out_->Add(p + Format("Resource Table :  %8.8x", static_cast<uint32_t>(base)));
+    out_->Add(p + Format("  Characteristics      : %8.8x", characteristics));
+    out_->Add(p + Format("  TimeDateStamp        : %8.8x (%s)", stamp, FormatTimeDateStamp(stamp)));
+    out_->Add(p + Format("  Version              : %d.%d", major, minor));
+    out_->Add(p + Format("  NumberOfNamedEntries : %8d", named));
+    out_->Add(p + Format("  NumberOfIdEntries    : %8d", ids));
+    out_->Add(p + "  --- Entry ---  ");
+    const std::string inner = p + "  ";
+    int64_t at = o + 16;
+    for (int loop = 0; loop < 2; ++loop) {
+        const bool named_loop = loop == 0;
+        const int count = named_loop ? named : ids;
+        // Entries past the end of the file end the directory.
+        for (int k = 0; k < count && at < f.Size(); ++k, at += 8) {
+            const uint32_t name = f.Dword(at);
+            const uint32_t data = f.Dword(at + 4);
+            if (name & 0x80000000u) {
+                const int64_t name_at = base + (name & 0x7FFFFFFFu);
+                if (f.Word(name_at) < 256) out_->Add(p + Format("  ID                   : %-50s", ReadName(name_at)));
+            } else if (named_loop) {
+                if (name != 0) out_->Add(p + Format("  IdNo                 : %8d", name));
+            } else if (kind == Kind::Root) {
+                if (name != 0) out_->Add(p + Format("  ID                   : %-50s", ResourceTypeName(name)));
+            } else {
+                out_->Add(p + Format("  ID                   : %-50s", std::to_string(name)));
+            }
+            if (data & 0x80000000u) {
+                const int64_t sub = base + (data & 0x7FFFFFFFu);
+                switch (kind) {
+                    case Kind::Root:
+                        out_->Add(" ");
+                        Descend(Kind::Directory, base, sub, inner);
+                        break;
+                    case Kind::Directory:
+                        out_->Add(" ");
+                        Descend(named_loop ? Kind::Directory : Kind::Leaf, base, sub, inner);
+                        break;
+                    case Kind::Leaf:
+                        if (named_loop) {
+                            Descend(Kind::Directory, base, sub, inner);
+                        } else {  // a fourth level reached through ids is named, not followed
+                            out_->Add(" ");
+                            out_->Add(p + Format("  ResourceDirectory -> : %8.8x", static_cast<uint32_t>(sub)));
+                        }
+                        break;
+                }
+            } else {
+                out_->Add(p + Format("  ResourceInstance     : %8.8x", static_cast<uint32_t>(base + data)));
+            }
+            if (kind != Kind::Leaf) {
+                if (StopFlag == 0 && host_->EscapeHeld()) StopFlag = 1;
+                if (StopFlag != 0) {
+                    loop = 2;
+                    break;
+                }
+            }
+        }
+    }
+    out_->Add(p + "  -------------  ");
+    out_->Add(p + " ");
+    open_.pop_back();
+}
+
+}  // namespace peview
