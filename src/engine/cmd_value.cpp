@@ -1,0 +1,106 @@
+// Value commands: String, Num, Inc, Dec, Str, Int and Input.
+#include "engine/engine.h"
+#include "engine/messages.h"
+
+namespace engine {
+
+void TScriptEngine::CmdString() {
+    std::string value;
+    std::string name;
+    int32_t index = 0;
+    if (!ExpectOpen() || !ArgString(value) || !ExpectComma() || !ArgVar(name, index) || !ExpectClose()) return;
+    StrEval.SetValue(name, index, std::move(value));
+}
+
+void TScriptEngine::CmdNum() {
+    if (!ExpectOpen()) return;
+    const int32_t n = NumEval.Evaluate(ScriptLine, TextPtr);
+    if (NumEval.Error) {
+        ErrorLineBare("Numerical Error >");
+        return;
+    }
+    std::string name;
+    int32_t index = 0;
+    if (!ExpectComma() || !ArgVar(name, index)) return;
+    NumEval.SetVariable(name, index, n);  // stored before the closing parenthesis is checked
+    if (ByteAt(ScriptLine, TextPtr) != ')') {
+        ErrorLine("Num \")\" Error >");
+        return;
+    }
+    ++TextPtr;
+}
+
+void TScriptEngine::CmdInc() {
+    std::string name;
+    int32_t index = 0;
+    if (!ExpectOpen() || !ArgVar(name, index) || !ExpectClose()) return;
+    int32_t v = 0;
+    if (!NumEval.GetVariable(name, index, v)) {
+        ErrorLine(kMsgIncUndefined);
+        return;
+    }
+    NumEval.SetVariable(name, index, static_cast<int32_t>(static_cast<uint32_t>(v) + 1u));
+}
+
+void TScriptEngine::CmdDec() {
+    std::string name;
+    int32_t index = 0;
+    if (!ExpectOpen() || !ArgVar(name, index) || !ExpectClose()) return;
+    int32_t v = 0;
+    if (!NumEval.GetVariable(name, index, v)) {
+        ErrorLine("Array Ref Error >");
+        return;
+    }
+    NumEval.SetVariable(name, index, static_cast<int32_t>(static_cast<uint32_t>(v) - 1u));
+}
+
+void TScriptEngine::CmdStr() {
+    if (!ExpectOpen()) return;
+    const int32_t n = NumEval.Evaluate(ScriptLine, TextPtr);
+    if (NumEval.Error) {
+        ErrorLineBare("Numerical Error >");
+        return;
+    }
+    std::string name;
+    int32_t index = 0;
+    if (!ExpectComma() || !ArgVar(name, index) || !ExpectClose()) return;
+    StrEval.SetValue(name, index, std::to_string(n));
+    ResultFlag = 1;
+}
+
+void TScriptEngine::CmdInt() {
+    std::string s;
+    std::string name;
+    int32_t index = 0;
+    if (!ExpectOpen() || !ArgString(s) || !ExpectComma() || !ArgVar(name, index) || !ExpectClose()) return;
+    ResultFlag = 0;
+    int32_t sign = 1;
+    std::string_view digits(s);
+    if (!digits.empty() && digits[0] == '-') {
+        sign = -1;
+        digits = digits.substr(1, 255);
+    }
+    int64_t value = 0;
+    size_t n = 0;
+    while (n < digits.size() && digits[n] >= '0' && digits[n] <= '9') {
+        if (value <= INT32_MAX) value = value * 10 + (digits[n] - '0');
+        ++n;
+    }
+    if (n == 0 || value > INT32_MAX) return;
+    NumEval.SetVariable(name, index, static_cast<int32_t>(value * sign));
+    ResultFlag = 1;
+}
+
+void TScriptEngine::CmdInput() {
+    std::string prompt;
+    std::string name;
+    int32_t index = 0;
+    if (!ExpectOpen() || !ArgString(prompt) || !ExpectComma() || !ArgVar(name, index) || !ExpectClose()) return;
+    ResultFlag = 0;
+    std::string answer;
+    if (!host_.ShowInput(std::string_view(prompt).substr(0, 30), answer)) return;
+    StrEval.SetValue(name, index, std::move(answer));
+    ResultFlag = 1;
+}
+
+}  // namespace engine

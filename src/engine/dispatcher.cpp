@@ -1,0 +1,208 @@
+// The keyword table and the dispatcher. Keywords are tested longest first, "StackDump" last; the
+// first whose bytes are a prefix of the text at the parse position wins.
+#include <array>
+
+#include "engine/engine.h"
+
+namespace engine {
+
+namespace {
+
+using E = TScriptEngine;
+
+// One row per keyword, in test order.
+const std::vector<E::KeywordRow> kTable = {
+    // 12 bytes
+    {"_FindReverse", [](E& e) { e.CmdFindReverse(0); }},  // last line before the cursor holding a string (Source)
+    {"_FirstLetter", [](E& e) { e.CmdFirstLetter(0); }},  // first non-blank of the cursor line (Source)
+    // 11 bytes
+    {"FirstLetter", [](E& e) { e.CmdFirstLetter(1); }},   // first non-blank of the cursor line (Output)
+    {"SqOverWrite", [](E& e) { e.CmdSqPaste(1); }},       // lay the clipboard over a rectangle
+    {"Concatenate", [](E& e) { e.CmdConcatenate(); }},    // join Output lines
+    {"FindReverse", [](E& e) { e.CmdFindReverse(1); }},   // last line before the cursor holding a string (Output)
+    {"_SkipLetter", [](E& e) { e.CmdSkipLetter(0); }},    // skip the given bytes (Source)
+    {"_BeforeLine", [](E& e) { e.CmdBeforeLine(0); }},    // line variable to the line before (Source)
+    {"_BackString", [](E& e) { e.CmdBackString(0); }},    // field back to a delimiter (Source)
+    {"_LineString", [](E& e) { e.CmdLineString(0); }},    // rest of the cursor line (Source)
+    {"_SearchLine", [](E& e) { e.CmdSearchLine(0); }},    // line holding all strings of a list (Source)
+    {"_LastLetter", [](E& e) { e.CmdLastLetter(0); }},    // last non-blank of the cursor line (Source)
+    // 10 bytes
+    {"SkipLetter", [](E& e) { e.CmdSkipLetter(1); }},     // skip the given bytes (Output)
+    {"BackString", [](E& e) { e.CmdBackString(1); }},     // field back to a delimiter (Output)
+    {"BeforeLine", [](E& e) { e.CmdBeforeLine(1); }},     // line variable to the line before (Output)
+    {"LineString", [](E& e) { e.CmdLineString(1); }},     // rest of the cursor line (Output)
+    {"SearchLine", [](E& e) { e.CmdSearchLine(1); }},     // line holding all strings of a list (Output)
+    {"LastLetter", [](E& e) { e.CmdLastLetter(1); }},     // last non-blank of the cursor line (Output)
+    {"PushString", [](E& e) { e.CmdPushString(); }},      // push onto the string stack
+    {"_GetString", [](E& e) { e.CmdGetString(0, 0); }},   // field up to a delimiter, cursor past it (Source)
+    {"_LineStart", [](E& e) { e.CmdLineStartEnd(1, 0); }},  // line variable to its line start (Source)
+    // 9 bytes
+    {"GetString", [](E& e) { e.CmdGetString(1, 0); }},    // field up to a delimiter, cursor past it (Output)
+    {"DelString", [](E& e) { e.CmdDelString(); }},        // delete text from a string variable
+    {"LineStart", [](E& e) { e.CmdLineStartEnd(1, 1); }},  // line variable to its line start (Output)
+    {"SpacePack", [](E& e) { e.CmdSpacePack(); }},        // shorten the blank run at the cursor
+    {"PopString", [](E& e) { e.CmdPopString(); }},        // pop the string stack
+    {"_FindLine", [](E& e) { e.CmdFindLine(0); }},        // first line holding one of a list (Source)
+    {"_FindSkip", [](E& e) { e.CmdFindSkip(0); }},        // find and move past (Source)
+    {"_NextLine", [](E& e) { e.CmdNextLine(0); }},        // line variable to the next line (Source)
+    {"_NextChar", [](E& e) { e.CmdNextChar(0); }},        // cursor one byte on (Source)
+    {"_PosBegin", [](E& e) { e.CmdPosBegin(0); }},        // cursor to the text start (Source)
+    {"_BackSkip", [](E& e) { e.CmdBackSkip(0); }},        // skip bytes backwards (Source)
+    // 8 bytes
+    {"Position", [](E& e) { e.CmdPosition(); }},          // set a line variable from numbers
+    {"FindLine", [](E& e) { e.CmdFindLine(1); }},         // first line holding one of a list (Output)
+    {"NextLine", [](E& e) { e.CmdNextLine(1); }},         // line variable to the next line (Output)
+    {"NextChar", [](E& e) { e.CmdNextChar(1); }},         // cursor one byte on (Output)
+    {"Exchange", [](E& e) { e.CmdExchange(); }},          // exchange two Output lines
+    {"Matching", [](E& e) { e.CmdMatching(); }},          // compare strings
+    {"DispBool", [](E& e) { e.CmdDispBool(); }},          // trace the result flag
+    {"FindSkip", [](E& e) { e.CmdFindSkip(1); }},         // find and move past (Output)
+    {"SqDelete", [](E& e) { e.CmdSquare(1); }},           // remove a rectangle
+    {"PosBegin", [](E& e) { e.CmdPosBegin(1); }},         // cursor to the text start (Output)
+    {"BackSkip", [](E& e) { e.CmdBackSkip(1); }},         // skip bytes backwards (Output)
+    {"PushLine", [](E& e) { e.CmdPushLine(); }},          // push onto the line stack
+    {"Dispatch", [](E& e) { e.CmdDispatch(); }},          // call a function while a number is not 0
+    {"_FindEnd", [](E& e) { e.CmdFindEnd(0); }},          // find, cursor to the hit's end (Source)
+    {"_FindAnd", [](E& e) { e.CmdFindAnd(0); }},          // find all of a list (Source)
+    {"_LineEnd", [](E& e) { e.CmdLineStartEnd(0, 0); }},  // line variable to its line end (Source)
+    {"_SetLine", [](E& e) { e.CmdSetLine(0); }},          // cursor from a line variable (Source)
+    {"_GetLine", [](E& e) { e.CmdGetLine(0); }},          // cursor line into a string variable (Source)
+    {"_Neglect", [](E& e) { e.CmdNeglect(0); }},          // skip the line when the flag is clear (Source)
+    // 7 bytes
+    {"LineEnd", [](E& e) { e.CmdLineStartEnd(0, 1); }},   // line variable to its line end (Output)
+    {"FindEnd", [](E& e) { e.CmdFindEnd(1); }},           // find, cursor to the hit's end (Output)
+    {"FindAnd", [](E& e) { e.CmdFindAnd(1); }},           // find all of a list (Output)
+    {"Compare", [](E& e) { e.CmdCompare(); }},            // order of two positions
+    {"GetLine", [](E& e) { e.CmdGetLine(1); }},           // cursor line into a string variable (Output)
+    {"SetLine", [](E& e) { e.CmdSetLine(1); }},           // cursor from a line variable (Output)
+    {"Neglect", [](E& e) { e.CmdNeglect(1); }},           // skip the line when the flag is clear (Output)
+    {"SqStrip", [](E& e) { e.CmdSquare(0); }},            // copy a rectangle and blank it
+    {"SqSpace", [](E& e) { e.CmdSquare(2); }},            // blank a rectangle
+    {"SqPaste", [](E& e) { e.CmdSqPaste(0); }},           // insert the clipboard as a rectangle
+    {"PopLine", [](E& e) { e.CmdPopLine(); }},            // pop the line stack
+    {"PushNum", [](E& e) { e.CmdPushNum(); }},            // push onto the number stack
+    {"_Search", [](E& e) { e.CmdSearch(0); }},            // first hit of a list from the cursor on (Source)
+    {"_SqCopy", [](E& e) { e.CmdSqCopy(0); }},            // copy a rectangle (Source)
+    {"_PosEnd", [](E& e) { e.CmdPosEnd(0); }},            // cursor to the text end (Source)
+    {"_GetPos", [](E& e) { e.CmdGetPos(0); }},            // cursor into a line variable (Source)
+    {"_RelPos", [](E& e) { e.CmdRelPos(0); }},            // move the cursor relatively (Source)
+    {"_GetStr", [](E& e) { e.CmdGetString(0, 1); }},     // field up to a delimiter, cursor on it (Source)
+    // 6 bytes
+    {"PosEnd", [](E& e) { e.CmdPosEnd(1); }},             // cursor to the text end (Output)
+    {"SqCopy", [](E& e) { e.CmdSqCopy(1); }},             // copy a rectangle (Output)
+    {"Change", [](E& e) { e.CmdChange(); }},              // replace in the cursor line
+    {"GetPos", [](E& e) { e.CmdGetPos(1); }},             // cursor into a line variable (Output)
+    {"Status", [](E& e) { e.CmdStatus(); }},              // result flag from a number
+    {"String", [](E& e) { e.CmdString(); }},              // assign a string variable
+    {"Insert", [](E& e) { e.CmdInsert(); }},              // insert text at the Output cursor
+    {"Delete", [](E& e) { e.CmdDelete(); }},              // delete bytes at the Output cursor
+    {"Search", [](E& e) { e.CmdSearch(1); }},             // first hit of a list from the cursor on (Output)
+    {"Append", [](E& e) { e.CmdAppend(); }},              // append a line to the Output
+    {"PopNum", [](E& e) { e.CmdPopNum(); }},              // pop the number stack
+    {"RelPos", [](E& e) { e.CmdRelPos(1); }},             // move the cursor relatively (Output)
+    {"GetStr", [](E& e) { e.CmdGetString(1, 1); }},       // field up to a delimiter, cursor on it (Output)
+    {"Modify", [](E& e) { e.CmdModify(); }},              // replace in a string variable
+    {"_Start", [](E& e) { e.CmdStart(0); }},              // line variable to the text start (Source)
+    {"_Final", [](E& e) { e.CmdFinal(0); }},              // line variable to the text end (Source)
+    {"_Begin", [](E& e) { e.CmdBegin(0); }},              // first line of the text holding a string (Source)
+    {"_Token", [](E& e) { e.CmdToken(0); }},              // next blank-separated word (Source)
+    {"_Prior", [](E& e) { e.CmdPrior(0); }},              // cursor to the line before (Source)
+    // 5 bytes
+    {"SqCut", [](E& e) { e.CmdSquare(3); }},              // copy a rectangle and remove it
+    {"Start", [](E& e) { e.CmdStart(1); }},               // line variable to the text start (Output)
+    {"Final", [](E& e) { e.CmdFinal(1); }},               // line variable to the text end (Output)
+    {"Begin", [](E& e) { e.CmdBegin(1); }},               // first line of the text holding a string (Output)
+    {"Paste", [](E& e) { e.CmdPaste(); }},                // insert the clipboard into the Output
+    {"Trace", [](E& e) { e.CmdTrace(); }},                // write a line to the Trace pane
+    {"Token", [](E& e) { e.CmdToken(1); }},               // next blank-separated word (Output)
+    {"Space", [](E& e) { e.CmdSpace(); }},                // set the length of a blank run
+    {"Clear", [](E& e) { e.CmdClear(); }},                // empty the Output
+    {"Prior", [](E& e) { e.CmdPrior(1); }},               // cursor to the line before (Output)
+    {"Input", [](E& e) { e.CmdInput(); }},                // ask the user for a string
+    {"_Area", [](E& e) { e.CmdArea(0); }},                // text between two positions (Source)
+    {"_Char", [](E& e) { e.CmdChar(0); }},                // bytes at the cursor (Source)
+    {"_Skip", [](E& e) { e.CmdSkip(0); }},                // skip the given bytes (Source)
+    {"_Copy", [](E& e) { e.CmdCopy(0); }},                // copy a range to the clipboard (Source)
+    {"_Next", [](E& e) { e.CmdNext(0); }},                // cursor to the next line (Source)
+    {"_Find", [](E& e) { e.CmdFind(0); }},                // find in the cursor line (Source)
+    {"_Done", [](E& e) { e.CmdDone(0); }},                // next line when the flag is set (Source)
+    // 4 bytes
+    {"Func", [](E& e) { e.CmdFunc(); }},                  // call a function of the script once
+    {"Skip", [](E& e) { e.CmdSkip(1); }},                 // skip the given bytes (Output)
+    {"Char", [](E& e) { e.CmdChar(1); }},                 // bytes at the cursor (Output)
+    {"Copy", [](E& e) { e.CmdCopy(1); }},                 // copy a range to the clipboard (Output)
+    {"CRLF", [](E& e) { e.CmdCRLF(); }},                  // break the Output line at the cursor
+    {"Stop", [](E& e) { e.CmdStop(); }},                  // end the run
+    {"Call", [](E& e) { e.CmdCall(); }},                  // run another script file
+    {"Exit", [](E& e) { e.CmdExit(); }},                  // return from a script or function
+    {"Dump", [](E& e) { e.CmdDump(); }},                  // trace a line variable
+    {"Area", [](E& e) { e.CmdArea(1); }},                 // text between two positions (Output)
+    {"Done", [](E& e) { e.CmdDone(1); }},                 // next line when the flag is set (Output)
+    {"Next", [](E& e) { e.CmdNext(1); }},                 // cursor to the next line (Output)
+    {"Find", [](E& e) { e.CmdFind(1); }},                 // find in the cursor line (Output)
+    {"Edit", [](E& e) { e.CmdEdit(); }},                  // replace a field of the cursor line
+    {"Line", [](E& e) { e.CmdLine(); }},                  // move a line variable by lines
+    {"_Pos", [](E& e) { e.CmdPos(0); }},                  // cursor to a position (Source)
+    {"_End", [](E& e) { e.CmdEnd(0); }},                  // last line of the text holding a string (Source)
+    {"_Eof", [](E& e) { e.CmdEof(0); }},                  // is the cursor line out of range (Source)
+    {"_Eol", [](E& e) { e.CmdEol(0); }},                  // is the cursor at the line end (Source)
+    {"Save", [](E& e) { e.CmdSave(); }},                  // write the Output to a file
+    {"Load", [](E& e) { e.CmdLoad(); }},                  // read a file onto the clipboard
+    // 3 bytes
+    {"Pos", [](E& e) { e.CmdPos(1); }},                   // cursor to a position (Output)
+    {"Str", [](E& e) { e.CmdStr(); }},                    // number to decimal text
+    {"Cut", [](E& e) { e.CmdCut(); }},                    // cut a range of the Output
+    {"End", [](E& e) { e.CmdEnd(1); }},                   // last line of the text holding a string (Output)
+    {"Tab", [](E& e) { e.CmdTab(); }},                    // lay words out at tab stops
+    {"Num", [](E& e) { e.CmdNum(); }},                    // assign a numeric variable
+    {"Int", [](E& e) { e.CmdInt(); }},                    // decimal text to a number
+    {"Exp", [](E& e) { e.CmdExp(); }},                    // trace a text and a number
+    {"Eof", [](E& e) { e.CmdEof(1); }},                   // is the cursor line out of range (Output)
+    {"Eol", [](E& e) { e.CmdEol(1); }},                   // is the cursor at the line end (Output)
+    {"Inc", [](E& e) { e.CmdInc(); }},                    // add 1 to a numeric variable
+    {"Dec", [](E& e) { e.CmdDec(); }},                    // subtract 1 from a numeric variable
+    {"Yes", [](E& e) { e.CmdYes(); }},                    // leave the line (and a For loop) when the flag is clear
+    // 2 bytes
+    {"OK", [](E& e) { e.CmdOK(); }},                      // leave the line (and a For loop) when the flag is set
+    // 1 byte
+    {"{", [](E& e) { e.CmdBlockBegin(); }},               // open a block
+    {"}", [](E& e) { e.CmdBlockEnd(); }},                 // close a block
+    // last
+    {"StackDump", [](E& e) { e.CmdStackDump(); }},        // list the frames in the Trace pane
+};
+
+// The table split by first byte, each bucket in test order, so a dispatch compares only the few
+// keywords that can match.
+struct Buckets {
+    std::array<std::vector<const E::KeywordRow*>, 256> byFirst;
+    Buckets() {
+        for (const auto& row : kTable) byFirst[static_cast<unsigned char>(row.Keyword[0])].push_back(&row);
+    }
+};
+
+const Buckets& TheBuckets() {
+    static const Buckets b;
+    return b;
+}
+
+}  // namespace
+
+const std::vector<E::KeywordRow>& TScriptEngine::KeywordTable() { return kTable; }
+
+void TScriptEngine::ExecuteCommand() {
+    ++CommandCount;
+    const int first = ByteAt(ScriptLine, TextPtr);
+    if (first >= 0) {
+        for (const E::KeywordRow* row : TheBuckets().byFirst[static_cast<size_t>(first)]) {
+            const std::string_view kw(row->Keyword);
+            if (MatchAt(ScriptLine, TextPtr, kw)) {
+                TextPtr += static_cast<int32_t>(kw.size());
+                row->Run(*this);
+                return;
+            }
+        }
+    }
+    ErrorLine("Command or Function Error >");
+}
+
+}  // namespace engine

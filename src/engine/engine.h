@@ -1,0 +1,407 @@
+// The script interpreter of Quendrix, free of any toolkit.
+//
+// TScriptEngine holds the whole interpreter state (the run state, the current context, the frame
+// stack, the value stacks, the variable stores and both evaluators) and runs a script over the panes
+// that its host lends it. The workbench window implements TEngineHost with its real panes and
+// dialogs; HeadlessHost (headless_host.h) implements it for tests and tools.
+//
+// How a command handler is written
+// --------------------------------
+// * The dispatcher (ExecuteCommand) calls the handler with TextPtr on the byte just after the
+//   keyword; no blank has been skipped. The handler parses its own arguments from ScriptLine at
+//   TextPtr, in order, each exactly where the previous one ended:
+//     if (!ExpectOpen()) return;           // "(" or the error line "\"(\" Error >"
+//     std::string s; if (!ArgString(s)) return;     // string expression
+//     if (!ExpectComma()) return;          // ","
+//     int32_t n;     if (!ArgNum(n)) return;        // numeric expression (message + " >")
+//     std::string name; int32_t index; if (!ArgVar(name, index)) return;  // name[index]
+//     if (!ExpectClose()) return;          // ")"
+//   A command with optional arguments tests ByteAt(ScriptLine, TextPtr) == '(' first. Nothing skips
+//   blanks. On success TextPtr is left just past the ")" (EndOfCommand takes over from there).
+// * Errors: write exactly one line with ErrorLine(msg) (message + "%5d:" line number + script line)
+//   or ErrorLineBare(msg) (message + script line) or ErrorAlone(msg), all of which set RunState to 4,
+//   then return at once. Nothing is rolled back. The Arg* and Expect* helpers already do this and
+//   return false; just return when they fail.
+// * Never lower RunState once it is 3 or 4: a handler that moves the position uses SetMoved() (1)
+//   and SetReturned() (2), which keep an abort or a stop in place.
+// * Condition-type commands set ResultFlag to 0 or 1; every other command leaves it alone.
+// * Text selector `sel`: 0 is the Source pane and SourceCursor ("_" form), 1 the Output pane and
+//   OutputCursor. Pane(sel) and Cursor(sel) give them. Pane lines: Pane(sel).Line(i) is empty for a
+//   line out of range; IsLineOver(line, sel) is the script language's range test.
+// * Reading the script line: ByteAt(ScriptLine, p) and MatchAt(ScriptLine, p, "word") (scan.h) are
+//   bounds-safe and give -1 / false past the end; never index ScriptLine directly.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/expression.h"
+#include "engine/scan.h"
+#include "engine/string_expression.h"
+#include "engine/var_stores.h"
+#include "platform/clipboard.h"
+#include "platform/message_clock.h"
+#include "platform/text_model.h"
+
+namespace engine {
+
+// What the step window shows (all code page 932 bytes).
+struct TStepView {
+    std::string Position;     // the script line
+    std::string VName;        // name[index]
+    std::string VValue;       // the watched value, empty when undefined
+    std::string StatusLabel;  // "Define" or "Undefine"
+};
+
+// The window around the engine. Texts are code page 932 bytes.
+class TEngineHost {
+public:
+    virtual ~TEngineHost() = default;
+
+    // The panes and the hidden scratch memo `work`.
+    virtual platform::TextModel& Source() = 0;
+    virtual platform::TextModel& Output() = 0;
+    virtual platform::TextModel& Trace() = 0;
+    virtual platform::TextModel& Work() = 0;
+    virtual platform::Clipboard& Clipboard() = 0;
+    // The status bar's one text.
+    virtual void SetStatus(std::string_view text) = 0;
+    // Processes pending window messages (keys may write RunState, StepMode, StepRequest, ...).
+    virtual void ProcessMessages() = 0;
+    // Blocks until an event may have arrived (or a short time has passed) without burning a core;
+    // the step wait calls it between its tests of RunState and StepRequest.
+    virtual void WaitForEvent() = 0;
+
+    // Settings, read only: the start script, the Load dialog's initial folder and filter index, the
+    // Save dialog's initial folder.
+    virtual std::string ExecScript() { return {}; }
+    virtual std::string SourceFolder() { return {}; }
+    virtual int SourceType() { return 1; }
+    virtual std::string OutputFolder() { return {}; }
+
+    // Script tabs, in tab order, for the save-before-run question.
+    virtual int ScriptTabCount() { return 0; }
+    virtual bool ScriptTabHasMemo(int /*tab*/) { return false; }
+    virtual bool ScriptTabModified(int /*tab*/) { return false; }
+    virtual std::string ScriptTabCaption(int /*tab*/) { return {}; }
+    virtual void ActivateScriptTab(int /*tab*/) {}
+    virtual void ScriptSaveClick(void* /*sender*/) {}
+    virtual void ScriptAllSaveClick(void* /*sender*/) {}
+
+    // Dialogs. The save-before-run question returns 1 "保存", 2 "いいえ" (also when closed) or
+    // 8 "全て保存". The step window returns the state of its "再表示" box.
+    virtual int ShowExecSaveForm(std::string_view /*tabLabel*/, std::string_view /*messLabel*/) { return 2; }
+    virtual bool ShowStepForm(const TStepView& /*view*/) { return true; }
+    // The input prompt: true and the edit box's text unless cancelled. The box keeps its text
+    // from one showing to the next.
+    virtual bool ShowInput(std::string_view /*prompt*/, std::string& /*text*/) { return false; }
+    // The Load and Save commands' file dialogs: true and the chosen path unless cancelled.
+    virtual bool ShowLoadDialog(std::string_view /*initialDir*/, int /*filterIndex*/, std::string& /*path*/) {
+        return false;
+    }
+    virtual bool ShowSaveDialog(std::string_view /*initialDir*/, std::string& /*path*/) { return false; }
+    // F3: find-next in the given pane.
+    virtual void FindNext(int /*target*/, std::string_view /*text*/) {}
+    // The framework's standard error box (a script file that cannot be read).
+    virtual void ShowFileError(std::string_view /*message*/) {}
+};
+
+// One saved context (a frame).
+struct TStack {
+    int32_t StackType = 0;
+    std::string ScriptFile;
+    std::string ScriptLine;
+    int32_t LinePtr = 0;
+    int32_t TextPtr = 1;
+    int32_t CondPos = 0;
+    uint8_t CondSense = 1;
+    uint8_t IfResult = 0;
+    int32_t LoopEndLine = 0;
+    int32_t LoopEndColumn = 0;
+    std::string RootPath;
+    std::string RefPath;
+};
+
+// Frame types.
+enum : int32_t { kFrameCall = 0, kFrameFor = 1, kFrameDispatch = 2, kFrameFunc = 3, kFrameBlock = 4 };
+// Run states; a run goes on while RunState is below kStopped.
+enum : int32_t { kGoOn = 0, kMoved = 1, kReturned = 2, kStopped = 3, kAborted = 4 };
+
+// Thrown when a script file cannot be read; the run ends with the framework's error box.
+struct ScriptFileError {
+    std::string Message;
+};
+
+class TScriptEngine {
+public:
+    explicit TScriptEngine(TEngineHost& host);
+    TScriptEngine(const TScriptEngine&) = delete;
+    TScriptEngine& operator=(const TScriptEngine&) = delete;
+
+    TEngineHost& Host() { return host_; }
+
+    // ---- run and keys
+    void RunCmdClick(void* sender = nullptr);  // one whole run; returns when it has ended
+    void FormKeyDown(int key);                 // 27 Escape, 119 F8, 114 F3
+
+    // ---- interpreter fields: the current context (saved and restored by a frame)
+    int32_t StackType = 0;
+    std::string ScriptFile;
+    int32_t LinePtr = 0;
+    std::string ScriptLine;
+    int32_t TextPtr = 1;
+    uint8_t IfResult = 0;
+    int32_t CondPos = 0;
+    uint8_t CondSense = 1;
+    int32_t LoopEndLine = 0;
+    int32_t LoopEndColumn = 0;
+    std::string RootPath;
+    std::string RefPath;
+    // ---- the rest of the interpreter state
+    int32_t RunState = 0;
+    std::array<TStack, 41> Frames;
+    int32_t StackPointer = 0;
+    uint8_t ResultFlag = 0;
+    std::vector<std::string> SearchLines;
+    uint8_t StepRequest = 0;
+    uint8_t Running = 0;
+    int32_t LineStackPtr = 0;
+    int32_t StringStackPtr = 0;
+    int32_t NumStackPtr = 0;
+    std::array<TTextPos, 100> LineStack{};
+    std::array<std::string, 100> StringStack;
+    std::array<int32_t, 100> NumStack{};
+    std::vector<std::string> ScriptLines;
+    TExpression NumEval;
+    TLineArray LineVars;
+    TStringExpression StrEval;
+    TTextPos SourceCursor;
+    TTextPos OutputCursor;
+    uint8_t StepMode = 0;
+    std::string SearchText;
+    int32_t SearchTarget = -1;
+    uint8_t WatchOn = 0;
+    int32_t WatchKind = 0;
+    std::string WatchName;
+    int32_t WatchIndex = 0;
+    uint8_t ShowLineStack = 0;
+    uint8_t ShowNumStack = 0;
+    uint8_t ShowStringStack = 0;
+
+    // Statistics of the last run (for benchmarks): sentences and commands executed.
+    uint64_t SentenceCount = 0;
+    uint64_t CommandCount = 0;
+
+    // ---- run loop and sentences
+    void RunLoop();
+    void StepDisplayAndWait();
+    void ExecuteSentence();
+    void ExecuteCommandList();
+    bool EndOfCommand();
+    bool FindBlockEnd(int32_t line, int32_t column, int32_t& outColumn, int32_t& outLine);
+    bool MatchBrace(int32_t line, int32_t column, int32_t& outLine, int32_t& outColumn);
+    void IFSentence();
+    void PathSentence();
+    void RefPathSentence();
+    void StepSentence();
+    void FreeSentence();
+
+    // ---- dispatcher, errors and shared helpers
+    void ExecuteCommand();  // one command at TextPtr in ScriptLine
+    void TraceAdd(std::string_view line);   // appends one line to the Trace pane
+    void ErrorLine(std::string_view message);      // message + "%5d:" + ScriptLine; aborts
+    void ErrorLineBare(std::string_view message);  // message + ScriptLine; aborts
+    void ErrorAlone(std::string_view message);     // message only; aborts
+    void SetMoved() { if (RunState < kStopped) RunState = kMoved; }
+    void SetReturned() { if (RunState < kStopped) RunState = kReturned; }
+    bool IsLineOver(int32_t line, int sel);
+    int32_t TextOffset(int32_t line, int32_t column, int sel);
+    platform::TextModel& Pane(int sel) { return sel == 0 ? host_.Source() : host_.Output(); }
+    TTextPos& Cursor(int sel) { return sel == 0 ? SourceCursor : OutputCursor; }
+    bool ParseVarRef(std::string_view text, int32_t& pos, int32_t& index, std::string& name);
+    // Argument readers of the handler contract; each writes its error line and returns false.
+    bool ExpectOpen();
+    bool ExpectComma();
+    bool ExpectClose();
+    bool ArgString(std::string& value);
+    bool ArgNum(int32_t& value);
+    bool ArgVar(std::string& name, int32_t& index);
+    // Message processing from inside loops: clocked, so it never dominates a run.
+    void ProcessMessages() { clock_.Tick(); }
+    void ProcessMessagesNow() { clock_.Pump(); }
+
+    // ---- frames and script calls
+    void PushFrame();
+    void PopFrame();
+    void LoadScript(const std::string& path);
+    int CheckLoopEnd();
+    void AfterReturn();
+    void ForSentence();
+    void DoDispatch();
+    void ParseDispatchArgs(bool& go, std::string& name);
+    int32_t FindFunction(std::string_view name);
+    bool ForLoopStops() const;
+
+    // ===== Handlers: value commands
+    void CmdString();
+    void CmdNum();
+    void CmdInc();
+    void CmdDec();
+    void CmdStr();
+    void CmdInt();
+    void CmdInput();
+    // ===== Handlers: context frames and script calls
+    void CmdCall();
+    void CmdFunc();
+    void CmdDispatch();
+    void CmdStop();
+    void CmdExit();
+    void CmdBlockBegin();
+    void CmdBlockEnd();
+    void CmdOK();
+    void CmdYes();
+
+    // ===== Handlers: cursor commands (cmd_cursor.cpp)
+    void CmdPosBegin(int sel);
+    void CmdPosEnd(int sel);
+    void CmdPos(int sel);
+    void CmdRelPos(int sel);
+    void CmdNextChar(int sel);
+    void CmdSkip(int sel);
+    void CmdBackSkip(int sel);
+    void CmdSkipLetter(int sel);
+    void CmdNext(int sel);
+    void CmdPrior(int sel);
+    void CmdEol(int sel);
+    void CmdEof(int sel);
+    void CmdDone(int sel);
+    void CmdNeglect(int sel);
+    void CmdSetLine(int sel);
+    void CmdGetLine(int sel);
+    void CmdGetPos(int sel);
+    // ----- cursor commands: private helpers
+    // (none yet)
+
+    // ===== Handlers: Output line editing (cmd_edit.cpp)
+    void CmdInsert();
+    void CmdDelete();
+    void CmdConcatenate();
+    void CmdCRLF();
+    void CmdClear();
+    void CmdAppend();
+    void CmdChange();
+    void CmdModify();
+    void CmdEdit();
+    void CmdExchange();
+    // ----- Output line editing: helpers
+    // (none yet)
+
+    // ===== Handlers: line-variable positions (cmd_position.cpp)
+    void CmdPosition();
+    void CmdStart(int sel);
+    void CmdFinal(int sel);
+    void CmdBeforeLine(int sel);
+    void CmdNextLine(int sel);
+    void CmdLineStartEnd(int start, int sel);  // start: 1 LineStart, 0 LineEnd
+    void CmdLine();
+    // ----- line-variable positions: helpers
+    // (none yet)
+
+    // ===== Handlers: search within a line (cmd_find.cpp)
+    void CmdFind(int sel);
+    void CmdFindAnd(int sel);
+    void CmdFindSkip(int sel);
+    void CmdFindEnd(int sel);
+    void CmdMatching();
+    // ----- search within a line: helpers
+    // (none yet)
+
+    // ===== Handlers: field commands (cmd_field.cpp)
+    void CmdFirstLetter(int sel);
+    void CmdLastLetter(int sel);
+    void CmdGetString(int sel, int mode);  // mode: 0 GetString, 1 GetStr
+    void CmdBackString(int sel);
+    void CmdDelString();
+    void CmdToken(int sel);
+    void CmdLineString(int sel);
+    void CmdArea(int sel);
+    void CmdChar(int sel);
+    // ----- field commands: helpers
+    // (none yet)
+
+    // ===== Handlers: search across lines (cmd_search.cpp)
+    void CmdSearch(int sel);
+    void CmdSearchLine(int sel);
+    void CmdFindLine(int sel);
+    void CmdFindReverse(int sel);
+    void CmdBegin(int sel);
+    void CmdEnd(int sel);
+    // ----- search across lines: helpers
+    // (none yet)
+
+    // ===== Handlers: value stacks and stack dump (cmd_stack.cpp)
+    void CmdPushLine();
+    void CmdPopLine();
+    void CmdPushString();
+    void CmdPopString();
+    void CmdPushNum();
+    void CmdPopNum();
+    void CmdStackDump();
+    // ----- value stacks: helpers
+    // (none yet)
+
+    // ===== Handlers: trace and test commands (cmd_trace.cpp)
+    void CmdTrace();
+    void CmdDispBool();
+    void CmdDump();
+    void CmdExp();
+    void CmdStatus();
+    void CmdCompare();
+    // ----- trace and test commands: helpers
+    // (none yet)
+
+    // ===== Handlers: clipboard, range and file commands (cmd_clipboard.cpp)
+    void CmdCopy(int sel);
+    void CmdCut();
+    void CmdPaste();
+    void CmdLoad();
+    void CmdSave();
+    // ----- clipboard, range and file commands: helpers
+    // (none yet)
+
+    // ===== Handlers: rectangle commands (cmd_square.cpp)
+    void CmdSqCopy(int sel);
+    void CmdSquare(int op);   // 0 SqStrip, 1 SqDelete, 2 SqSpace, 3 SqCut
+    void CmdSqPaste(int op);  // 0 SqPaste, 1 SqOverWrite
+    // ----- rectangle commands: helpers
+    // (none yet)
+
+    // ===== Handlers: blank and column layout (cmd_layout.cpp)
+    void CmdSpacePack();
+    void CmdSpace();
+    void CmdTab();
+    // ----- blank and column layout: helpers
+    // (none yet)
+
+    // ---- the keyword table
+    struct KeywordRow {
+        const char* Keyword;
+        void (*Run)(TScriptEngine&);
+    };
+    static const std::vector<KeywordRow>& KeywordTable();  // all keywords in test order
+
+private:
+    void Reset();
+    bool AskSaveBeforeRun(void* sender);
+    void SaveContext(TStack& f) const;
+    void RestoreContext(const TStack& f);
+
+    TEngineHost& host_;
+    platform::MessageClock clock_;
+};
+
+}  // namespace engine

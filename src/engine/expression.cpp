@@ -1,0 +1,221 @@
+// The numeric evaluator. Five levels: logic ("&", "%"), comparison, additive, multiplicative and
+// factor. Intermediate results are computed in 64 bits so that every overflow is detected without
+// undefined behaviour.
+#include "engine/expression.h"
+
+#include "engine/engine.h"
+#include "engine/scan.h"
+
+namespace engine {
+
+namespace {
+
+bool Fits32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+
+}  // namespace
+
+bool TExpression::Fail(std::string message) {
+    Error = true;
+    ErrorMessage = std::move(message);
+    return false;
+}
+
+int32_t TExpression::Evaluate(std::string_view text, int32_t& pos) {
+    Error = false;
+    ErrorMessage.clear();
+    int32_t v = 0;
+    if (!Logic(text, pos, v)) return 0;
+    return v;
+}
+
+bool TExpression::Logic(std::string_view t, int32_t& p, int32_t& v) {
+    if (!Compare(t, p, v)) return false;
+    const int b = ByteAt(t, p);
+    if (b != '&' && b != '%') return true;
+    ++p;
+    int32_t w = 0;
+    if (!Compare(t, p, w)) return false;
+    v = b == '&' ? (v > 0 && w > 0 ? 1 : 0) : (v > 0 || w > 0 ? 1 : 0);
+    return true;
+}
+
+bool TExpression::Compare(std::string_view t, int32_t& p, int32_t& v) {
+    if (!AddSub(t, p, v)) return false;
+    // Two-byte operators first.
+    static constexpr struct {
+        const char* op;
+        int kind;  // 0 >=, 1 <>, 2 <=, 3 >, 4 =, 5 <
+    } kOps[] = {{">=", 0}, {"=>", 0}, {"<>", 1}, {"<=", 2}, {"=<", 2}, {">", 3}, {"=", 4}, {"<", 5}};
+    for (const auto& op : kOps) {
+        const std::string_view o(op.op);
+        if (!MatchAt(t, p, o)) continue;
+        p += static_cast<int32_t>(o.size());
+        int32_t w = 0;
+        if (!AddSub(t, p, w)) return false;
+        bool r = false;
+        switch (op.kind) {
+        case 0: r = v >= w; break;
+        case 1: r = v != w; break;
+        case 2: r = v <= w; break;
+        case 3: r = v > w; break;
+        case 4: r = v == w; break;
+        default: r = v < w; break;
+        }
+        v = r ? 1 : 0;
+        return true;
+    }
+    return true;
+}
+
+bool TExpression::AddSub(std::string_view t, int32_t& p, int32_t& v) {
+    bool negate = false;
+    if (ByteAt(t, p) == '-') {
+        negate = true;
+        ++p;
+    } else if (ByteAt(t, p) == '+') {
+        ++p;
+    }
+    int32_t first = 0;
+    if (!MulDiv(t, p, first)) return false;
+    int64_t acc = negate ? -static_cast<int64_t>(first) : first;
+    if (!Fits32(acc)) return Fail("Expression Minus Overflow Error");
+    for (;;) {
+        const int b = ByteAt(t, p);
+        if (b != '+' && b != '-') break;
+        ++p;
+        int32_t w = 0;
+        if (!MulDiv(t, p, w)) return false;
+        if (b == '+') {
+            acc += w;
+            if (!Fits32(acc)) return Fail("Expression Plus Overflow Error");
+        } else {
+            acc -= w;
+            if (!Fits32(acc)) return Fail("Expression Minus Overflow Error");
+        }
+    }
+    v = static_cast<int32_t>(acc);
+    return true;
+}
+
+bool TExpression::MulDiv(std::string_view t, int32_t& p, int32_t& v) {
+    int32_t acc = 0;
+    if (!Factor(t, p, acc)) return false;
+    for (;;) {
+        const int b = ByteAt(t, p);
+        if (b != '*' && b != '/') break;
+        ++p;
+        int32_t w = 0;
+        if (!Factor(t, p, w)) return false;
+        if (b == '*') {
+            const int64_t r = static_cast<int64_t>(acc) * w;
+            if (!Fits32(r)) return Fail("Expression Overflow Error");
+            acc = static_cast<int32_t>(r);
+        } else {
+            if (w == 0 || (acc == INT32_MIN && w == -1)) return Fail("Expression 0 Divide Error");
+            acc /= w;
+        }
+    }
+    v = acc;
+    return true;
+}
+
+bool TExpression::Factor(std::string_view t, int32_t& p, int32_t& v) {
+    v = 0;
+    if (MatchAt(t, p, "Distance")) {
+        p += 8;
+        return DistanceFunc(t, p, v, false);
+    }
+    if (MatchAt(t, p, "Between")) {
+        p += 7;
+        return DistanceFunc(t, p, v, true);
+    }
+    if (MatchAt(t, p, "Length")) {
+        p += 6;
+        return LengthFunc(t, p, v);
+    }
+    if (MatchAt(t, p, "Abs")) {
+        p += 3 + 1;  // the opening parenthesis, unchecked
+        int32_t w = 0;
+        if (!Logic(t, p, w)) return false;
+        ++p;  // the closing parenthesis, unchecked
+        v = Abs32(w);
+        return true;
+    }
+    if (MatchAt(t, p, "!(")) {
+        p += 2;
+        int32_t w = 0;
+        if (!Logic(t, p, w)) return false;
+        if (ByteAt(t, p) != ')') return Fail("! \")\" Error");
+        ++p;
+        v = w == 0 ? 1 : 0;
+        return true;
+    }
+    if (ByteAt(t, p) == '(') {
+        ++p;
+        if (!Logic(t, p, v)) return false;
+        ++p;  // the closing parenthesis, unchecked
+        return true;
+    }
+    if (IsNameStart(t, p)) return VariableFactor(t, p, v);
+    if (IsNumChar(t, p)) {
+        v = ReadNumber(t, p);
+        return true;
+    }
+    return Fail("Expression Error");
+}
+
+bool TExpression::DistanceFunc(std::string_view t, int32_t& p, int32_t& v, bool columns) {
+    if (ByteAt(t, p) != '(') return Fail("Expression \"(\" Error");
+    ++p;
+    std::string a;
+    std::string b;
+    int32_t ia = 0;
+    int32_t ib = 0;
+    // A reference that fails has written its own error line; the evaluation fails with it.
+    if (!owner_.ParseVarRef(t, p, ia, a)) return Fail("");
+    if (ByteAt(t, p) != ',') return Fail("Expression \",\" Error");
+    ++p;
+    if (!owner_.ParseVarRef(t, p, ib, b)) return Fail("");
+    if (ByteAt(t, p) != ')') return Fail("Expression \")\" Error");
+    ++p;
+    TTextPos pa;
+    TTextPos pb;
+    if (!owner_.LineVars.GetValue(a, ia, pa) || !owner_.LineVars.GetValue(b, ib, pb)) {
+        return Fail("Line Variable undef Error");
+    }
+    const int64_t d = columns ? static_cast<int64_t>(pa.Column) - pb.Column : static_cast<int64_t>(pa.Line) - pb.Line;
+    v = static_cast<int32_t>(static_cast<uint32_t>(d));  // wraps like the 32-bit subtraction
+    return true;
+}
+
+bool TExpression::LengthFunc(std::string_view t, int32_t& p, int32_t& v) {
+    ++p;  // the opening parenthesis, unchecked
+    std::string s;
+    owner_.StrEval.Evaluate(t, p, s);
+    if (owner_.StrEval.Error) {
+        owner_.TraceAdd(owner_.StrEval.ErrorMessage);
+        return Fail("");
+    }
+    ++p;  // the closing parenthesis, unchecked
+    v = static_cast<int32_t>(s.size());
+    return true;
+}
+
+bool TExpression::VariableFactor(std::string_view t, int32_t& p, int32_t& v) {
+    std::string name;
+    ReadName(t, p, name);
+    if (ByteAt(t, p) != '[') {
+        if (!Variables.GetValue(name, 0, v)) return Fail("variable String " + name + " Error");
+        return true;
+    }
+    ++p;
+    int32_t index = 0;
+    if (!Logic(t, p, index)) return false;
+    index = Abs32(index);
+    if (ByteAt(t, p) != ']') return Fail("Array \"]\" Error");
+    ++p;
+    if (!Variables.GetValue(name, index, v)) return Fail("Variable " + name + " NoValue Error");
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+// A host without windows: the panes are plain text models, the clipboard is in memory, the status
+// text is kept, and every dialog is answered from a list of replies given in advance. Step mode
+// never waits. Used by the tests, the quendrix-run driver and the benchmarks.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "engine/engine.h"
+
+namespace engine {
+
+class HeadlessHost : public TEngineHost {
+public:
+    platform::TextModel& Source() override { return source_; }
+    platform::TextModel& Output() override { return output_; }
+    platform::TextModel& Trace() override { return trace_; }
+    platform::TextModel& Work() override { return work_; }
+    platform::Clipboard& Clipboard() override { return clipboard_; }
+    void SetStatus(std::string_view text) override { status_.assign(text); }
+    void ProcessMessages() override {}
+    // Releases the step at once: a headless run never waits.
+    void WaitForEvent() override {
+        if (engine_) engine_->StepRequest = 1;
+    }
+
+    std::string ExecScript() override { return execScript_; }
+
+    // Each dialog takes the next reply; "[Cancel]", or no reply left, cancels it.
+    bool ShowInput(std::string_view prompt, std::string& text) override;
+    bool ShowLoadDialog(std::string_view initialDir, int filterIndex, std::string& path) override;
+    bool ShowSaveDialog(std::string_view initialDir, std::string& path) override;
+    bool ShowStepForm(const TStepView& view) override;
+
+    // ---- set-up and results
+    void SetEngine(TScriptEngine* engine) { engine_ = engine; }
+    void SetExecScript(std::string path) { execScript_ = std::move(path); }
+    void AddAnswer(std::string answer) { answers_.push_back(std::move(answer)); }
+    // One reply a line (CR LF, CR or LF).
+    void SetAnswers(std::string_view text);
+    const std::string& Status() const { return status_; }
+    const std::string& LastPrompt() const { return lastPrompt_; }
+    int StepFormShown() const { return stepFormShown_; }
+    const TStepView& LastStepView() const { return lastStepView_; }
+    platform::MemoryClipboard& Memory() { return clipboard_; }
+
+private:
+    bool NextAnswer(std::string& answer);
+
+    platform::TextModel source_;
+    platform::TextModel output_;
+    platform::TextModel trace_;
+    platform::TextModel work_;
+    platform::MemoryClipboard clipboard_;
+    std::string status_;
+    std::string execScript_;
+    std::deque<std::string> answers_;
+    std::string inputBox_;  // the input prompt's edit box keeps its text
+    std::string lastPrompt_;
+    TScriptEngine* engine_ = nullptr;
+    int stepFormShown_ = 0;
+    TStepView lastStepView_;
+};
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#include "engine/scan.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+bool IsDigitByte(int b) { return b >= '0' && b <= '9'; }
+
+bool IsNameByte(int b) {
+    return b == '.' || IsDigitByte(b) || (b >= 'A' && b <= 'Z') || b == '^' || b == '_' ||
+           (b >= 'a' && b <= 'z') || b == '~';
+}
+
+}  // namespace
+
+int32_t SkipSpaces(std::string_view text, int32_t pos) {
+    const auto len = static_cast<int32_t>(text.size());
+    if (pos > len) return pos;
+    if (pos < 1) pos = 1;
+    while (pos <= len && text[static_cast<size_t>(pos) - 1] == ' ') ++pos;
+    return pos;
+}
+
+int32_t SkipToSpace(std::string_view text, int32_t pos) {
+    const auto len = static_cast<int32_t>(text.size());
+    if (pos > len) return pos + 1;
+    if (pos < 1) pos = 1;
+    while (pos <= len && text[static_cast<size_t>(pos) - 1] != ' ') ++pos;
+    return pos;
+}
+
+bool IsBlankRange(std::string_view text, int32_t first, int32_t last) {
+    for (int32_t p = first; p <= last; ++p) {
+        if (ByteAt(text, p) != ' ') return false;
+    }
+    return true;
+}
+
+int32_t ReadNumber(std::string_view text, int32_t& pos) {
+    int64_t value = 0;
+    bool fits = true;
+    bool any = false;
+    while (IsDigitByte(ByteAt(text, pos))) {
+        any = true;
+        if (fits) {
+            value = value * 10 + (ByteAt(text, pos) - '0');
+            if (value > 2147483647) fits = false;
+        }
+        ++pos;
+    }
+    if (!any || !fits) return 0;
+    return static_cast<int32_t>(value);
+}
+
+bool IsNumChar(std::string_view text, int32_t pos) { return IsDigitByte(ByteAt(text, pos)); }
+
+bool IsNameStart(std::string_view text, int32_t pos) {
+    const int b = ByteAt(text, pos);
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '^';
+}
+
+bool IsQuoteChar(std::string_view text, int32_t pos) {
+    const int b = ByteAt(text, pos);
+    return b == '"' || b == '\'';
+}
+
+int CharCode(std::string_view text) {
+    return text.empty() ? 0 : static_cast<unsigned char>(text[0]);
+}
+
+void ReadName(std::string_view text, int32_t& pos, std::string& name) {
+    if (pos < 1) pos = 1;
+    const int32_t start = pos;
+    while (IsNameByte(ByteAt(text, pos))) ++pos;
+    name.assign(text.substr(static_cast<size_t>(start) - 1 > text.size() ? text.size()
+                                                                          : static_cast<size_t>(start) - 1,
+                            static_cast<size_t>(pos - start)));
+}
+
+bool ReadLiteral(std::string_view text, int32_t& pos, std::string& value) {
+    const int q = ByteAt(text, pos);
+    if (q != '"' && q != '\'') return false;
+    const int32_t open = pos < 1 ? 1 : pos;
+    const size_t close = text.find(static_cast<char>(q), static_cast<size_t>(open));
+    if (close == std::string_view::npos) return false;
+    value.assign(text.substr(static_cast<size_t>(open), close - static_cast<size_t>(open)));
+    pos = static_cast<int32_t>(close) + 2;
+    return true;
+}
+
+std::string_view SubStr(std::string_view text, int64_t pos, int64_t count) {
+    if (pos < 1) pos = 1;
+    if (count < 1 || pos > static_cast<int64_t>(text.size())) return {};
+    const auto start = static_cast<size_t>(pos - 1);
+    const auto n = static_cast<size_t>(std::min<int64_t>(count, static_cast<int64_t>(text.size() - start)));
+    return text.substr(start, n);
+}
+
+}  // namespace engine

@@ -1,0 +1,208 @@
+// The string evaluator: terms joined left to right by "!-", "+" and "-", no precedence.
+#include "engine/string_expression.h"
+
+#include "engine/engine.h"
+#include "engine/scan.h"
+
+namespace engine {
+
+namespace {
+
+// The part of v that "!-" keeps: at most 255 bytes after the first occurrence of t.
+void CutAfterFirst(std::string& v, std::string_view t) {
+    if (t.empty()) return;
+    const size_t at = v.find(t);
+    if (at == std::string::npos) return;
+    const size_t from = at + t.size();
+    v = v.substr(from, 255);
+}
+
+// The part of v before the last occurrence of t (overlapping occurrences count).
+void CutBeforeLast(std::string& v, std::string_view t) {
+    if (t.empty()) return;
+    const size_t at = v.rfind(t);
+    if (at == std::string::npos) return;
+    v.resize(at);
+}
+
+}  // namespace
+
+std::string LowerCaseAnsi(std::string_view s) {
+    std::string r(s);
+    for (size_t i = 0; i < r.size(); ++i) {
+        const auto b = static_cast<unsigned char>(r[i]);
+        if (IsLeadByte(b)) {
+            ++i;  // the trail byte is never a letter of its own
+            continue;
+        }
+        if (b >= 'A' && b <= 'Z') r[i] = static_cast<char>(b + ('a' - 'A'));
+    }
+    return r;
+}
+
+std::string UpperCaseAnsi(std::string_view s) {
+    std::string r(s);
+    for (size_t i = 0; i < r.size(); ++i) {
+        const auto b = static_cast<unsigned char>(r[i]);
+        if (IsLeadByte(b)) {
+            ++i;
+            continue;
+        }
+        if (b >= 'a' && b <= 'z') r[i] = static_cast<char>(b - ('a' - 'A'));
+    }
+    return r;
+}
+
+std::string ReplaceAnsi(std::string_view s, std::string_view from, std::string_view to) {
+    if (from.empty()) return std::string(s);
+    std::string r;
+    r.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        if (s.compare(i, from.size(), from) == 0) {
+            r.append(to);
+            i += from.size();
+            continue;
+        }
+        const auto b = static_cast<unsigned char>(s[i]);
+        const size_t step = (IsLeadByte(b) && i + 1 < s.size()) ? 2 : 1;
+        r.append(s.substr(i, step));
+        i += step;
+    }
+    return r;
+}
+
+bool TStringExpression::Fail(std::string message, std::string& v) {
+    v.clear();
+    Error = true;
+    ErrorMessage = std::move(message);
+    return false;
+}
+
+void TStringExpression::Evaluate(std::string_view text, int32_t& pos, std::string& result) {
+    result.clear();
+    Error = false;
+    ErrorMessage.clear();
+    Expr(text, pos, result);
+}
+
+// A full expression; nested arguments use it too, so they share Error and ErrorMessage.
+bool TStringExpression::Expr(std::string_view t, int32_t& p, std::string& v) {
+    if (!Term(t, p, v)) return false;
+    for (;;) {
+        int op;
+        if (MatchAt(t, p, "!-")) {
+            op = 0;
+            p += 2;
+        } else if (ByteAt(t, p) == '+') {
+            op = 1;
+            ++p;
+        } else if (ByteAt(t, p) == '-') {
+            op = 2;
+            ++p;
+        } else {
+            return true;
+        }
+        std::string u;
+        if (!Term(t, p, u)) return false;
+        if (op == 0) {
+            CutAfterFirst(v, u);
+        } else if (op == 1) {
+            v += u;
+        } else {
+            CutBeforeLast(v, u);
+        }
+    }
+}
+
+// A numeric argument of Right(, Left( or Mid(: a failure goes to the Trace pane as a line of its
+// own and fails the term with an empty message.
+bool TStringExpression::NumArg(std::string_view t, int32_t& p, int32_t& n, std::string& v) {
+    n = owner_.NumEval.Evaluate(t, p);
+    if (owner_.NumEval.Error) {
+        owner_.TraceAdd(owner_.NumEval.ErrorMessage);
+        return Fail("", v);
+    }
+    return true;
+}
+
+bool TStringExpression::Term(std::string_view t, int32_t& p, std::string& v) {
+    v.clear();
+    const auto sub = [&](std::string& out) { return Expr(t, p, out); };
+    if (MatchAt(t, p, "LowerCase(") || MatchAt(t, p, "UpperCase(")) {
+        const bool lower = ByteAt(t, p) == 'L';
+        p += 10;
+        std::string s;
+        if (!sub(s)) return Fail(ErrorMessage, v);
+        ++p;  // the closing parenthesis, unchecked
+        v = lower ? LowerCaseAnsi(s) : UpperCaseAnsi(s);
+        return true;
+    }
+    if (MatchAt(t, p, "Replace(")) {
+        p += 8;
+        std::string s;
+        std::string from;
+        std::string to;
+        if (!sub(s)) return Fail(ErrorMessage, v);
+        if (ByteAt(t, p) != ',') return Fail("Replace Format Error", v);
+        ++p;
+        if (!sub(from)) return Fail(ErrorMessage, v);
+        if (ByteAt(t, p) != ',') return Fail("Replace Format Error", v);
+        ++p;
+        if (!sub(to)) return Fail(ErrorMessage, v);
+        if (ByteAt(t, p) != ')') return Fail("Replace Format Error", v);
+        ++p;
+        v = ReplaceAnsi(s, from, to);
+        return true;
+    }
+    if (MatchAt(t, p, "Right(") || MatchAt(t, p, "Left(")) {
+        const bool right = ByteAt(t, p) == 'R';
+        p += right ? 6 : 5;
+        std::string s;
+        if (!sub(s)) return Fail(ErrorMessage, v);
+        ++p;  // the separator, unchecked
+        int32_t n = 0;
+        if (!NumArg(t, p, n, v)) return false;
+        ++p;  // the closing parenthesis, unchecked
+        const int32_t count = Abs32(n);
+        if (right) {
+            const int64_t start = static_cast<int64_t>(s.size()) - count + 1;
+            v = start < 1 ? s : std::string(SubStr(s, start, count));
+        } else {
+            v = std::string(SubStr(s, 1, count));
+        }
+        return true;
+    }
+    if (MatchAt(t, p, "Mid(")) {
+        p += 4;
+        std::string s;
+        if (!sub(s)) return Fail(ErrorMessage, v);
+        ++p;
+        int32_t a = 0;
+        int32_t b = 0;
+        if (!NumArg(t, p, a, v)) return false;
+        ++p;
+        if (!NumArg(t, p, b, v)) return false;
+        ++p;
+        v = std::string(SubStr(s, Abs32(a), Abs32(b)));
+        return true;
+    }
+    if (IsNameStart(t, p)) {
+        std::string name;
+        int32_t index = 0;
+        // A reference that fails has written its own error line; the evaluation fails with it,
+        // so the command that asked for the value does nothing.
+        if (!owner_.ParseVarRef(t, p, index, name)) return Fail("", v);
+        const std::string* value = Lookup(name, index);
+        if (!value) return Fail("Variable String Error", v);
+        v = *value;
+        return true;
+    }
+    if (IsQuoteChar(t, p)) {
+        if (!ReadLiteral(t, p, v)) return Fail("Literal Error", v);
+        return true;
+    }
+    return Fail("String Expression Error", v);
+}
+
+}  // namespace engine

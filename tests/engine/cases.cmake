@@ -1,0 +1,14 @@
+# Golden cases: one ctest per folder under cases/. A folder holds start.txt (the start script), the
+# optional inputs source.txt, output.txt, clipboard.txt and answers.txt, any called scripts, and the
+# expected results expected-output.txt, expected-trace.txt, expected-clipboard.txt (raw bytes) and
+# expected-status.txt (UTF-8); only the expected files present are compared.
+file(GLOB qdx_engine_cases LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/cases/*)
+foreach(case_dir ${qdx_engine_cases})
+  if(IS_DIRECTORY ${case_dir} AND EXISTS ${case_dir}/start.txt)
+    get_filename_component(case_name ${case_dir} NAME)
+    add_test(NAME engine_case_${case_name}
+             COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:quendrix-run> -DCASE=${case_dir}
+                     -DWORK=${CMAKE_CURRENT_BINARY_DIR}/cases/${case_name}
+                     -P ${CMAKE_CURRENT_LIST_DIR}/support/run_case.cmake)
+  endif()
+endforeach()

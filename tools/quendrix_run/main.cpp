@@ -1,0 +1,113 @@
+// quendrix-run [--source FILE] [--output FILE] [--clipboard FILE] [--root DIR] [--answers FILE]
+//              [--write-output FILE] [--write-trace FILE] [--write-clipboard FILE] START_SCRIPT
+//
+// Runs START_SCRIPT as the Run command would, over the given Source, Output and clipboard texts
+// (raw bytes), and prints the final status text in UTF-8 as the last line. Exit status 0 when the
+// run ended, 2 for bad usage, 1 when an input or result file cannot be read or written.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/headless_host.h"
+#include "engine/script_files.h"
+#include "platform/cp932.h"
+
+namespace {
+
+int Usage() {
+    std::cerr << "usage: quendrix-run [--source FILE] [--output FILE] [--clipboard FILE] [--root DIR]\n"
+                 "                    [--answers FILE] [--write-output FILE] [--write-trace FILE]\n"
+                 "                    [--write-clipboard FILE] START_SCRIPT\n";
+    return 2;
+}
+
+bool ReadAll(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+class ToolHost : public engine::HeadlessHost {
+public:
+    void ShowFileError(std::string_view message) override {
+        std::cerr << platform::cp932::ToUtf8(message) << "\n";
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    static const char* const kOptions[] = {"--source", "--output", "--clipboard", "--root", "--answers",
+                                           "--write-output", "--write-trace", "--write-clipboard"};
+    std::map<std::string, std::string> opts;
+    std::string script;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        bool known = false;
+        for (const char* o : kOptions) {
+            if (arg == o) known = true;
+        }
+        if (known) {
+            if (i + 1 >= argc || opts.count(arg)) return Usage();
+            opts[arg] = argv[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return Usage();
+        } else if (script.empty()) {
+            script = arg;
+        } else {
+            return Usage();
+        }
+    }
+    if (script.empty()) return Usage();
+
+    ToolHost host;
+    engine::TScriptEngine eng(host);
+    host.SetEngine(&eng);
+    std::string bytes;
+    const auto load = [&](const char* opt, auto&& apply) {
+        auto it = opts.find(opt);
+        if (it == opts.end()) return true;
+        if (!ReadAll(it->second, bytes)) {
+            std::cerr << "quendrix-run: cannot read " << it->second << "\n";
+            return false;
+        }
+        apply(bytes);
+        return true;
+    };
+    if (!load("--source", [&](const std::string& b) { host.Source().SetText(b); }) ||
+        !load("--output", [&](const std::string& b) { host.Output().SetText(b); }) ||
+        !load("--clipboard", [&](const std::string& b) { host.Clipboard().SetText(b); }) ||
+        !load("--answers", [&](const std::string& b) { host.SetAnswers(b); })) {
+        return 1;
+    }
+    eng.RootPath = opts.count("--root") ? opts["--root"] : engine::FolderOf(script);
+    if (eng.RootPath.empty()) eng.RootPath = ".";
+    host.SetExecScript(script);
+
+    eng.RunCmdClick();
+
+    bool ok = true;
+    const auto write = [&](const char* opt, const std::string& text) {
+        auto it = opts.find(opt);
+        if (it != opts.end() && !WriteAll(it->second, text)) {
+            std::cerr << "quendrix-run: cannot write " << it->second << "\n";
+            ok = false;
+        }
+    };
+    write("--write-output", host.Output().Text());
+    write("--write-trace", host.Trace().Text());
+    write("--write-clipboard", host.Clipboard().GetText());
+    std::cout << platform::cp932::ToUtf8(host.Status()) << std::endl;
+    return ok ? 0 : 1;
+}
