@@ -1,0 +1,128 @@
+#include "editor/document_files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "platform/cp932.h"
+#include "platform/paths.h"
+
+namespace editor {
+
+namespace {
+
+// Extensions by filter index, in the order of kFileFilter; empty: the name keeps its own.
+constexpr std::string_view kExtensions[] = {
+    "",       // 1 全て
+    ".txt",   // 2 txt
+    ".bat",   // 3 bat
+    ".pas",   // 4 pas
+    ".bas",   // 5 bas
+    ".c",     // 6 C
+    ".cpp",   // 7 CPP
+    ".h",     // 8 h
+    ".java",  // 9 java
+    ".doc",   // 10 Doc
+    ".dat",   // 11 dat
+    ".htm",   // 12 html
+    ".php",   // 13 php
+    "",       // 14 ini
+};
+
+std::string Framework(std::string_view what, std::string_view path, int err) {
+    std::string m(what);
+    m += " \"";
+    m += path;
+    m += "\". ";
+    m += platform::cp932::FromUtf8(std::strerror(err));
+    return m;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+std::string_view FilterExtension(int filter_index) {
+    if (filter_index < 1 || filter_index > static_cast<int>(std::size(kExtensions))) return {};
+    return kExtensions[filter_index - 1];
+}
+
+std::string ChangeFileExt(std::string_view name, std::string_view ext) {
+    const size_t slash = name.find_last_of('/');
+    const size_t dot = name.find_last_of('.');
+    std::string out(name);
+    if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) out.resize(dot);
+    out += ext;
+    return out;
+}
+
+std::string ExtractFileName(std::string_view path) {
+    const size_t slash = path.find_last_of('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string ExtractFileDir(std::string_view path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string_view::npos) return {};
+    if (slash == 0) return "/";
+    return std::string(path.substr(0, slash));
+}
+
+// Decoded first, so that the second byte of a double-byte character is never taken for a "\".
+std::string NativePath(std::string_view path) { return platform::ToNativePath(platform::cp932::ToUtf8(path)); }
+
+bool FileExists(std::string_view path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::exists(std::filesystem::path(NativePath(path)), ec);
+}
+
+bool RegularFileExists(std::string_view path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(NativePath(path)), ec);
+}
+
+ReadResult ReadFileBytes(std::string_view path) {
+    ReadResult r;
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(NativePath(path).c_str(), "rb"));
+    if (!f) {
+        r.error = Framework("Cannot open file", path, errno);
+        return r;
+    }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(std::filesystem::path(NativePath(path)), ec);
+    if (!ec) r.bytes.reserve(static_cast<size_t>(size));
+    char buf[1 << 16];
+    for (;;) {
+        const size_t n = std::fread(buf, 1, sizeof buf, f.get());
+        r.bytes.append(buf, n);
+        if (n < sizeof buf) break;
+    }
+    if (std::ferror(f.get())) {
+        r.error = Framework("Read error on file", path, errno);
+        r.bytes.clear();
+    }
+    return r;
+}
+
+std::string WriteMemoLines(const platform::TextModel& memo, std::string_view path) {
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(NativePath(path).c_str(), "wb"));
+    if (!f) return Framework("Cannot create file", path, errno);
+    const int count = memo.Count();
+    bool ok = true;
+    for (int i = 0; i < count && ok; ++i) {
+        const std::string_view line = memo.Line(i);
+        ok = std::fwrite(line.data(), 1, line.size(), f.get()) == line.size() &&
+             std::fwrite("\r\n", 1, 2, f.get()) == 2;
+    }
+    if (ok) ok = std::fflush(f.get()) == 0;
+    const int err = errno;
+    if (std::fclose(f.release()) != 0) ok = false;
+    if (!ok) return Framework("Write error on file", path, err != 0 ? err : EIO);
+    return {};
+}
+
+}  // namespace editor

@@ -1,0 +1,44 @@
+// Reading and writing the editor's documents, and the names of its file dialogs.
+//
+// Paths are code page 932 byte strings like every other text of the program; they reach the file
+// system as UTF-8, the form the file names have on disk, with "\" read as "/" and no drive.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/text_model.h"
+
+namespace editor {
+
+// The filter list that the editor's file dialogs share (14 entries, counted from 1).
+inline constexpr std::string_view kFileFilter =
+    "\x91S\x82\xc4|*.*|txt|*.txt|bat|*.bat|pas|*.pas|bas|*.bas|C|*.c|CPP|*.cpp|h|*.h|java|*.java|Doc|*.doc|"
+    "dat|*.dat|html|*.htm;*.html|php|*.php|ini|*.ini";  // the first entry is "全て"
+
+// The extension that save as gives a name under a filter index (from 1); empty when the name keeps
+// its own (全て, ini, or an index outside the list).
+std::string_view FilterExtension(int filter_index);
+// The name with its extension replaced by ext (".txt"), or ext appended when it has none.
+std::string ChangeFileExt(std::string_view name, std::string_view ext);
+// The file name without its folder, and the folder without the file name (no trailing separator).
+std::string ExtractFileName(std::string_view path);
+std::string ExtractFileDir(std::string_view path);
+
+std::string NativePath(std::string_view path);
+bool FileExists(std::string_view path);         // anything of that name
+bool RegularFileExists(std::string_view path);  // a file that can be opened as a document
+
+// The file's bytes, or an error message in the framework's words.
+struct ReadResult {
+    std::string bytes;
+    std::string error;  // empty on success
+};
+ReadResult ReadFileBytes(std::string_view path);
+
+// Writes the memo's lines, each followed by CR LF (the last one too), bytes as held, replacing the
+// file. Returns the error message, empty on success.
+std::string WriteMemoLines(const platform::TextModel& memo, std::string_view path);
+
+}  // namespace editor

@@ -1,0 +1,163 @@
+// Scrivant's main window without its widgets: the document tabs, the result pane's text and the hit
+// list, the status panels, the settings and every command of the documents, the search and the
+// replace. The window (qt/main_form) shows this state and answers the dialogs through EditorUi.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/find_list.h"
+#include "editor/settings.h"
+#include "platform/clipboard.h"
+#include "platform/registry.h"
+#include "platform/text_model.h"
+#include "shared/document_tabs.h"
+#include "shared/memo_helpers.h"
+
+namespace editor {
+
+// Status and messages of the editor (code page 932).
+namespace msg {
+inline constexpr std::string_view kNew = "\x90V\x8bK";  // "新規"
+inline constexpr std::string_view kNoFile =
+    "\x83t\x83@\x83" "C\x83\x8b\x82\xaa\x8aJ\x82\xa9\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81" "B";  // "ファイルが開かれていません。"
+inline constexpr std::string_view kSaved = "\x95\xdb\x91\xb6\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81" "B";  // "保存しました。"
+inline constexpr std::string_view kNewFile =
+    "\x90V\x8bK\x83t\x83@\x83" "C\x83\x8b\x82\xc5\x82\xb7\x81" "B\x95\xdb\x91\xb6\x90\xe6?";  // "新規ファイルです。保存先?"
+inline constexpr std::string_view kFileMissing =
+    "*** \x83t\x83@\x83" "C\x83\x8b\x82\xaa\x91\xb6\x8d\xdd\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81" "B";  // "*** ファイルが存在していません。"
+inline constexpr std::string_view kAlreadyOpen =
+    "\x83t\x83@\x83" "C\x83\x8b\x82\xcd\x81" "A\x82\xb7\x82\xc5\x82\xc9\x8aJ\x82\xa2\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81" "B";  // "ファイルは、すでに開いています。"
+inline constexpr std::string_view kReplaceExisting =
+    " \x82\xcd\x8a\xf9\x82\xc9\x91\xb6\x8d\xdd\x82\xb5\x82\xdc\x82\xb7\x81" "B\x92u\x82\xab\x8a\xb7\x82\xa6\x82\xdc\x82\xb7\x82\xa9?";  // " は既に存在します。置き換えますか?"
+inline constexpr std::string_view kNoSearchText =
+    "\x8c\x9f\x8d\xf5\x95\xb6\x8e\x9a\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81" "B";  // "検索文字がありません。"
+inline constexpr std::string_view kNoReplaceText =
+    "\x92u\x8a\xb7\x95\xb6\x8e\x9a\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81" "B";  // "置換文字がありません。"
+}  // namespace msg
+
+struct SaveChoice {
+    std::string name;      // as the dialog returns it
+    int filter_index = 1;  // from 1
+};
+
+struct SearchChoice {
+    std::string text;  // the combo box's text
+    int target = 0;    // 0 the active document, 1 every document
+    int distinct = 0;  // 0 case matters, 1 case-blind
+};
+
+struct ReplaceChoice {
+    std::string search;
+    std::string replacement;
+    int target = 0;
+    int distinct = 0;
+};
+
+// What the model asks of its window: dialogs, and notes that the view has to follow.
+class EditorUi {
+public:
+    virtual ~EditorUi() = default;
+    virtual void StatusChanged(int /*panel*/) {}
+    virtual void ResultPaneShown(bool /*shown*/) {}
+    virtual void ProcessMessages() {}
+    // A confirmation with the buttons Yes and No; true for Yes.
+    virtual bool AskYesNo(std::string_view question) = 0;
+    // The framework's error box.
+    virtual void ErrorBox(std::string_view message) = 0;
+    // OpenDialog1: several existing files; nothing when cancelled.
+    virtual std::optional<std::vector<std::string>> OpenFiles(const std::string& initial_dir) = 0;
+    // SaveDialog1 with a file name filled in; nothing when cancelled.
+    virtual std::optional<SaveChoice> SaveFileAs(const std::string& file_name) = 0;
+    // PathOpenDialog; nothing when cancelled.
+    virtual std::optional<std::string> ChoosePathFile(const std::string& initial_dir) = 0;
+    // The search dialog; `preset` (when given) becomes the combo box's text first.
+    virtual std::optional<SearchChoice> AskSearch(const std::string* preset) = 0;
+    // The replace dialog; `preset` (when given) becomes the search edit's text first.
+    virtual std::optional<ReplaceChoice> AskReplace(const std::string* preset) = 0;
+    // The replace confirmation with the memo's occurrence selected; returns 1, 5, 8 or 2.
+    virtual int ConfirmReplace(const std::string& question) = 0;
+    // Adds a word at the end of the search dialog's drop-down list.
+    virtual void AddSearchWord(const std::string& /*word*/) {}
+};
+
+class TEditorModel {
+public:
+    TEditorModel(EditorUi& ui, platform::Clipboard& clipboard, platform::RegistryStore& registry);
+
+    // ---- start and end
+    // FormShow: the command-line arguments (without the program) open first, then a new document.
+    void FormShow(const std::vector<std::string>& args);
+    // Asked before the window closes: a modified document asks the close question once.
+    bool CloseQuery();
+    // FormClose: stores the settings.
+    void FormClose();
+
+    // ---- documents
+    void NewDocument(std::string caption);
+    void OpenDocument(const std::string& path);
+    int SaveActiveDocument();  // 0 saved (or no tab), 1 new document, 2 file gone; -1 write failed
+    void NewMenuClick();
+    void FileOpenMenuClick();
+    void FileSaveMenuClick();
+    void RenameSaveMenuClick();
+    void AllFileSaveMenuClick();
+    void CloseFileMenuClick();
+    void FileAllClearMenuClick();
+    void N9Click();
+    void FileNameCopyMenuClick();
+    void FilePathCopyClick();
+    // DropFileTarget1Drop: returns the drop effect to answer (a move is answered with none).
+    int DropFiles(const std::vector<std::string>& files, int effect);
+
+    // ---- search and replace
+    void SearchStrMenuClick();
+    void SearchPage(int tab_index);
+    void WMemoDblClick();
+    void AddStringMenuClick();
+    void ChangeStrMenuClick();
+    void Label1Click() { SetResultPane(false); }
+
+    // ---- the tab row
+    // Returns whether the press started a tab drag (other buttons open the pop-up menu).
+    bool TabMouseDown(bool left_button, int x);
+    shared::TTabDrag::Cursor TabMouseMove(int x) const { return Drag.MouseMove(x); }
+    // hit_index: the tab under the pointer at the release, -1 for none.
+    shared::TTabDrag::Cursor TabMouseUp(bool left_button, int x, int hit_index);
+
+    // ---- status panels
+    const std::string& Status(int panel) const { return status_[panel == 0 ? 0 : 1]; }
+    void SetStatus(int panel, std::string_view text);
+    bool ResultPaneVisible() const { return result_pane_; }
+
+    shared::TDocumentTabs PageControl1;
+    platform::TextModel WMemo;  // the result pane's lines
+    TRegistory Settings;
+    TFindList FindList;
+    std::string SearchText;
+    std::string ReplaceText;
+    int32_t BoxStartCol = 0;
+    int32_t BoxStartLine = 0;
+    int32_t BoxEndCol = 0;
+    int32_t BoxEndLine = 0;
+    int32_t ReplaceAnswer = 0;
+    shared::TTabDrag Drag;
+
+private:
+    void SetResultPane(bool shown);
+    bool CloseActiveTab();
+    void ReportSave(int result);
+    std::optional<std::string> ActiveSelection();
+
+    EditorUi& ui_;
+    platform::Clipboard& clipboard_;
+    platform::RegistryStore& registry_;
+    std::string status_[2];
+    bool result_pane_ = false;
+    bool search_case_blind_ = false;  // the case choice of the running search
+};
+
+}  // namespace editor
