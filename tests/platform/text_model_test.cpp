@@ -1,0 +1,365 @@
+#include "platform/text_model.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/clipboard.h"
+
+namespace platform {
+namespace {
+
+// Keeps a copy of the rows up to date from the notifications alone, as a view does.
+class MirrorObserver : public TextObserver {
+public:
+    explicit MirrorObserver(const TextModel& model) : model_(model) {
+        for (int i = 0; i < model.RowCount(); ++i) rows.emplace_back(model.Line(i));
+    }
+    void RowsReplaced(int first, int removed, int added) override {
+        rows.erase(rows.begin() + first, rows.begin() + first + removed);
+        for (int k = 0; k < added; ++k) rows.insert(rows.begin() + first + k, std::string(model_.Line(first + k)));
+        ++changes;
+    }
+    void SelectionChanged() override { ++selections; }
+
+    std::vector<std::string> rows;
+    int changes = 0;
+    int selections = 0;
+
+private:
+    const TextModel& model_;
+};
+
+struct EditCase {
+    const char* name;
+    std::string before;
+    std::function<void(TextModel&)> edit;
+    std::string after;
+    int count;  // Count() afterwards
+};
+
+TEST(TextModel, LineOperations) {
+    const EditCase cases[] = {
+        {"empty text has no lines", "", [](TextModel&) {}, "", 0},
+        {"one unterminated line", "ab", [](TextModel&) {}, "ab", 1},
+        {"a final break adds no line", "ab\r\n", [](TextModel&) {}, "ab\r\n", 1},
+        {"two breaks are two empty lines", "\r\n\r\n", [](TextModel&) {}, "\r\n\r\n", 2},
+        {"lone CR and LF are bytes", "a\rb\nc", [](TextModel&) {}, "a\rb\nc", 1},
+        {"Put keeps the break", "ab\r\ncd", [](TextModel& m) { m.Put(0, "X"); }, "X\r\ncd", 2},
+        {"Put on the empty last row adds no break", "ab\r\n", [](TextModel& m) { m.Put(1, "c"); }, "ab\r\nc", 2},
+        {"Put on an empty text", "", [](TextModel& m) { m.Put(0, "c"); }, "c", 1},
+        {"Put splits at CR LF", "ab", [](TextModel& m) { m.Put(0, "x\r\ny"); }, "x\r\ny", 2},
+        {"Put past the rows does nothing", "ab", [](TextModel& m) { m.Put(1, "c"); }, "ab", 1},
+        {"Add to empty", "", [](TextModel& m) { m.Add("a"); }, "a\r\n", 1},
+        {"Add to a terminated text", "a\r\n", [](TextModel& m) { m.Add("b"); }, "a\r\nb\r\n", 2},
+        {"Add to an unterminated text", "a", [](TextModel& m) { m.Add("b"); }, "a\r\nb", 2},
+        {"Add empty to an unterminated text", "a", [](TextModel& m) { m.Add(""); }, "a\r\n", 1},
+        {"Insert before a row", "a\r\nb", [](TextModel& m) { m.Insert(1, "x"); }, "a\r\nx\r\nb", 3},
+        {"Insert at the row count appends", "a", [](TextModel& m) { m.Insert(1, "x"); }, "a\r\nx", 2},
+        {"Insert past the end does nothing", "a", [](TextModel& m) { m.Insert(2, "x"); }, "a", 1},
+        {"Delete a middle row", "a\r\nb\r\nc", [](TextModel& m) { m.Delete(1); }, "a\r\nc", 2},
+        {"Delete the last row keeps the break", "a\r\nb", [](TextModel& m) { m.Delete(1); }, "a\r\n", 1},
+        {"Delete the only row", "a", [](TextModel& m) { m.Delete(0); }, "", 0},
+        {"Delete the first of two", "a\r\nb", [](TextModel& m) { m.Delete(0); }, "b", 1},
+        {"Clear", "a\r\nb", [](TextModel& m) { m.Clear(); }, "", 0},
+        {"Replace across rows", "abc\r\ndef\r\nghi", [](TextModel& m) { m.Replace(1, 10, "X"); }, "aXhi", 1},
+        {"Replace ending inside a CR LF", "abc\r\ndef\r\nghi", [](TextModel& m) { m.Replace(1, 8, "X"); },
+         "aX\r\nghi", 2},
+        {"Replace inserting breaks", "ab", [](TextModel& m) { m.Replace(1, 0, "1\r\n2\r\n"); }, "a1\r\n2\r\nb", 3},
+        {"Replace removing a break", "ab\r\ncd", [](TextModel& m) { m.Replace(2, 2, ""); }, "abcd", 1},
+        {"Replace from inside a CR LF", "ab\r\ncd", [](TextModel& m) { m.Replace(3, 2, "X"); }, "abXd", 1},
+        {"Replace clamps to the text", "ab", [](TextModel& m) { m.Replace(5, 9, "X"); }, "abX", 1},
+        {"SetText splits at CR LF only", "", [](TextModel& m) { m.SetText("a\rb\r\nc"); }, "a\rb\r\nc", 2},
+        {"LoadText splits at every break", "", [](TextModel& m) { m.LoadText("a\rb\nc\r\n\n"); },
+         "a\r\nb\r\nc\r\n\r\n", 4},
+    };
+    for (const auto& c : cases) {
+        TextModel m(c.before);
+        c.edit(m);
+        EXPECT_EQ(m.Text(), c.after) << c.name;
+        EXPECT_EQ(m.Count(), c.count) << c.name;
+        EXPECT_EQ(m.Length(), static_cast<int64_t>(c.after.size())) << c.name;
+    }
+}
+
+TEST(TextModel, ReadingLinesAndOffsets) {
+    const TextModel m("ab\r\n\r\ncde");
+    EXPECT_EQ(m.Line(0), "ab");
+    EXPECT_EQ(m.Line(1), "");
+    EXPECT_EQ(m.Line(2), "cde");
+    EXPECT_EQ(m.Line(3), "");  // past the rows reads as empty
+    EXPECT_EQ(m.Line(-1), "");
+
+    struct OffsetCase {
+        int64_t offset;
+        int row;
+    };
+    const OffsetCase rows[] = {
+        {-5, 0}, {0, 0}, {2, 0},  // the end of a row is in the row
+        {3, 0},                   // so is the middle of its CR LF
+        {4, 1}, {5, 1}, {6, 2}, {9, 2}, {100, 2},
+    };
+    for (const auto& c : rows) EXPECT_EQ(m.RowFromOffset(c.offset), c.row) << c.offset;
+    EXPECT_EQ(m.RowOffset(0), 0);
+    EXPECT_EQ(m.RowOffset(1), 4);
+    EXPECT_EQ(m.RowOffset(2), 6);
+    EXPECT_EQ(m.RowOffset(3), -1);
+
+    EXPECT_EQ(m.Range(1, 4), "b\r\n\r");
+    EXPECT_EQ(m.Range(3, 4), "\n\r\nc");  // starting inside a break
+    EXPECT_EQ(m.Range(7, 50), "de");
+    EXPECT_EQ(m.Range(-3, 2), "ab");
+}
+
+TEST(TextModel, SelectionAndClipboard) {
+    TextModel m("abc\r\ndef");
+    MirrorObserver seen(m);
+    m.SetObserver(&seen);
+    MemoryClipboard clip;
+
+    m.Select(2, 4);
+    EXPECT_EQ(m.SelText(), "c\r\nd");
+    m.SetSelLength(100);  // clamped to the text
+    EXPECT_EQ(m.SelLength(), 6);
+    m.SetSelStart(-4);  // clamped, and the selection emptied
+    EXPECT_EQ(m.SelStart(), 0);
+    EXPECT_EQ(m.SelLength(), 0);
+
+    m.Select(2, 4);
+    m.CopyToClipboard(clip);
+    EXPECT_EQ(clip.GetText(), "c\r\nd");
+    EXPECT_FALSE(m.Modified());
+    m.CutToClipboard(clip);
+    EXPECT_EQ(m.Text(), "abef");
+    EXPECT_TRUE(m.Modified());
+    EXPECT_EQ(m.SelStart(), 2);
+    EXPECT_EQ(m.SelLength(), 0);
+
+    clip.SetText("1\r\n2");
+    m.PasteFromClipboard(clip);  // the caret ends after the pasted text
+    EXPECT_EQ(m.Text(), "ab1\r\n2ef");
+    EXPECT_EQ(m.SelStart(), 6);
+
+    m.SelectAll();
+    m.SetSelText("xyz");
+    EXPECT_EQ(m.Text(), "xyz");
+    EXPECT_EQ(m.SelStart(), 3);
+
+    m.Select(1, 0);
+    clip.SetText("keep");
+    m.CopyToClipboard(clip);  // nothing selected: the clipboard keeps its text
+    m.CutToClipboard(clip);
+    EXPECT_EQ(clip.GetText(), "keep");
+    EXPECT_EQ(m.Text(), "xyz");
+
+    m.Select(0, 3);
+    m.Delete(0);  // an edit that shortens the text pulls the selection in
+    EXPECT_EQ(m.SelStart(), 0);
+    EXPECT_EQ(m.SelLength(), 0);
+
+    m.SetText("new");
+    EXPECT_FALSE(m.Modified());
+    EXPECT_EQ(seen.rows, std::vector<std::string>{"new"});
+    EXPECT_GT(seen.selections, 0);
+}
+
+// A naive model on one string: what every operation must give.
+struct Reference {
+    std::string text;
+
+    std::vector<std::string> Rows() const {
+        std::vector<std::string> rows;
+        size_t start = 0;
+        for (;;) {
+            const size_t p = text.find("\r\n", start);
+            if (p == std::string::npos) break;
+            rows.push_back(text.substr(start, p - start));
+            start = p + 2;
+        }
+        rows.push_back(text.substr(start));
+        return rows;
+    }
+    std::vector<size_t> Offsets() const {
+        std::vector<size_t> offsets;
+        size_t off = 0;
+        for (const auto& r : Rows()) {
+            offsets.push_back(off);
+            off += r.size() + 2;
+        }
+        return offsets;
+    }
+    // An offset inside a CR LF pair counts as the end of its row.
+    size_t Snap(size_t offset) const {
+        const auto rows = Rows();
+        const auto offs = Offsets();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (offset == offs[i] + rows[i].size() + 1) return offset - 1;
+        }
+        return offset;
+    }
+    void Replace(size_t offset, size_t length, const std::string& s) {
+        offset = std::min(offset, text.size());
+        length = std::min(length, text.size() - offset);
+        const size_t a = Snap(offset), b = Snap(offset + length);
+        text = text.substr(0, a) + s + text.substr(b);
+    }
+};
+
+void ExpectSame(const TextModel& m, const Reference& ref, const char* what) {
+    ASSERT_EQ(m.Text(), ref.text) << what;
+    const auto rows = ref.Rows();
+    const auto offs = ref.Offsets();
+    ASSERT_EQ(m.RowCount(), static_cast<int>(rows.size())) << what;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(m.RowOffset(static_cast<int>(i)), static_cast<int64_t>(offs[i])) << what << " row " << i;
+        ASSERT_EQ(m.RowFromOffset(static_cast<int64_t>(offs[i] + rows[i].size())), static_cast<int>(i)) << what;
+    }
+}
+
+// Edits whose ends fall on the first and last rows of the model's blocks of 512 rows.
+TEST(TextModel, EditsAtBlockBoundaries) {
+    struct Case {
+        const char* name;
+        int from_row, to_row;  // Replace from the start of from_row to the start of to_row (-1: the end)
+        int new_rows;          // rows in the replacement text
+    };
+    const Case cases[] = {
+        {"a whole block", 512, 1024, 0},
+        {"the first block", 0, 512, 0},
+        {"the last blocks", 1024, -1, 0},
+        {"everything", 0, -1, 0},
+        {"a whole block by many rows", 512, 1024, 1500},
+        {"at a block start, many rows", 512, 512, 1500},
+        {"a block and a row", 511, 1025, 3},
+    };
+    std::string start;
+    for (int i = 0; i < 2048; ++i) start += std::to_string(i) + "\r\n";
+    for (const auto& c : cases) {
+        TextModel m(start);
+        MirrorObserver mirror(m);
+        m.SetObserver(&mirror);
+        Reference ref{start};
+        std::string repl;
+        for (int k = 0; k < c.new_rows; ++k) repl += "new" + std::to_string(k) + "\r\n";
+        const int64_t from = m.RowOffset(c.from_row);
+        const int64_t to = c.to_row < 0 ? m.Length() : m.RowOffset(c.to_row);
+        m.Replace(from, to - from, repl);
+        ref.Replace(static_cast<size_t>(from), static_cast<size_t>(to - from), repl);
+        ExpectSame(m, ref, c.name);
+        ASSERT_EQ(mirror.rows, ref.Rows()) << c.name;
+        // and the model still edits well around the seam
+        m.Insert(c.from_row, "x");
+        m.Delete(c.from_row > 0 ? c.from_row - 1 : 0);
+        m.Put(0, "y");
+        std::vector<std::string> rows = ref.Rows();
+        rows.insert(rows.begin() + c.from_row, "x");
+        rows.erase(rows.begin() + (c.from_row > 0 ? c.from_row - 1 : 0));
+        rows[0] = "y";
+        ref.text.clear();
+        for (size_t k = 0; k < rows.size(); ++k) ref.text += (k ? "\r\n" : "") + rows[k];
+        ExpectSame(m, ref, c.name);
+    }
+}
+
+TEST(TextModel, RandomEditsMatchAPlainString) {
+    std::mt19937 rng(20240);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const char* pieces[] = {"a", "bc", "\x82\xa0", "\r", "\n", "\r\n", "", "xyz"};
+    auto random_text = [&](int parts) {
+        std::string s;
+        for (int k = 0; k < parts; ++k) s += pieces[pick(8)];
+        return s;
+    };
+
+    // Enough rows that blocks split and merge.
+    std::string start;
+    for (int i = 0; i < 3000; ++i) start += "row" + std::to_string(i) + "\r\n";
+    Reference ref{start};
+    TextModel m(start);
+    MirrorObserver mirror(m);
+    m.SetObserver(&mirror);
+
+    for (int step = 0; step < 3000; ++step) {
+        const int rows = m.RowCount();
+        const int len = static_cast<int>(m.Length());
+        const auto ref_rows = ref.Rows();
+        const auto ref_offs = ref.Offsets();
+        const int op = pick(7);
+        if (op == 0) {  // Put
+            const int i = pick(rows);
+            std::string s = random_text(3);
+            m.Put(i, s);
+            ref.text = ref.text.substr(0, ref_offs[i]) + s + ref.text.substr(ref_offs[i] + ref_rows[i].size());
+        } else if (op == 1) {  // Insert
+            const int i = pick(rows + 1);
+            std::string s = random_text(3);
+            m.Insert(i, s);
+            if (i < rows) ref.text.insert(ref_offs[i], s + "\r\n");
+            else ref.text += "\r\n" + s;
+        } else if (op == 2 || op == 3) {  // Delete, often a run of them
+            const int run = op == 3 ? 1 + pick(600) : 1;
+            const int i = pick(rows);
+            auto rr = ref_rows;
+            for (int k = 0; k < run && i < m.RowCount(); ++k) {
+                m.Delete(i);
+                if (i + 1 < static_cast<int>(rr.size())) rr.erase(rr.begin() + i);
+                else rr[i].clear();
+            }
+            ref.text.clear();
+            for (size_t k = 0; k < rr.size(); ++k) ref.text += (k ? "\r\n" : "") + rr[k];
+        } else if (op == 4) {  // Add
+            std::string s = random_text(2);
+            m.Add(s);
+            if (ref.text.empty() || ref.text.ends_with("\r\n")) ref.text += s + "\r\n";
+            else ref.text += "\r\n" + s;
+        } else if (op == 5) {  // Replace, sometimes over many rows or with many new rows
+            const int off = pick(len + 3);
+            const int length = pick(step % 10 == 0 ? 20000 : 40);
+            std::string s = random_text(pick(4));
+            if (step % 17 == 0) {
+                for (int k = 0; k < 700; ++k) s += "n" + std::to_string(k) + "\r\n";
+            }
+            m.Replace(off, length, s);
+            ref.Replace(static_cast<size_t>(off), static_cast<size_t>(length), s);
+        } else {  // SetSelText over a random selection
+            const int off = pick(len + 1);
+            m.Select(off, pick(30));
+            const int64_t sel_start = m.SelStart(), sel_len = m.SelLength();
+            std::string s = random_text(3);
+            const size_t before = ref.text.size();
+            m.SetSelText(s);
+            ref.Replace(static_cast<size_t>(sel_start), static_cast<size_t>(sel_len), s);
+            EXPECT_EQ(m.SelStart(), static_cast<int64_t>(sel_start + static_cast<int64_t>(ref.text.size()) -
+                                                         static_cast<int64_t>(before) + sel_len));
+        }
+
+        ASSERT_EQ(m.Length(), static_cast<int64_t>(ref.text.size())) << "step " << step << " op " << op;
+        const auto now_rows = ref.Rows();
+        const auto now_offs = ref.Offsets();
+        ASSERT_EQ(m.RowCount(), static_cast<int>(now_rows.size())) << "step " << step;
+        ASSERT_EQ(mirror.rows, now_rows) << "step " << step;  // notifications were exact
+        // A few rows and offsets each step, everything now and then.
+        const bool full = step % 250 == 0;
+        for (int probe = 0; probe < (full ? static_cast<int>(now_rows.size()) : 8); ++probe) {
+            const int i = full ? probe : pick(static_cast<int>(now_rows.size()));
+            ASSERT_EQ(m.Line(i), now_rows[i]) << "step " << step;
+            ASSERT_EQ(m.RowOffset(i), static_cast<int64_t>(now_offs[i])) << "step " << step;
+            const int64_t inside = static_cast<int64_t>(now_offs[i] + now_rows[i].size() + 1);
+            ASSERT_EQ(m.RowFromOffset(inside), i) << "step " << step;
+            ASSERT_EQ(m.RowFromOffset(static_cast<int64_t>(now_offs[i])), i) << "step " << step;
+        }
+        const size_t from = static_cast<size_t>(pick(static_cast<int>(ref.text.size()) + 1));
+        const size_t count = static_cast<size_t>(pick(3000));
+        ASSERT_EQ(m.Range(static_cast<int64_t>(from), static_cast<int64_t>(count)), ref.text.substr(from, count));
+        if (full) {
+            ASSERT_EQ(m.Text(), ref.text);
+        }
+    }
+    EXPECT_EQ(m.Text(), ref.text);
+}
+
+}  // namespace
+}  // namespace platform
