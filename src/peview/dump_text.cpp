@@ -1,0 +1,78 @@
+#include "peview/dump_text.h"
+
+#include <algorithm>
+
+namespace peview {
+
+bool OpenLoadedFile(TCodeView& cv, TViewerPanes& panes, const std::string& file_name) {
+    panes.Tree.Clear();
+    panes.SetStatus(0, {});
+    panes.SetStatus(1, {});
+    if (cv.Signature != "MZ") {
+        panes.SetStatus(0, "---");
+        panes.SetStatus(1, "*** Not Exe File Error ***");
+        return false;
+    }
+    panes.Tree.Add(TNode::Root, std::nullopt, file_name);
+    panes.Tree.Add(TNode::Dos, TNode::Root, "DOS");
+    panes.Tree.Add(TNode::Signature, TNode::Root, "Signature");
+    if (cv.FileType != "PE") {
+        panes.SetStatus(1, "fatal:unknown executable format!");
+        panes.SetStatus(0, "2");
+        return false;
+    }
+    panes.Tree.Add(TNode::FileHeader, TNode::Signature, "FileHeader");
+    panes.Tree.Add(TNode::OptionalHeader, TNode::Signature, "OptionalHeader");
+    panes.Tree.Add(TNode::Directory, TNode::OptionalHeader, "Directory");
+    panes.Tree.Add(TNode::Sections, TNode::Signature, "Sections");
+    cv.Attach();
+    return true;
+}
+
+std::string DumpViewText(TCodeView& cv, TViewerPanes& panes, TPeViews& views, TDumpView view, int section,
+                         bool long_word) {
+    switch (view) {
+        case TDumpView::Dos:
+            views.ShowDosHeader();
+            return panes.Struct.Text();
+        case TDumpView::FileHeader:
+            views.ShowFileHeader();
+            return panes.Struct.Text() + panes.EtcMemo.Text();
+        case TDumpView::OptionalHeader:
+            views.ShowOptionalHeader();
+            return panes.Struct.Text();
+        case TDumpView::Directories:
+            views.ShowDataDirectory();
+            return panes.Struct.Text() + panes.EtcMemo.Text();
+        case TDumpView::Sections:
+            views.ShowSections();
+            return panes.Struct.Text();
+        case TDumpView::Exports:
+            panes.Segm[0].Clear();
+            views.ShowExports();
+            return panes.Segm[0].Text();
+        case TDumpView::Imports:
+            panes.Segm[1].Clear();
+            views.ShowImports();
+            return panes.Segm[1].Text();
+        case TDumpView::Resources:
+            panes.Segm[2].Clear();
+            views.ShowResources();
+            return panes.Segm[2].Text();
+        case TDumpView::Relocations:
+            panes.Segm[5].Clear();
+            views.ShowRelocations();
+            return panes.Segm[5].Text();
+        case TDumpView::Section: {
+            const int shown = std::min<int>(cv.Disassembler.ReadNtHeaders().NumberOfSections(), TViewerPanes::kTabs);
+            if (section < 0 || section >= shown) return {};
+            // The section names come from the sections view, as they do in the window.
+            views.ShowSections();
+            views.ShowSectionDump(section, long_word);
+            return panes.Segm[static_cast<size_t>(section)].Text();
+        }
+    }
+    return {};
+}
+
+}  // namespace peview

@@ -1,0 +1,26 @@
+// The views as plain text, for saving and for the command-line dump: runs one view the way the
+// structure tree does and returns the bytes it wrote into its panes.
+#pragma once
+
+#include <string>
+
+#include "peview/code_view.h"
+#include "peview/panes.h"
+#include "peview/views.h"
+
+namespace peview {
+
+enum class TDumpView {
+    Dos, FileHeader, OptionalHeader, Directories, Sections, Exports, Imports, Relocations, Resources,
+    Section,  // the hex dump of one section
+};
+
+// What the window shows after opening the file: the tree's first nodes and the status texts. Returns
+// false when the file is not a PE file (the status texts then say why).
+bool OpenLoadedFile(TCodeView& code_view, TViewerPanes& panes, const std::string& file_name);
+
+// The text of one view (the pane or panes it writes, each as CR LF lines). `section` counts from 0.
+std::string DumpViewText(TCodeView& code_view, TViewerPanes& panes, TPeViews& views, TDumpView view,
+                         int section = 0, bool long_word = false);
+
+}  // namespace peview

@@ -1,0 +1,73 @@
+// Every view of every test file against its golden dump (tests/peview/golden/NAME.txt). Set
+// QDX_UPDATE_GOLDEN=1 to rewrite the golden files from the current output, then review the diff.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "peview/dump_text.h"
+#include "peview/pe_model.h"
+#include "peview/support/fixtures.h"
+
+namespace {
+
+using peview::TDumpView;
+
+std::string Render(const petest::Fixture& f) {
+    peview::TCodeView cv;
+    cv.LoadFromBytes(f.bytes);
+    peview::TViewerPanes panes;
+    peview::TPeViews views(cv, panes);
+    std::string out;
+    if (!peview::OpenLoadedFile(cv, panes, f.name + ".exe")) {
+        out += "### status\r\n" + panes.Status(0) + "\r\n" + panes.Status(1) + "\r\n";
+        if (cv.Signature == "MZ") out += "### --dos\r\n" + peview::DumpViewText(cv, panes, views, TDumpView::Dos);
+        return out;
+    }
+    const std::pair<const char*, TDumpView> kViews[] = {
+        {"--dos", TDumpView::Dos},
+        {"--file-header", TDumpView::FileHeader},
+        {"--optional-header", TDumpView::OptionalHeader},
+        {"--directories", TDumpView::Directories},
+        {"--sections", TDumpView::Sections},
+        {"--exports", TDumpView::Exports},
+        {"--imports", TDumpView::Imports},
+        {"--relocations", TDumpView::Relocations},
+        {"--resources", TDumpView::Resources},
+    };
+    for (const auto& [name, view] : kViews) out += std::string("### ") + name + "\r\n" + DumpViewText(cv, panes, views, view);
+    const int sections = std::min<int>(cv.Disassembler.ReadNtHeaders().NumberOfSections(), 16);
+    for (int i = 0; i < sections; ++i)
+        out += "### --section " + std::to_string(i + 1) + "\r\n" + DumpViewText(cv, panes, views, TDumpView::Section, i);
+    return out;
+}
+
+class Golden : public testing::TestWithParam<std::string> {};
+
+TEST_P(Golden, MatchesDump) {
+    const petest::Fixture& f = petest::FixtureNamed(GetParam());
+    const std::string actual = Render(f);
+    const std::string path = std::string(QDX_TEST_DATA) + "/golden/" + f.name + ".txt";
+    const char* update = std::getenv("QDX_UPDATE_GOLDEN");
+    if (update && *update == '1') {
+        std::ofstream(path, std::ios::binary) << actual;
+        GTEST_SKIP() << "rewrote " << path;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << "missing golden file " << path;
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(expected.str(), actual) << "dump of " << f.name << " differs from " << path;
+}
+
+std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (const auto& f : petest::AllFixtures()) names.push_back(f.name);
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, Golden, testing::ValuesIn(Names()),
+                         [](const testing::TestParamInfo<std::string>& i) { return i.param; });
+
+}  // namespace
