@@ -1,0 +1,66 @@
+// The text of a decoded instruction: operand texts, the listing line and upper-case mode.
+//
+// Line layout: the address and the instruction's bytes left-aligned in 27 columns, a blank, the
+// mnemonic left-aligned in 7, a blank and the operands ("op1,op2"); with a comment the line is
+// padded to 50 columns and followed by " ;" and the comment. Hexadecimal digits are upper case.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "peview/disasm_decoder.h"
+
+namespace peview {
+
+// The names the listing shows for addresses; the listing implements it over the label maps and the
+// import directory.
+class TDisasmSymbols {
+public:
+    virtual ~TDisasmSymbols() = default;
+    // User labels: true when the address has an entry, even one with an empty name.
+    virtual bool FindLabel(uint32_t address, std::string* name) = 0;
+    // Export names: true when the address has an entry.
+    virtual bool FindExportName(uint32_t address, std::string* name) = 0;
+    // The import held by the slot at the address, as "dll.function".
+    virtual bool FindImportName(uint32_t slot, std::string* name) = 0;
+    // An indirect jmp at `address` goes through the slot of import `name`.
+    virtual void ImportThunkFound(uint32_t address, const std::string& name) = 0;
+};
+
+struct TFormatOptions {
+    bool FilterMode = false;   // labelled call and jump targets
+    bool CommentMode = false;  // comments shown
+    bool UpperMode = false;    // instruction lines in upper case
+};
+
+class TLineFormatter {
+public:
+    explicit TLineFormatter(TDisasmSymbols* symbols = nullptr) : symbols_(symbols) {}
+
+    TFormatOptions Options;
+
+    // Builds the listing line of `ins`, whose bytes start at `bytes` and whose first byte has the
+    // virtual address `va`. Runs the import-thunk callback when the instruction is one.
+    void FormatLine(const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va, std::string& line);
+
+    // The operand texts alone (Operand1 and Operand2 joined by ",").
+    void FormatOperands(const DecodedInstruction& ins, uint32_t va, std::string& out);
+
+private:
+    void FormatOperand(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, std::string& out);
+    void FormatMemory(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, std::string& out);
+    void FormatNearTarget(const DisOperand& op, std::string& out);
+
+    TDisasmSymbols* symbols_;
+    std::string name_;  // scratch for lookups
+};
+
+// Appends value as upper-case hexadecimal with at least `digits` digits (zero-padded).
+void AppendHex(std::string& out, uint32_t value, int digits);
+
+// Upper case, letters a-z only; the byte after a code page 932 lead byte is left as it is, so
+// double-byte characters in label and import names stay intact.
+void ApplyCase(std::string& line);
+
+}  // namespace peview

@@ -1,0 +1,207 @@
+// The x86 opcode maps and name tables of the disassembler, as data.
+//
+// Each map is a list of rows, one per opcode or opcode range, that names the mnemonic and the
+// operand pattern (`OpForm`); the decoder (disasm_decoder.cpp) turns a row into a decoded
+// instruction and knows nothing about individual opcodes beyond the patterns. Mnemonics and
+// register names are lower case, as the listing shows them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace peview::opcodes {
+
+using Name = const char*;
+
+// ---- name tables (the index is the register or field number)
+extern const std::array<Name, 8> Reg32Names;
+extern const std::array<Name, 8> Reg16Names;
+extern const std::array<Name, 8> Reg8Names;
+extern const std::array<Name, 8> SegRegNames;
+extern const std::array<Name, 8> MmxRegNames;
+extern const std::array<Name, 8> XmmRegNames;  // "x" + MmxRegNames
+extern const std::array<Name, 8> AluNames;
+extern const std::array<Name, 16> JccNames;
+extern const std::array<Name, 16> SetccNames;  // "set" + JccNames from their second letter
+extern const std::array<Name, 8> ShiftNames;
+extern const std::array<Name, 8> Group3Names;
+extern const std::array<Name, 8> ModRm16Names;
+extern const std::array<Name, 8> Base32Names;
+extern const std::array<Name, 8> PtrSizeNames;  // by size kind
+extern const char ScaleDigits[5];               // "1248"
+extern const std::array<Name, 24> StringOpNames;  // $A4-$AF: 32-bit half, then 16-bit half
+extern const std::array<Name, 8> StNames;         // "st(0)" .. "st(7)"
+extern const std::array<Name, 8> CrNames;
+extern const std::array<Name, 8> DrNames;
+extern const std::array<Name, 8> TrNames;
+
+// Size kinds of a ModRM memory operand (index into PtrSizeNames where it is a fixed text).
+enum SizeKind : uint8_t {
+    kSizeFull = 0,   // "dword ptr " for a full-size 32-bit operand only
+    kSizeByW = 1,    // by the w bit and the operand size
+    kSizeDword = 2,  // "dword ptr "
+    kSizeQword = 3,  // "qword ptr "
+    kSizeTbyte = 4,  // "tbyte ptr "
+    kSizeFword = 5,  // "fword ptr "
+    kSizeByte = 6,   // only as a resolved text index: "byte ptr "
+    kSizeWord = 7,   // only as a resolved text index: "word ptr "
+    kSizeNone = 8,   // no size text
+};
+
+// ---- operand patterns shared by the one-byte and two-byte maps
+enum class OpForm : uint8_t {
+    kNone,          // mnemonic only
+    kFixed,         // fixed operand texts a (and b)
+    kAlu,           // $00-$3D: low three bits select r/m,reg / reg,r/m / al,imm8 / acc,imm
+    kTwoByte,       // $0F: the two-byte map
+    kRegLow3,       // register of the opcode's low three bits (w = 1)
+    kAccRegLow3,    // accumulator, register of the low three bits
+    kReg8Imm8,      // Reg8Names[low three bits], imm8
+    kRegImm,        // register of the low three bits (w = 1), imm by operand size
+    kRegRm,         // reg, r/m (size kind 0); w from the opcode's low bit
+    kRmReg,         // r/m, reg (size kind 0); w from the opcode's low bit
+    kRegRmW1,       // reg, r/m with w = 1
+    kRmRegW1,       // r/m, reg with w = 1
+    kRmSeg,         // r/m (w = 1, size kind 0), segment register of reg
+    kSegRm,         // segment register of reg, r/m (w = 1, size kind 0)
+    kRmW1,          // r/m, w = 1, size kind 1 (reg not examined)
+    kImm8,          // imm8
+    kSignedImm8,    // +xx / -xx
+    kImm16,         // imm16
+    kImmBySize,     // imm16 or imm32 by operand size
+    kImm16Imm8,     // enter
+    kImulImm,       // reg, r/m, imm by operand size
+    kImulImm8,      // reg, r/m, imm8
+    kShortTarget,   // 8-bit relative target
+    kJccShort,      // JccNames[low four bits], 8-bit relative target
+    kJccNear,       // JccNames[low four bits], 16- or 32-bit relative target
+    kJmpShort,      // "short" and the 8-bit relative target
+    kNearTarget,    // 16- or 32-bit relative target
+    kFarPointer,    // offset and selector
+    kGroup1,        // $80-$83: AluNames[reg] r/m (size kind 1), immediate by `arg` (ImmKind)
+    kMoffsLoad,     // acc (al for w = 0), [moffs]
+    kMoffsStore,    // [moffs], acc (al for w = 0)
+    kStringOp,      // StringOpNames entry by the operand size
+    kStringOpSeg,   // the same; with a segment override the operand is spelled out
+    kAccImm,        // al,imm8 (w = 0) or acc,imm by size (w = 1)
+    kShift,         // ShiftNames[reg] r/m (size kind 1), then imm8, or the count text b
+    kLoadFar,       // Reg16Names[reg], r/m with size kind 2
+    kMovRmImm,      // r/m (size kind 1), imm8 (w = 0) or imm by size (w = 1)
+    kAsciiAdjust,   // aam / aad: the base byte unless it is 10
+    kFpu,           // $D8-$DF: the x87 map
+    kPortImm,       // in al|ax,imm8 / out imm8,al|ax (a and b say which is first)
+    kRepeat,        // $F2, $F3: repeat prefix rule
+    kGroup3,        // $F6, $F7
+    kGroup4,        // $FE
+    kGroup5,        // $FF
+    // two-byte only
+    kGroup0F00,     // sldt ... verw
+    kGroup0F01,     // sgdt ... invlpg
+    kPrefetch3DNow, // $0D: prefetch / prefetchw
+    k3DNow,         // $0F: suffix byte names the operation
+    kSse,           // the SSE table
+    kMovFromCr,     // mov r32, crN|drN|trN (`arg` is the CrFamily)
+    kMovToCr,       // mov crN|drN|trN, r32
+    kMmx,           // MMX mm, mm/m
+    kMmxMove,       // movd / movq
+    kMmxShift,      // $71-$73 shift by immediate
+    kSetcc,         // set<cc> r/m8
+    kShiftDouble,   // shld / shrd r/m, reg, then imm8 or "cl" (b)
+    kCmpxchg,       // r/m (w from the low bit), reg by w and the operand size
+    kMovx,          // movzx / movsx reg, r/m8 or r/m16
+    kGroupBA,       // bt ... btc r/m, imm8
+    kXadd,          // r/m (w from the low bit), reg by w and the operand size
+    kCmpxchg8b,     // qword ptr r/m
+    kBswap,         // Reg32Names[low three bits]
+    kUndefined,     // "UNDEF"
+};
+
+// The immediate of the $80-$83 rows.
+enum ImmKind : uint8_t { kImmByte = 0, kImmBySizeKind = 1, kImmSignedByte = 2 };
+// The register family of the control-register moves.
+enum CrFamily : uint8_t { kCr = 0, kDr = 1, kTr = 2 };
+
+// One row of an opcode map: opcodes first..last share the pattern. `name16` replaces the mnemonic
+// with a 16-bit operand size; `a` and `b` are fixed operand texts where the pattern uses them.
+struct OpcodeRow {
+    uint8_t first = 0;
+    uint8_t last = 0;
+    OpForm form = OpForm::kUndefined;
+    Name name = nullptr;
+    Name name16 = nullptr;
+    Name a = nullptr;
+    Name b = nullptr;
+    Name comment = nullptr;
+    Name comment16 = nullptr;
+    uint8_t arg = 0;
+
+    // Builders for the row lists.
+    constexpr OpcodeRow N16(Name n) const { auto r = *this; r.name16 = n; return r; }
+    constexpr OpcodeRow A(Name t) const { auto r = *this; r.a = t; return r; }
+    constexpr OpcodeRow B(Name t) const { auto r = *this; r.b = t; return r; }
+    constexpr OpcodeRow C(Name t, Name t16 = nullptr) const {
+        auto r = *this;
+        r.comment = t;
+        r.comment16 = t16;
+        return r;
+    }
+    constexpr OpcodeRow Arg(uint8_t v) const { auto r = *this; r.arg = v; return r; }
+};
+
+// The row lists in map order, and the rows indexed by opcode (built once from the lists; an opcode
+// without a row gets an "UNDEF" row).
+std::span<const OpcodeRow> OneByteRows();
+std::span<const OpcodeRow> TwoByteRows();
+const OpcodeRow& OneByteRow(uint8_t opcode);
+const OpcodeRow& TwoByteRow(uint8_t opcode);
+
+// Group tables by the ModRM reg field; nullptr marks "UNDEF".
+extern const std::array<Name, 8> Group0F00Names;
+extern const std::array<Name, 8> Group0F01Names;
+extern const std::array<Name, 8> Group4Names;  // $FE
+extern const std::array<Name, 8> Group5Names;  // $FF
+
+// ---- MMX names, by the second opcode byte - $60 or - $D0
+extern const std::array<Name, 32> Mmx60Names;
+extern const std::array<Name, 48> MmxD0Names;
+
+// ---- SSE: one row per opcode, or per group member; the last row (opcode 0) ends the table.
+struct LOOKUP {
+    uint8_t Opcode;
+    uint8_t Form;  // operand pattern 0-14
+    uint8_t Reserved1;
+    uint8_t Reserved2;
+    Name Packed;
+    Name Scalar;  // with the $F3 prefix
+    Name Description;
+};
+extern const std::array<LOOKUP, 66> SseTable;
+
+// ---- 3DNow!: searched in order; a negative suffix ends the table.
+struct CODESTR {
+    int32_t Suffix;
+    Name Mnemonic;
+};
+extern const std::array<CODESTR, 20> ThreeDNowTable;
+
+// ---- x87 ("?undef?" marks encodings without an instruction)
+extern const std::array<Name, 8> FpuD8Names;
+extern const std::array<Name, 8> FpuD9MemNames;
+extern const std::array<Name, 32> FpuD9E0Names;
+extern const std::array<Name, 8> FpuIntMemNames;
+extern const std::array<Name, 8> FpuDERegNames;
+extern const std::array<Name, 8> FpuDE1Names;
+extern const std::array<Name, 8> FpuDBMemNames;
+extern const std::array<Name, 5> FpuDBE0Names;
+extern const std::array<Name, 8> FpuDCRegNames;
+extern const std::array<Name, 8> FpuDDMemNames;
+extern const std::array<Name, 8> FpuDDRegNames;
+extern const std::array<Name, 8> FpuDFMemNames;
+extern const std::array<Name, 8> FpuDFRegNames;
+
+// Mnemonics the decoder sets itself.
+inline constexpr Name kUndef = "UNDEF";
+inline constexpr Name kUnknown = "???";
+
+}  // namespace peview::opcodes
