@@ -18,8 +18,16 @@ function(qdx_module name)
   file(GLOB qt_sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/qt/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/qt/*.h ${CMAKE_CURRENT_SOURCE_DIR}/qt/*.qrc)
   if(qt_sources)
+    # A folder's Qt library may name the Qt library of a folder that has none yet: leave that out
+    # instead of linking a library that does not exist.
+    set(qt_deps)
+    foreach(dep ${ARG_QT_DEPS})
+      if(TARGET ${dep} OR NOT dep MATCHES "_qt$")
+        list(APPEND qt_deps ${dep})
+      endif()
+    endforeach()
     add_library(${name}_qt STATIC ${qt_sources})
-    target_link_libraries(${name}_qt PUBLIC ${name} ${ARG_QT_DEPS}
+    target_link_libraries(${name}_qt PUBLIC ${name} ${qt_deps}
                           Qt6::Widgets Qt6::Gui Qt6::Core Qt6::PrintSupport Qt6::Network)
   endif()
 endfunction()

@@ -1,0 +1,19 @@
+// What every program does with its application object before it creates its main window, and the
+// hook by which tests end a program without a person.
+#pragma once
+
+class QApplication;
+class QWidget;
+
+namespace platform {
+
+// Names the application, and installs the Qt key state, message pump, shell and message boxes as
+// the program's own. Call once, right after the
+// application object is made; what it installs lives until the application ends.
+void SetUpApplication(QApplication& app, const char* name);
+
+// When the environment variable QDX_QUIT_AFTER_MS holds a number, the main window is closed that many
+// milliseconds after the message loop starts, as if the user closed it (its close handler runs).
+void CloseAfterTestDelay(QWidget& main_window);
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#include "platform/qt/qt_clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "platform/cp932.h"
+
+namespace platform {
+
+std::string QtClipboard::NormalizeBreaks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r') {
+            out += "\r\n";
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else if (c == '\n') {
+            out += "\r\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string QtClipboard::GetText() const {
+    const QString text = QGuiApplication::clipboard()->text();
+    const std::string bytes = cp932::Encode(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
+    return NormalizeBreaks(bytes);
+}
+
+void QtClipboard::SetText(std::string_view text) {
+    const std::u16string u = cp932::Decode(text);
+    QGuiApplication::clipboard()->setText(
+        QString(reinterpret_cast<const QChar*>(u.data()), static_cast<qsizetype>(u.size())));
+}
+
+}  // namespace platform
