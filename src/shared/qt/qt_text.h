@@ -1,0 +1,16 @@
+// Code page 932 bytes to what Qt shows, and back.
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+#include "platform/cp932.h"
+
+namespace shared {
+
+inline QString ToQ(std::string_view bytes) { return QString::fromStdU16String(platform::cp932::Decode(bytes)); }
+inline std::string FromQ(const QString& text) { return platform::cp932::Encode(text.toStdU16String()); }
+
+}  // namespace shared
