@@ -1,24 +1,257 @@
-// Cursor commands.
+// Cursor commands: move a text cursor within its line or from line to line, test where it stands,
+// and copy it to and from variables. The plain keyword works on the Output text and OutputCursor,
+// the "_" form on the Source text and SourceCursor; `sel` tells them apart. No command here changes
+// a text, and none moves the cursor or writes a variable before all its checks have passed.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/cmd_textops_e2.h"
 #include "engine/engine.h"
 
 namespace engine {
 
-void TScriptEngine::CmdPosBegin(int) {}
-void TScriptEngine::CmdPosEnd(int) {}
-void TScriptEngine::CmdPos(int) {}
-void TScriptEngine::CmdRelPos(int) {}
-void TScriptEngine::CmdNextChar(int) {}
-void TScriptEngine::CmdSkip(int) {}
-void TScriptEngine::CmdBackSkip(int) {}
-void TScriptEngine::CmdSkipLetter(int) {}
-void TScriptEngine::CmdNext(int) {}
-void TScriptEngine::CmdPrior(int) {}
-void TScriptEngine::CmdEol(int) {}
-void TScriptEngine::CmdEof(int) {}
-void TScriptEngine::CmdDone(int) {}
-void TScriptEngine::CmdNeglect(int) {}
-void TScriptEngine::CmdSetLine(int) {}
-void TScriptEngine::CmdGetLine(int) {}
-void TScriptEngine::CmdGetPos(int) {}
+using textops::LineOf;
+using textops::WrapAdd;
+
+namespace {
+
+// The byte at column c of a line, the first byte for a column below 1, -1 past the end.
+int ColumnByte(std::string_view line, int64_t c) {
+    if (line.empty()) return -1;
+    if (c < 1) c = 1;
+    if (static_cast<uint64_t>(c) > line.size()) return -1;
+    return static_cast<unsigned char>(line[static_cast<size_t>(c - 1)]);
+}
+
+bool InSet(std::string_view set, int b) {
+    return b >= 0 && set.find(static_cast<char>(b)) != std::string_view::npos;
+}
+
+}  // namespace
+
+bool TScriptEngine::ArgNumAs(int32_t& value, std::string_view message, bool withNumber) {
+    value = NumEval.Evaluate(ScriptLine, TextPtr);
+    if (NumEval.Error) {
+        if (withNumber) ErrorLine(message); else ErrorLineBare(message);
+        return false;
+    }
+    return RunState < kStopped;
+}
+
+bool TScriptEngine::OptionalNumArg(int32_t& value, std::string_view message, bool withNumber) {
+    if (ByteAt(ScriptLine, TextPtr) != '(') return true;
+    ++TextPtr;
+    if (!ArgNumAs(value, message, withNumber)) return false;
+    return ExpectClose();
+}
+
+int32_t TScriptEngine::LineLength(int sel, int32_t line) {
+    return static_cast<int32_t>(LineOf(Pane(sel), line).size());
+}
+
+void TScriptEngine::CmdPosBegin(int sel) {
+    ResultFlag = 0;
+    TTextPos& cur = Cursor(sel);
+    if (IsLineOver(cur.Line, sel)) return;
+    cur.Column = 1;
+    ResultFlag = 1;
+}
+
+void TScriptEngine::CmdPosEnd(int sel) {
+    ResultFlag = 0;
+    TTextPos& cur = Cursor(sel);
+    if (IsLineOver(cur.Line, sel)) return;
+    cur.Column = LineLength(sel, cur.Line) + 1;
+    ResultFlag = 1;
+}
+
+void TScriptEngine::CmdPos(int sel) {
+    if (!ExpectOpen()) return;
+    int32_t n = 0;
+    if (!ArgNumAs(n, "Numerical Error >", false)) return;
+    if (!ExpectClose()) return;
+    ResultFlag = 0;
+    if (n < 1) return;
+    TTextPos& cur = Cursor(sel);
+    if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
+    if (n <= LineLength(sel, cur.Line)) {
+        cur.Column = n;
+        ResultFlag = 1;
+    }
+}
+
+void TScriptEngine::CmdRelPos(int sel) {
+    int32_t n = 1;
+    // The numeric error is the evaluator's message directly followed by ">".
+    if (ByteAt(ScriptLine, TextPtr) == '(') {
+        ++TextPtr;
+        n = NumEval.Evaluate(ScriptLine, TextPtr);
+        if (NumEval.Error) return ErrorLine(NumEval.ErrorMessage + ">");
+        if (RunState >= kStopped) return;
+        if (!ExpectClose()) return;
+    }
+    ResultFlag = 0;
+    TTextPos& cur = Cursor(sel);
+    if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
+    int32_t c = WrapAdd(cur.Column, n);
+    if (c < 1) c = 1;
+    const int32_t length = LineLength(sel, cur.Line);
+    if (c > length) c = length;  // on an empty line this leaves column 0
+    cur.Column = c;
+    ResultFlag = 1;
+}
+
+void TScriptEngine::CmdNextChar(int sel) {
+    int32_t n = 1;
+    if (!OptionalNumArg(n, "Expression Error >", false)) return;
+    TTextPos& cur = Cursor(sel);
+    if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
+    if (n < 1) return ErrorLine("Increment Error >");
+    ResultFlag = 0;
+    cur.Column = WrapAdd(cur.Column, n);
+    if (cur.Column <= LineLength(sel, cur.Line)) ResultFlag = 1;
+}
+
+bool TScriptEngine::OptionalSetArg(std::string& set) {
+    set.assign(1, ' ');  // one blank
+    if (ByteAt(ScriptLine, TextPtr) != '(') return true;
+    ++TextPtr;
+    if (!ArgString(set)) return false;
+    return ExpectClose();
+}
+
+void TScriptEngine::CmdSkip(int sel) {
+    std::string set;
+    if (!OptionalSetArg(set)) return;
+    TTextPos& cur = Cursor(sel);
+    if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
+    ResultFlag = 0;
+    const std::string_view line = LineOf(Pane(sel), cur.Line);
+    const int64_t length = static_cast<int64_t>(line.size());
+    int64_t c = cur.Column;
+    bool moved = false;
+    // Every column below 1 reads the first byte, so stepping from there up to column 1 either
+    // moves over that byte each time or not at all.
+    if (c < 1) {
+        if (!InSet(set, ColumnByte(line, 1))) return;
+        moved = true;
+        c = 1;
+    }
+    while (c <= length && InSet(set, ColumnByte(line, c))) {
+        moved = true;
+        ++c;
+    }
+    if (!moved) return;
+    cur.Column = static_cast<int32_t>(c);
+    ResultFlag = 1;
+}
+
+void TScriptEngine::CmdBackSkip(int sel) {
+    std::string set;
+    if (!OptionalSetArg(set)) return;
+    TTextPos& cur = Cursor(sel);
+    if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
+    ResultFlag = 0;
+    const std::string_view line = LineOf(Pane(sel), cur.Line);
+    int64_t c = cur.Column;
+    bool moved = false;
+    while (InSet(set, ColumnByte(line, c))) {
+        moved = true;
+        --c;
+        if (c < 1) break;
+    }
+    if (!moved) return;
+    cur.Column = static_cast<int32_t>(c + 1);
+    ResultFlag = 1;
+}
+
+void TScriptEngine::CmdSkipLetter(int sel) {
+    ResultFlag = 0;
+    TTextPos& cur = Cursor(sel);
+    const std::string_view line = LineOf(Pane(sel), cur.Line);
+    const int64_t length = static_cast<int64_t>(line.size());
+    int64_t c = cur.Column;
+    bool moved = false;
+    if (c < 1) {  // the columns below 1 all read the first byte
+        const int b = ColumnByte(line, 1);
+        if (b < 0 || b == ' ') return;
+        moved = true;
+        c = 1;
+    }
+    while (c <= length && line[static_cast<size_t>(c - 1)] != ' ') {
+        moved = true;
+        ++c;
+    }
+    if (!moved) return;
+    cur.Column = static_cast<int32_t>(c);
+    ResultFlag = 1;
+}
+
+void TScriptEngine::CmdNext(int sel) {
+    TTextPos& cur = Cursor(sel);
+    cur.Line = WrapAdd(cur.Line, 1);
+    cur.Column = 1;
+}
+
+void TScriptEngine::CmdPrior(int sel) {
+    TTextPos& cur = Cursor(sel);
+    cur.Line = WrapAdd(cur.Line, -1);
+    cur.Column = 1;
+}
+
+void TScriptEngine::CmdEol(int sel) {
+    const TTextPos& cur = Cursor(sel);
+    ResultFlag = (cur.Column < 1 || cur.Column > LineLength(sel, cur.Line)) ? 1 : 0;
+}
+
+void TScriptEngine::CmdEof(int sel) {
+    ResultFlag = IsLineOver(Cursor(sel).Line, sel) ? 1 : 0;
+}
+
+void TScriptEngine::SkipRestOfLine(int sel) {
+    TextPtr = static_cast<int32_t>(ScriptLine.size()) + 1;
+    TTextPos& cur = Cursor(sel);
+    cur.Line = WrapAdd(cur.Line, 1);
+    cur.Column = 1;
+}
+
+void TScriptEngine::CmdDone(int sel) {
+    if (ResultFlag != 0) SkipRestOfLine(sel);
+}
+
+void TScriptEngine::CmdNeglect(int sel) {
+    if (ResultFlag == 0) SkipRestOfLine(sel);
+}
+
+bool TScriptEngine::OneVarArg(std::string& name, int32_t& index) {
+    if (!ExpectOpen()) return false;
+    if (!ArgVar(name, index)) return false;
+    return ExpectClose();
+}
+
+void TScriptEngine::CmdSetLine(int sel) {
+    std::string name;
+    int32_t index = 0;
+    if (!OneVarArg(name, index)) return;
+    TTextPos pos;
+    if (!LineVars.GetValue(name, index, pos)) return ErrorLine("Line Variable Undef Error >");
+    if (IsLineOver(pos.Line, sel)) return ErrorLine("Line Over Error >");
+    Cursor(sel) = pos;
+}
+
+void TScriptEngine::CmdGetLine(int sel) {
+    std::string name;
+    int32_t index = 0;
+    if (!OneVarArg(name, index)) return;
+    LineVars.SetValue(name, index, Cursor(sel));
+}
+
+void TScriptEngine::CmdGetPos(int sel) {
+    std::string name;
+    int32_t index = 0;
+    if (!OneVarArg(name, index)) return;
+    NumEval.SetVariable(name, index, Cursor(sel).Column);
+}
 
 }  // namespace engine

@@ -1,13 +1,169 @@
-// Search across lines.
+// Search across lines: find the first line (from the top, from a line variable on, or backwards)
+// that holds strings, or the first occurrence of a string inside a region, and store its position
+// in a line variable. No cursor moves; the result is written only on success.
+//
+// The list searches scan the pane's lines in place. Nothing can change a text while one command
+// runs, so this sees exactly what a copy of the lines would, without copying a large text for every
+// command of a loop.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/cmd_textops_e2.h"
 #include "engine/engine.h"
 
 namespace engine {
 
-void TScriptEngine::CmdSearch(int) {}
-void TScriptEngine::CmdSearchLine(int) {}
-void TScriptEngine::CmdFindLine(int) {}
-void TScriptEngine::CmdFindReverse(int) {}
-void TScriptEngine::CmdBegin(int) {}
-void TScriptEngine::CmdEnd(int) {}
+using textops::FindFrom;
+using textops::LineOf;
+
+namespace {
+
+constexpr size_t kMaxSearchStrings = 10;
+
+bool Holds(std::string_view line, const std::string& s) {
+    return line.find(s) != std::string_view::npos;  // every listed string is non-empty
+}
+
+}  // namespace
+
+// The string list of Search, SearchLine and FindLine, with TextPtr on the comma after the last
+// variable. Returns 1 when the list was read, 0 when the script line ended right after a comma (the
+// command then ends silently), -1 after an error.
+int TScriptEngine::ReadSearchList(std::vector<std::string>& list) {
+    if (!ExpectComma()) return -1;
+    for (;;) {
+        // TextPtr is just past a comma here.
+        if (static_cast<size_t>(TextPtr) > ScriptLine.size()) return 0;
+        if (list.size() == kMaxSearchStrings) {
+            ErrorLine("StringExp Count Error >");
+            return -1;
+        }
+        std::string s;
+        if (!ArgString(s)) return -1;
+        if (s.empty()) {
+            ErrorLine("Null String Error >");
+            return -1;
+        }
+        list.push_back(std::move(s));
+        const int b = ByteAt(ScriptLine, TextPtr);
+        if (b == ',') {
+            ++TextPtr;
+            continue;
+        }
+        if (b == ')') {
+            ++TextPtr;
+            return 1;
+        }
+        ErrorLine("Delmiter String Error >");
+        return -1;
+    }
+}
+
+// Scans lines first..count-1 of the pane; `all` asks for every string, otherwise one suffices.
+// Writes (line, 1) into the result and sets the flag on the first line that matches.
+void TScriptEngine::ScanLines(int sel, int32_t first, const std::vector<std::string>& list, bool all,
+                              const std::string& resultName, int32_t resultIndex) {
+    const platform::TextModel& pane = Pane(sel);
+    const int32_t count = pane.Count();
+    for (int32_t l = first < 0 ? 0 : first; l < count; ++l) {
+        const std::string_view line = pane.Line(l);
+        bool match = all;
+        for (const std::string& s : list) {
+            if (Holds(line, s) != all) {
+                match = !all;
+                break;
+            }
+        }
+        if (match) {
+            LineVars.SetValue(resultName, resultIndex, TTextPos{l, 1});
+            ResultFlag = 1;
+            return;
+        }
+    }
+}
+
+void TScriptEngine::CmdSearch(int sel) {
+    ResultFlag = 0;
+    std::string resultName;
+    int32_t resultIndex = 0;
+    if (!ExpectOpen() || !ArgVar(resultName, resultIndex)) return;
+    std::vector<std::string> list;
+    if (ReadSearchList(list) <= 0) return;
+    ScanLines(sel, 0, list, true, resultName, resultIndex);
+}
+
+void TScriptEngine::SearchFrom(int sel, bool all, std::string_view undefMessage) {
+    ResultFlag = 0;
+    std::string fromName, resultName;
+    int32_t fromIndex = 0, resultIndex = 0;
+    if (!ExpectOpen() || !ArgVar(fromName, fromIndex) || !ExpectComma() || !ArgVar(resultName, resultIndex)) return;
+    std::vector<std::string> list;
+    if (ReadSearchList(list) <= 0) return;
+    TTextPos from;
+    if (!LineVars.GetValue(fromName, fromIndex, from)) return ErrorLine(undefMessage);
+    if (IsLineOver(from.Line, sel)) return ErrorLine("Line Over Error >");
+    // The column of from plays no part: the whole of each line is searched.
+    ScanLines(sel, from.Line, list, all, resultName, resultIndex);
+}
+
+void TScriptEngine::CmdSearchLine(int sel) { SearchFrom(sel, true, "Line Undef Error >"); }
+
+void TScriptEngine::CmdFindLine(int sel) { SearchFrom(sel, false, "Line Variable Undef Error >"); }
+
+void TScriptEngine::CmdFindReverse(int sel) {
+    std::string fromName, resultName, s;
+    int32_t fromIndex = 0, resultIndex = 0;
+    if (!ExpectOpen() || !ArgVar(fromName, fromIndex) || !ExpectComma() || !ArgString(s) || !ExpectComma() ||
+        !ArgVar(resultName, resultIndex) || !ExpectClose())
+        return;
+    TTextPos from;
+    if (!LineVars.GetValue(fromName, fromIndex, from)) return ErrorLine("Line Variable Undef Error >");
+    if (IsLineOver(from.Line, sel)) return ErrorLine("Line Over Error >");
+    ResultFlag = 0;
+    const platform::TextModel& pane = Pane(sel);
+    for (int32_t l = from.Line; l >= 0; --l) {
+        if (FindFrom(LineOf(pane, l), s, 1) != 0) {
+            LineVars.SetValue(resultName, resultIndex, TTextPos{l, 1});
+            ResultFlag = 1;
+            return;
+        }
+    }
+}
+
+void TScriptEngine::RegionSearch(int sel, bool atEnd) {
+    std::string p1Name, p2Name, s, resultName;
+    int32_t p1Index = 0, p2Index = 0, resultIndex = 0;
+    if (!ExpectOpen() || !ArgVar(p1Name, p1Index) || !ExpectComma() || !ArgVar(p2Name, p2Index) || !ExpectComma() ||
+        !ArgString(s) || !ExpectComma() || !ArgVar(resultName, resultIndex) || !ExpectClose())
+        return;
+    TTextPos p1, p2;
+    if (!LineVars.GetValue(p1Name, p1Index, p1)) return ErrorLine("Line Variable Undef Error >");
+    if (!LineVars.GetValue(p2Name, p2Index, p2)) return ErrorLine("Line Variable Undef Error >");
+    if (IsLineOver(p1.Line, sel)) return ErrorLine("Line Over Error >");
+    if (IsLineOver(p2.Line, sel)) return ErrorLineBare("Line Over Error >");
+    const bool p1First = p1.Line < p2.Line || (p1.Line == p2.Line && p1.Column <= p2.Column);
+    const TTextPos start = p1First ? p1 : p2;
+    const TTextPos end = p1First ? p2 : p1;
+    ResultFlag = 0;
+    const platform::TextModel& pane = Pane(sel);
+    const int64_t length = static_cast<int64_t>(s.size());
+    for (int32_t l = start.Line; l <= end.Line; ++l) {
+        // Only the first occurrence of each line is looked at.
+        const int32_t p = FindFrom(LineOf(pane, l), s, 1);
+        if (p == 0) continue;
+        if (l == start.Line && p < start.Column) continue;
+        if (l == end.Line && p + length - 1 > end.Column) continue;
+        const int32_t column = atEnd ? static_cast<int32_t>(p + length) : p;
+        LineVars.SetValue(resultName, resultIndex, TTextPos{l, column});
+        ResultFlag = 1;
+        return;
+    }
+}
+
+void TScriptEngine::CmdBegin(int sel) { RegionSearch(sel, false); }
+
+void TScriptEngine::CmdEnd(int sel) { RegionSearch(sel, true); }
 
 }  // namespace engine

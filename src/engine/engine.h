@@ -284,7 +284,18 @@ public:
     void CmdGetLine(int sel);
     void CmdGetPos(int sel);
     // ----- cursor commands: private helpers
-    // (none yet)
+    // A numeric argument whose failure is reported with the command's own message.
+    bool ArgNumAs(int32_t& value, std::string_view message, bool withNumber);
+    // An optional "(" n ")"; n keeps its default when no "(" follows.
+    bool OptionalNumArg(int32_t& value, std::string_view message, bool withNumber);
+    // An optional "(" set ")" of Skip and BackSkip; the set defaults to one blank.
+    bool OptionalSetArg(std::string& set);
+    // "(" name[index] ")".
+    bool OneVarArg(std::string& name, int32_t& index);
+    // The byte length of a line of the pane (0 outside the text).
+    int32_t LineLength(int sel, int32_t line);
+    // Done and Neglect: skip the rest of the script line, cursor to the start of the next line.
+    void SkipRestOfLine(int sel);
 
     // ===== Handlers: Output line editing (cmd_edit.cpp)
     void CmdInsert();
@@ -298,7 +309,10 @@ public:
     void CmdEdit();
     void CmdExchange();
     // ----- Output line editing: helpers
-    // (none yet)
+    // An optional "(" s ")"; given tells whether it was there.
+    bool OptionalStringArg(std::string& value, bool& given);
+    // "(" a "," b ")" of two string expressions.
+    bool TwoStringArgs(std::string& a, std::string& b);
 
     // ===== Handlers: line-variable positions (cmd_position.cpp)
     void CmdPosition();
@@ -309,7 +323,8 @@ public:
     void CmdLineStartEnd(int start, int sel);  // start: 1 LineStart, 0 LineEnd
     void CmdLine();
     // ----- line-variable positions: helpers
-    // (none yet)
+    // "(" from "," result ")" of two line-variable references.
+    bool FromResultArgs(std::string& fromName, int32_t& fromIndex, std::string& resultName, int32_t& resultIndex);
 
     // ===== Handlers: search within a line (cmd_find.cpp)
     void CmdFind(int sel);
@@ -318,7 +333,8 @@ public:
     void CmdFindEnd(int sel);
     void CmdMatching();
     // ----- search within a line: helpers
-    // (none yet)
+    // After a string of a Find or FindAnd list: 1 another string follows, 0 the list ended, -1 error.
+    int ListSeparator();
 
     // ===== Handlers: field commands (cmd_field.cpp)
     void CmdFirstLetter(int sel);
@@ -341,7 +357,12 @@ public:
     void CmdBegin(int sel);
     void CmdEnd(int sel);
     // ----- search across lines: helpers
-    // (none yet)
+    // The string list of Search, SearchLine and FindLine: 1 read, 0 ended silently, -1 error.
+    int ReadSearchList(std::vector<std::string>& list);
+    void ScanLines(int sel, int32_t first, const std::vector<std::string>& list, bool all,
+                   const std::string& resultName, int32_t resultIndex);
+    void SearchFrom(int sel, bool all, std::string_view undefMessage);  // SearchLine, FindLine
+    void RegionSearch(int sel, bool atEnd);                              // Begin, End
 
     // ===== Handlers: value stacks and stack dump (cmd_stack.cpp)
     void CmdPushLine();

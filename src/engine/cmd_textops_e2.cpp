@@ -1,0 +1,34 @@
+#include "engine/cmd_textops_e2.h"
+
+#include "platform/text_model.h"
+
+namespace engine::textops {
+
+int32_t FindFrom(std::string_view line, std::string_view s, int64_t start) {
+    if (s.empty() || s.size() > line.size()) return 0;
+    const size_t from = ColumnOffset(line, start);
+    if (from > line.size() - s.size()) return 0;
+    const size_t p = line.find(s, from);
+    return p == std::string_view::npos ? 0 : static_cast<int32_t>(p + 1);
+}
+
+std::string_view LineOf(const platform::TextModel& text, int64_t line) {
+    if (line < 0 || line >= text.RowCount()) return {};
+    return text.Line(static_cast<int>(line));
+}
+
+void WriteLine(platform::TextModel& text, int32_t i, std::string_view s) {
+    if (i < 0 || i >= text.RowCount()) return;
+    text.Put(i, s);
+}
+
+void SplitLine(platform::TextModel& text, int32_t i, int64_t col) {
+    if (text.Count() == 0 || i < 0 || i >= text.RowCount()) return;
+    const std::string_view line = text.Line(i);
+    std::string rest(RestFrom(line, col));
+    std::string head(Before(line, col));
+    text.Put(i, head);
+    text.Insert(i + 1, rest);
+}
+
+}  // namespace engine::textops

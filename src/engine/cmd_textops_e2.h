@@ -1,0 +1,54 @@
+// Byte-level line helpers shared by the cursor, editing, field and search commands.
+//
+// Columns count bytes from 1. A column may be anything a script left in a cursor or a variable, so
+// every helper clamps it in constant time: a column below 1 reads as the start of the line, one past
+// the end as the end. Nothing here looks at lead bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+class TextModel;
+}
+
+namespace engine::textops {
+
+// The 0-based offset of column col, clamped to [0, line length].
+inline size_t ColumnOffset(std::string_view line, int64_t col) {
+    if (col <= 1) return 0;
+    const uint64_t off = static_cast<uint64_t>(col) - 1;
+    return off >= line.size() ? line.size() : static_cast<size_t>(off);
+}
+
+// The bytes before column col (none for col <= 1, all past the end).
+inline std::string_view Before(std::string_view line, int64_t col) { return line.substr(0, ColumnOffset(line, col)); }
+
+// Everything from column col on (the whole line for col <= 1, nothing past the end).
+inline std::string_view RestFrom(std::string_view line, int64_t col) { return line.substr(ColumnOffset(line, col)); }
+
+// The first occurrence of s whose first byte stands at or after column start, as a column from 1,
+// or 0 when there is none. A start below 1 searches from column 1; an empty s never occurs.
+int32_t FindFrom(std::string_view line, std::string_view s, int64_t start);
+
+// Does the byte b occur anywhere in the set?
+inline bool InSet(std::string_view set, char b) { return set.find(b) != std::string_view::npos; }
+
+// A line of the text, or the empty text for a line outside it.
+std::string_view LineOf(const platform::TextModel& text, int64_t line);
+
+// Replaces line i (which must be a row of the text) by s, keeping its line break. Writing the row
+// after a final line break (or line 0 of an empty text) puts the bytes there without a break.
+void WriteLine(platform::TextModel& text, int32_t i, std::string_view s);
+
+// Splits line i at column col: the bytes before the column stay, the rest becomes a new line right
+// after it. An empty text is left alone.
+void SplitLine(platform::TextModel& text, int32_t i, int64_t col);
+
+// Column arithmetic that wraps at the 32-bit limits as the cursor moves do.
+inline int32_t WrapAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+}  // namespace engine::textops
