@@ -373,7 +373,10 @@ public:
     void CmdPopNum();
     void CmdStackDump();
     // ----- value stacks: helpers
-    // (none yet)
+    // Print a stack after a push (pop = false) or a pop, when its trace switch is on.
+    void TraceLineStack(bool pop);
+    void TraceStringStack(bool pop);
+    void TraceNumStack(bool pop);
 
     // ===== Handlers: trace and test commands (cmd_trace.cpp)
     void CmdTrace();
@@ -383,7 +386,7 @@ public:
     void CmdStatus();
     void CmdCompare();
     // ----- trace and test commands: helpers
-    // (none yet)
+    // (none)
 
     // ===== Handlers: clipboard, range and file commands (cmd_clipboard.cpp)
     void CmdCopy(int sel);
@@ -392,21 +395,31 @@ public:
     void CmdLoad();
     void CmdSave();
     // ----- clipboard, range and file commands: helpers
-    // (none yet)
+    // Reads (from, to), checks both and orders them; false after an error line.
+    bool RangeArgs(int sel, TTextPos& start, TTextPos& end);
 
     // ===== Handlers: rectangle commands (cmd_square.cpp)
     void CmdSqCopy(int sel);
     void CmdSquare(int op);   // 0 SqStrip, 1 SqDelete, 2 SqSpace, 3 SqCut
     void CmdSqPaste(int op);  // 0 SqPaste, 1 SqOverWrite
     // ----- rectangle commands: helpers
-    // (none yet)
+    // Reads and checks (topLeft, bottomRight); `builds` also refuses a rectangle whose rows would
+    // make too large a text. False after an error line.
+    bool SquareArgs(int sel, bool builds, TTextPos& topLeft, TTextPos& bottomRight);
+    void SquareCopyPhase(int sel, const TTextPos& topLeft, const TTextPos& bottomRight);
+    int SquareStrip(const TTextPos& topLeft, const TTextPos& bottomRight);
+    int SquareDelete(const TTextPos& topLeft, const TTextPos& bottomRight);
+    int SquareSpace(const TTextPos& topLeft, const TTextPos& bottomRight);
+    int SquareCut(const TTextPos& topLeft, const TTextPos& bottomRight);
+    int SquarePaste(const TTextPos& at, bool overwrite);
 
     // ===== Handlers: blank and column layout (cmd_layout.cpp)
     void CmdSpacePack();
     void CmdSpace();
     void CmdTab();
     // ----- blank and column layout: helpers
-    // (none yet)
+    // A numeric argument whose failure gives the command's fixed message; false after an error line.
+    bool LayoutNum(int32_t& value, const char* message);
 
     // ---- the keyword table
     struct KeywordRow {
