@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -18,7 +19,10 @@ public:
     platform::TextModel& Trace() override { return trace_; }
     platform::TextModel& Work() override { return work_; }
     platform::Clipboard& Clipboard() override { return clipboard_; }
-    void SetStatus(std::string_view text) override { status_.assign(text); }
+    void SetStatus(std::string_view text) override {
+        status_.assign(text);
+        statusHistory_.push_back(status_);
+    }
     void ProcessMessages() override {}
     // Releases the step at once: a headless run never waits.
     void WaitForEvent() override {
@@ -40,6 +44,7 @@ public:
     // One reply a line (CR LF, CR or LF).
     void SetAnswers(std::string_view text);
     const std::string& Status() const { return status_; }
+    const std::vector<std::string>& StatusHistory() const { return statusHistory_; }
     const std::string& LastPrompt() const { return lastPrompt_; }
     int StepFormShown() const { return stepFormShown_; }
     const TStepView& LastStepView() const { return lastStepView_; }
@@ -54,6 +59,7 @@ private:
     platform::TextModel work_;
     platform::MemoryClipboard clipboard_;
     std::string status_;
+    std::vector<std::string> statusHistory_;
     std::string execScript_;
     std::deque<std::string> answers_;
     std::string inputBox_;  // the input prompt's edit box keeps its text

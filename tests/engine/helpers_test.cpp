@@ -1,0 +1,83 @@
+#include "engine/script_files.h"
+#include "engine/support/engine_fixture.h"
+#include "engine/var_stores.h"
+
+namespace engine_test {
+namespace {
+
+TEST(VarStores, KeysAreNameAndIndex) {
+    engine::TNumArray n;
+    n.SetValue("a", 0, 5);
+    int32_t v = -1;
+    EXPECT_TRUE(n.GetValue("a", 0, v));
+    EXPECT_EQ(v, 5);
+    EXPECT_FALSE(n.GetValue("A", 0, v));
+    EXPECT_EQ(v, 0);
+    EXPECT_FALSE(n.GetValue("a", 1, v));
+    n.SetValue("a", 0, 6);
+    EXPECT_TRUE(n.GetValue("a", 0, v));
+    EXPECT_EQ(v, 6);
+
+    engine::TStringArray s;
+    s.SetValue("s", 1, "x");
+    s.SetValue("s", 2, "y");
+    s.SetValue("st", 0, "z");
+    s.Delete("s");
+    s.Delete("nothing");
+    std::string t = "old";
+    EXPECT_FALSE(s.GetValue("s", 1, t));
+    EXPECT_EQ(t, "");
+    EXPECT_FALSE(s.Find("s", 2));
+    EXPECT_TRUE(s.Find("st", 0));
+    s.Clear();
+    s.Clear();
+    EXPECT_FALSE(s.Find("st", 0));
+
+    engine::TLineArray l;
+    engine::TTextPos p{7, 8};
+    EXPECT_FALSE(l.GetValue("p", 0, p));
+    EXPECT_EQ(p, (engine::TTextPos{7, 8}));  // untouched when missing
+    l.SetValue("p", 0, {1, 2});
+    EXPECT_TRUE(l.GetValue("p", 0, p));
+    EXPECT_EQ(p, (engine::TTextPos{1, 2}));
+}
+
+class PaneHelpers : public EngineFixture {};
+
+TEST_F(PaneHelpers, IsLineOver) {
+    EXPECT_FALSE(eng.IsLineOver(0, 1));  // line 0 of an empty text is in range
+    EXPECT_TRUE(eng.IsLineOver(1, 1));
+    EXPECT_TRUE(eng.IsLineOver(-1, 1));
+    host.Source().SetText("a\r\nb\r\nc\r\n");  // three lines; the empty last row does not count
+    EXPECT_FALSE(eng.IsLineOver(2, 0));
+    EXPECT_TRUE(eng.IsLineOver(3, 0));
+    EXPECT_TRUE(eng.IsLineOver(1, 7));  // any other selector has no lines
+}
+
+TEST_F(PaneHelpers, TextOffset) {
+    host.Output().SetText("abcde\r\n\r\nxyz");
+    EXPECT_EQ(eng.TextOffset(2, 1, 1), 9);
+    EXPECT_EQ(eng.TextOffset(0, 4, 1), 3);
+    EXPECT_EQ(eng.TextOffset(1, 1, 1), 7);
+    EXPECT_EQ(eng.TextOffset(5, 1, 1), 14 + 2 + 2);  // lines beyond the text add only a break
+    EXPECT_EQ(eng.TextOffset(0, 1, 0), 0);                   // empty Source
+    EXPECT_EQ(eng.TextOffset(2, 3, 0), 6);
+}
+
+TEST(ScriptFiles, LinesFoldersAndFolderParts) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(engine::SplitScriptLines(""), V{});
+    EXPECT_EQ(engine::SplitScriptLines("a\r\nb\rc\nd"), (V{"a", "b", "c", "d"}));
+    EXPECT_EQ(engine::SplitScriptLines("a\r\n"), V{"a"});
+    EXPECT_EQ(engine::SplitScriptLines("\r\n\r\n"), (V{"", ""}));
+    EXPECT_TRUE(engine::HasFolderPart("C:sub.txt"));
+    EXPECT_TRUE(engine::HasFolderPart("lib\\sub.txt"));
+    EXPECT_FALSE(engine::HasFolderPart("sub.txt"));
+    EXPECT_EQ(engine::FolderOf("C:\\S\\lib\\sub.txt"), "C:\\S\\lib");
+    EXPECT_EQ(engine::FolderOf("C:\\sub.txt"), "C:\\");
+    EXPECT_EQ(engine::FolderOf("/tmp/x/a.txt"), "/tmp/x");
+    EXPECT_EQ(engine::FolderOf("/a.txt"), "/");
+}
+
+}  // namespace
+}  // namespace engine_test
