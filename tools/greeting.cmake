@@ -1,0 +1,3 @@
+# The generator of the greeting picture (src/platform/qt/greeting.jpg); not run by the build.
+add_executable(make_greeting ${CMAKE_CURRENT_LIST_DIR}/greeting/make_greeting.cpp)
+target_link_libraries(make_greeting PRIVATE JPEG::JPEG)
