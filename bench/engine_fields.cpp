@@ -1,0 +1,121 @@
+// Whole script runs over large texts, in lines per second:
+// - field extraction: for each of 100,000 CSV-like Source lines (about 10 MB) take three fields with
+//   _GetString, build an Output line from them, Insert it and move on with _Next;
+// - the same job done by gawk over the same file, timed beside it for comparison;
+// - FindLine over a 100,000-line Output, walking from one marked line to the next.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/headless_host.h"
+
+namespace {
+
+constexpr int kLines = 100000;
+
+struct Files {
+    std::string dir;
+    std::string source;       // the CSV-like text
+    std::string fieldScript;  // the field-extraction script
+    std::string findScript;   // the FindLine script
+    std::string sourceText;
+    std::string markedText;  // the Output for FindLine: every hundredth line marked
+};
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+const Files& TheFiles() {
+    static const Files files = [] {
+        Files f;
+        char tmpl[] = "/tmp/bench_engine_fields_XXXXXX";
+        const char* dir = mkdtemp(tmpl);
+        if (dir == nullptr) std::abort();
+        f.dir = dir;
+        f.source = f.dir + "/source.csv";
+        f.fieldScript = f.dir + "/fields.txt";
+        f.findScript = f.dir + "/findline.txt";
+        f.sourceText.reserve(static_cast<size_t>(kLines) * 104);
+        f.markedText.reserve(static_cast<size_t>(kLines) * 48);
+        char line[160];
+        for (int i = 0; i < kLines; ++i) {
+            std::snprintf(line, sizeof line,
+                          "%06d,customer %05d,city %02d,2026-12-%02d,%7d.%02d,ordered item number %04d,"
+                          "status ok,remarks none\r\n",
+                          i, i % 50000, i % 97, 1 + i % 28, (i * 7919) % 1000000, i % 100, i % 10000);
+            f.sourceText += line;
+            std::snprintf(line, sizeof line, "%s line %06d of the output text\r\n",
+                          i % 100 == 50 ? "MARK" : "text", i);
+            f.markedText += line;
+        }
+        WriteFile(f.source, f.sourceText);
+        WriteFile(f.fieldScript,
+                  "Clear\r\n"
+                  "For !_Eof Do {\r\n"
+                  "_GetString(',',a),_FindSkip(','),_GetString(',',b),_FindSkip(','),_GetString(',',c)\r\n"
+                  "Insert(a+','+c+','+b),CRLF,_Next\r\n"
+                  "}\r\n");
+        WriteFile(f.findScript,
+                  "Num(0,n),Line(0,1,p)\r\n"
+                  "For FindLine(p,r,'MARK') Do NextLine(r,p),Inc(n)\r\n");
+        return f;
+    }();
+    return files;
+}
+
+void BM_FieldExtraction(benchmark::State& state) {
+    const Files& f = TheFiles();
+    engine::HeadlessHost host;
+    engine::TScriptEngine eng(host);
+    host.SetEngine(&eng);
+    host.Source().SetText(f.sourceText);
+    host.SetExecScript(f.fieldScript);
+    eng.RootPath = f.dir;
+    for (auto _ : state) {
+        eng.SourceCursor = engine::TTextPos{0, 1};
+        eng.OutputCursor = engine::TTextPos{0, 1};
+        eng.RunCmdClick();
+        // One line per Source line, above the two empty lines that Clear leaves.
+        if (host.Output().Count() != kLines + 2) state.SkipWithError("unexpected Output");
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_FieldExtraction)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FieldExtractionGawk(benchmark::State& state) {
+    const Files& f = TheFiles();
+    // The paths are our own temporary folder's; nothing here comes from outside.
+    const std::string command = "gawk -F, '{ print $1 \",\" $3 \",\" $2 }' " + f.source + " > " + f.dir + "/gawk.out";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) state.SkipWithError("gawk failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_FieldExtractionGawk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FindLine(benchmark::State& state) {
+    const Files& f = TheFiles();
+    engine::HeadlessHost host;
+    engine::TScriptEngine eng(host);
+    host.SetEngine(&eng);
+    host.Output().SetText(f.markedText);
+    host.SetExecScript(f.findScript);
+    eng.RootPath = f.dir;
+    for (auto _ : state) {
+        eng.RunCmdClick();
+        int32_t found = 0;
+        eng.NumEval.GetVariable("n", 0, found);
+        if (found != kLines / 100) state.SkipWithError("unexpected count");
+    }
+    // Every line of the Output is scanned once per run.
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_FindLine)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
