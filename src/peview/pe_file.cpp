@@ -61,7 +61,7 @@ size_t TFileBytes::Read(int64_t offset, void* out, size_t n) const {
     int64_t from = offset;
     size_t skip = 0;
     if (from < 0) {
-        if (-from >= static_cast<int64_t>(n)) return 0;
+        if (from <= -static_cast<int64_t>(n)) return 0;
         skip = static_cast<size_t>(-from);
         from = 0;
     }
@@ -72,14 +72,14 @@ size_t TFileBytes::Read(int64_t offset, void* out, size_t n) const {
 }
 
 uint16_t TFileBytes::Word(int64_t offset) const {
-    if (offset >= 0 && offset + 2 <= size_) return GetU16(data_.get() + offset);
+    if (offset >= 0 && offset <= size_ - 2) return GetU16(data_.get() + offset);
     uint8_t b[2];
     Read(offset, b, 2);
     return GetU16(b);
 }
 
 uint32_t TFileBytes::Dword(int64_t offset) const {
-    if (offset >= 0 && offset + 4 <= size_) return GetU32(data_.get() + offset);
+    if (offset >= 0 && offset <= size_ - 4) return GetU32(data_.get() + offset);
     uint8_t b[4];
     Read(offset, b, 4);
     return GetU32(b);
