@@ -5,13 +5,13 @@
 #include <string>
 
 #include "peview/components.h"
+#include "peview/disasm_listing.h"
 #include "peview/pe_file.h"
 
 namespace peview {
 
-// The disassembler type the loaded file owns. Until the listing lands it is the plain component
-// owner; the listing's class derives from TComponents and takes its place here.
-using TDisassemblerType = TComponents;
+// The disassembler the loaded file owns: the listing's class, which is also the component owner.
+using TDisassemblerType = TDisAssemble;
 
 class TCodeView : public TExe {
 public:

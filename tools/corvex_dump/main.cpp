@@ -4,8 +4,9 @@
 //         [--comment]
 // Prints, as raw bytes, the text each view writes into its pane, in the order asked. A file that is
 // not a PE file prints the status texts the window shows for it (and the DOS header view when the
-// file has one). Exit codes: 0 done, 1 the file or label file cannot be read, 2 bad arguments,
-// 3 a view that is not built yet.
+// file has one). --listing lists SIZE bytes from file offset OFFSET, the first at virtual address
+// ADDRESS (all three hexadecimal), with the options given anywhere on the line. Exit codes: 0 done,
+// 1 the file or label file cannot be read, 2 bad arguments.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
         peview::TDumpView view;
         int section = 0;
         bool listing = false;
+        long long listing_args[3] = {0, 0, 0};  // file offset, virtual address, size
     };
     std::vector<Request> requests;
     bool filter = false, upper = false, comment = false;
@@ -85,25 +87,18 @@ int main(int argc, char** argv) {
             requests.push_back({V::Section, static_cast<int>(n - 1)});
             ++i;
         } else if (a == "--listing") {
-            long long v = 0;
+            Request r{V::Dos, 0, true};
             for (int k = 1; k <= 3; ++k)
-                if (i + k >= args.size() || !ParseNumber(args[i + k].c_str(), 16, &v))
+                if (i + k >= args.size() || !ParseNumber(args[i + k].c_str(), 16, &r.listing_args[k - 1]) ||
+                    r.listing_args[k - 1] < 0 || r.listing_args[k - 1] > 0xFFFFFFFFLL)
                     return Usage("--listing needs OFFSET ADDRESS SIZE in hexadecimal");
-            requests.push_back({V::Dos, 0, true});
+            requests.push_back(r);
             i += 3;
         } else if (a == "--filter") filter = true;
         else if (a == "--upper") upper = true;
         else if (a == "--comment") comment = true;
         else return Usage(("unknown view " + a).c_str());
     }
-    (void)filter;
-    (void)upper;
-    (void)comment;
-    for (const auto& r : requests)
-        if (r.listing) {
-            std::fprintf(stderr, "corvex-dump: --listing: not built\n");
-            return 3;
-        }
 
     peview::TCodeView cv;
     std::string error;
@@ -127,6 +122,22 @@ int main(int argc, char** argv) {
                 if (r.view == peview::TDumpView::Dos) Write(peview::DumpViewText(cv, panes, views, r.view));
         return 0;
     }
-    for (const auto& r : requests) Write(peview::DumpViewText(cv, panes, views, r.view, r.section));
+    for (const auto& r : requests) {
+        if (!r.listing) {
+            Write(peview::DumpViewText(cv, panes, views, r.view, r.section));
+            continue;
+        }
+        // The listing pane as the disassemble command fills it, with the options given.
+        peview::TDisAssemble& dis = cv.Disassembler;
+        panes.AssembleOut.Clear();
+        dis.OutputMemo = &panes.AssembleOut;
+        dis.TargetName = file;
+        dis.FilterMode = filter;
+        dis.UpperMode = upper;
+        dis.CommentMode = comment;
+        dis.Disassemble(r.listing_args[0], static_cast<uint32_t>(r.listing_args[1]),
+                        static_cast<uint32_t>(r.listing_args[2]));
+        Write(panes.AssembleOut.Text());
+    }
     return 0;
 }

@@ -1,0 +1,152 @@
+#include "peview/disasm_listing.h"
+
+#include "peview/disasm_decoder.h"
+#include "platform/format.h"
+#include "platform/message_clock.h"
+
+namespace peview {
+
+// Lines waiting for the pane; the pane gets them as one edit per batch.
+class TDisAssemble::Output {
+public:
+    explicit Output(TDisAssemble& owner) : owner_(owner) {}
+
+    void Add(std::string_view line) {
+        if (lines_++ > 0) batch_ += "\r\n";
+        batch_ += line;
+        if (lines_ >= kBatchLines) Flush();
+    }
+    void Flush() {
+        if (lines_ > 0 && owner_.OutputMemo) owner_.OutputMemo->Add(batch_);
+        batch_.clear();
+        lines_ = 0;
+    }
+
+private:
+    static constexpr int kBatchLines = 8192;
+    TDisAssemble& owner_;
+    std::string batch_;
+    int lines_ = 0;
+};
+
+void TDisAssemble::Attach(const TFileBytes* stream, int32_t pe_offset) {
+    TComponents::Attach(stream, pe_offset);
+    Summary.clear();
+}
+
+bool TDisAssemble::IsBlockEnd(std::string_view mnemonic) {
+    return mnemonic.starts_with("ret") || mnemonic.starts_with("jmp");
+}
+
+void TDisAssemble::AddHeaderLines(Output& out, int64_t offset) {
+    const NtHeaders nt = ReadNtHeaders();
+    out.Add(TargetName);
+    out.Add(platform::Format(" entry Address : %8.8x", nt.AddressOfEntryPoint()));
+    out.Add(platform::Format(" Base of code  : %8.8x", nt.BaseOfCode()));
+    out.Add(platform::Format(" ImageBase     : %8.8x", nt.ImageBase()));
+    out.Add(platform::Format(" Location      : %8.8x", static_cast<uint32_t>(offset)));
+    out.Add(" ");
+    out.Add("addr     Hex           :    command");
+    out.Add(" ");
+}
+
+// With filter mode, a line at a labelled address is preceded by a blank line and "name : ". A user
+// label with an empty name does not hide the export name.
+void TDisAssemble::EmitLabelLine(Output& out, uint32_t address) {
+    if (!FilterMode) return;
+    const auto key = static_cast<int32_t>(address);
+    if (!Labels.Find(key, &name_) || name_.empty()) {
+        if (!Exports.NameMap.Find(key, &name_)) return;
+    }
+    if (name_.empty()) return;
+    out.Add(" ");
+    name_ += " : ";
+    out.Add(name_);
+}
+
+void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t size) {
+    const uint64_t generation = ++generation_;
+    ++depth_;
+    struct DepthGuard {
+        int& depth;
+        ~DepthGuard() { --depth; }
+    } depth_guard{depth_};
+
+    StartAddress = start_address;
+    StartOffset = offset;
+    Position = offset;
+    StopFlag = false;
+    const int64_t end = offset + int64_t{size};
+
+    Output out(*this);
+    AddHeaderLines(out, offset);
+
+    TLineFormatter formatter(this);
+    formatter.Options.FilterMode = FilterMode;
+    formatter.Options.CommentMode = CommentMode;
+    formatter.Options.UpperMode = UpperMode;
+
+    const uint8_t* data = File().Data();
+    const int64_t file_size = File().Size();
+    TDecoder decoder(data, static_cast<size_t>(file_size));
+    decoder.DefaultOperandSize = DefaultOperandSize;
+    decoder.DefaultAddressSize = DefaultAddressSize;
+
+    // Every few milliseconds: show what was listed, let the window work, and look at Escape.
+    bool superseded = false;
+    platform::MessageClock clock([&] {
+        out.Flush();
+        Host->ProcessMessages();
+        if (generation_ != generation) {
+            superseded = true;
+            return;
+        }
+        if (Host->EscapeHeld()) StopFlag = true;
+        // A file opened meanwhile replaces the bytes under the listing.
+        if (File().Data() != data || File().Size() != file_size) StopFlag = true;
+    });
+
+    DecodedInstruction ins;
+    bool first = true;
+    while (Position >= 0 && Position < end && Position < file_size) {
+        if (first) {
+            clock.Pump();
+            first = false;
+        } else {
+            clock.Tick();
+        }
+        if (superseded) return;  // the newer listing owns the pane and the summary
+        if (StopFlag) break;
+        const uint32_t address = PositionToAddress(Position);
+        EmitLabelLine(out, address);
+        decoder.Decode(static_cast<size_t>(Position), address, ins);
+        formatter.FormatLine(ins, data + Position, address, Line);
+        out.Add(Line);
+        Position += ins.length;
+        if (FilterMode && IsBlockEnd(ins.mnemonic)) out.Add(" ");
+    }
+    out.Flush();
+    Summary = platform::Format("disasm start %x size %x asmsize %x", start_address, size,
+                               static_cast<uint64_t>(Position - StartOffset));
+}
+
+bool TDisAssemble::FindLabel(uint32_t address, std::string* name) {
+    return Labels.Find(static_cast<int32_t>(address), name);
+}
+
+bool TDisAssemble::FindExportName(uint32_t address, std::string* name) {
+    return Exports.NameMap.Find(static_cast<int32_t>(address), name);
+}
+
+bool TDisAssemble::FindImportName(uint32_t slot, std::string* name) {
+    return Imports.FindImportName(slot, name);
+}
+
+// An indirect jmp through an import slot is the import's thunk: it gets the import's name as a user
+// label, once.
+void TDisAssemble::ImportThunkFound(uint32_t address, const std::string& name) {
+    const auto key = static_cast<int32_t>(address);
+    if (!Labels.Find(key, &name_)) Labels.Add(key, name);
+}
+
+}  // namespace peview

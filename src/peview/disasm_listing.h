@@ -1,0 +1,75 @@
+// TDisAssemble: the listing of a byte range of the loaded file as 32-bit x86 instructions, one pane
+// line per instruction, with header lines, label lines, labelled call and jump targets, export and
+// import names, comments, upper-case mode and a summary line.
+//
+// It is the loaded file's component owner (TComponents) as well, so it reaches the user labels, the
+// export-name map and the import slots directly. The decoding itself is TDecoder's, the line text
+// TLineFormatter's; this class runs the loop: it appends lines to OutputMemo in batches, and on the
+// foundation's message clock it hands them to the pane, lets the window process messages and polls
+// the Escape key, so neither costs a full step per instruction.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "peview/components.h"
+#include "peview/disasm_format.h"
+#include "platform/text_model.h"
+
+namespace peview {
+
+class TDisAssemble : public TComponents, private TDisasmSymbols {
+public:
+    TDisAssemble() = default;
+
+    // TComponents::Attach, and the summary of the previous file cleared.
+    void Attach(const TFileBytes* stream, int32_t pe_offset);
+
+    // Appends the listing of the bytes [offset, offset + size) of the loaded file to OutputMemo, the
+    // first byte having the virtual address `start_address`, and sets Summary. The last instruction
+    // is listed whole even when it runs past the range; nothing before the start or past the end of
+    // the file is read. A listing started while one runs (from a window message the loop processed)
+    // takes over: the running one stops where it is and leaves the pane and Summary to the new one.
+    void Disassemble(int64_t offset, uint32_t start_address, uint32_t size);
+
+    // The virtual address of a file offset inside the current listing.
+    uint32_t PositionToAddress(int64_t position) const {
+        return static_cast<uint32_t>(position - StartOffset) + StartAddress;
+    }
+    // Is a listing running (the window may be processing messages from inside it)?
+    bool Running() const { return depth_ > 0; }
+    // Does a mnemonic end a block ("ret...", "jmp")?
+    static bool IsBlockEnd(std::string_view mnemonic);
+
+    bool StopFlag = false;           // set by Escape or by the owner; ends the listing
+    int32_t DefaultOperandSize = 1;  // 1 = 32-bit, 0 = 16-bit
+    int32_t DefaultAddressSize = 1;
+    uint32_t StartAddress = 0;
+    bool FilterMode = false;         // label lines, labelled targets, blank line after ret and jmp
+    bool UpperMode = false;          // instruction lines in upper case
+    bool CommentMode = false;        // comments shown
+    int64_t Position = 0;            // current file offset
+    int64_t StartOffset = 0;
+    std::string Line;                // the last instruction line
+    std::string Summary;             // summary line of the last listing
+    std::string TargetName = "(unknown)";
+    platform::TextModel* OutputMemo = nullptr;  // not owned
+
+private:
+    class Output;
+
+    void AddHeaderLines(Output& out, int64_t offset);
+    void EmitLabelLine(Output& out, uint32_t address);
+
+    // TDisasmSymbols: the user labels first, then the export names; import slots.
+    bool FindLabel(uint32_t address, std::string* name) override;
+    bool FindExportName(uint32_t address, std::string* name) override;
+    bool FindImportName(uint32_t slot, std::string* name) override;
+    void ImportThunkFound(uint32_t address, const std::string& name) override;
+
+    int depth_ = 0;               // listings running, the newest innermost
+    uint64_t generation_ = 0;     // counts listings started; a listing ends when a newer one started
+    std::string name_;            // scratch for label lookups
+};
+
+}  // namespace peview
