@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "engine/engine.h"
 #include "engine/headless_host.h"
 
@@ -92,10 +94,20 @@ void BM_FieldExtractionGawk(benchmark::State& state) {
     const Files& f = TheFiles();
     // The paths are our own temporary folder's; nothing here comes from outside.
     const std::string command = "gawk -F, '{ print $1 \",\" $3 \",\" $2 }' " + f.source + " > " + f.dir + "/gawk.out";
+    // gawk's own processor time, comparable with the CPU column of the engine runs on a busy machine.
+    const auto childCpu = [] {
+        rusage use{};
+        getrusage(RUSAGE_CHILDREN, &use);
+        return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
+               static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
+    };
+    const double before = childCpu();
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) state.SkipWithError("gawk failed");
     }
     state.SetItemsProcessed(state.iterations() * kLines);
+    state.counters["gawk_cpu_ms"] =
+        benchmark::Counter((childCpu() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_FieldExtractionGawk)->Unit(benchmark::kMillisecond)->UseRealTime();
 

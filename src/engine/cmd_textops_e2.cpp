@@ -25,8 +25,14 @@ void WriteLine(platform::TextModel& text, int32_t i, std::string_view s) {
 void SplitLine(platform::TextModel& text, int32_t i, int64_t col) {
     if (text.Count() == 0 || i < 0 || i >= text.RowCount()) return;
     const std::string_view line = text.Line(i);
-    std::string rest(RestFrom(line, col));
-    std::string head(Before(line, col));
+    const size_t cut = ColumnOffset(line, col);
+    if (cut == line.size()) {
+        // Splitting at the end only adds an empty line after it: the line itself stays as it is.
+        text.Insert(i + 1, {});
+        return;
+    }
+    std::string rest(line.substr(cut));
+    std::string head(line.substr(0, cut));
     text.Put(i, head);
     text.Insert(i + 1, rest);
 }
