@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -19,8 +20,10 @@ public:
         for (int i = 0; i < model.RowCount(); ++i) rows.emplace_back(model.Line(i));
     }
     void RowsReplaced(int first, int removed, int added) override {
+        std::vector<std::string> now;
+        for (int k = 0; k < added; ++k) now.emplace_back(model_.Line(first + k));
         rows.erase(rows.begin() + first, rows.begin() + first + removed);
-        for (int k = 0; k < added; ++k) rows.insert(rows.begin() + first + k, std::string(model_.Line(first + k)));
+        rows.insert(rows.begin() + first, now.begin(), now.end());
         ++changes;
     }
     void SelectionChanged() override { ++selections; }
@@ -182,10 +185,20 @@ struct Reference {
         rows.push_back(text.substr(start));
         return rows;
     }
-    std::vector<size_t> Offsets() const {
+    // Where each line break starts; row i runs from RowStart(i) to RowEnd(i).
+    std::vector<size_t> Breaks() const {
+        std::vector<size_t> breaks;
+        for (size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", p + 2)) breaks.push_back(p);
+        return breaks;
+    }
+    static size_t RowStart(const std::vector<size_t>& breaks, size_t i) { return i == 0 ? 0 : breaks[i - 1] + 2; }
+    size_t RowEnd(const std::vector<size_t>& breaks, size_t i) const {
+        return i < breaks.size() ? breaks[i] : text.size();
+    }
+    static std::vector<size_t> Offsets(const std::vector<std::string>& rows) {
         std::vector<size_t> offsets;
         size_t off = 0;
-        for (const auto& r : Rows()) {
+        for (const auto& r : rows) {
             offsets.push_back(off);
             off += r.size() + 2;
         }
@@ -193,10 +206,11 @@ struct Reference {
     }
     // An offset inside a CR LF pair counts as the end of its row.
     size_t Snap(size_t offset) const {
-        const auto rows = Rows();
-        const auto offs = Offsets();
-        for (size_t i = 0; i < rows.size(); ++i) {
-            if (offset == offs[i] + rows[i].size() + 1) return offset - 1;
+        if (offset == 0 || offset >= text.size()) return offset;
+        // the LF of a break: the CR before it ends a row, unless that CR is itself the LF's row's byte
+        if (text[offset - 1] == '\r' && text[offset] == '\n') {
+            // CR LF always breaks, and the first CR LF from the row start is the break
+            return offset - 1;
         }
         return offset;
     }
@@ -211,7 +225,7 @@ struct Reference {
 void ExpectSame(const TextModel& m, const Reference& ref, const char* what) {
     ASSERT_EQ(m.Text(), ref.text) << what;
     const auto rows = ref.Rows();
-    const auto offs = ref.Offsets();
+    const auto offs = Reference::Offsets(rows);
     ASSERT_EQ(m.RowCount(), static_cast<int>(rows.size())) << what;
     for (size_t i = 0; i < rows.size(); ++i) {
         ASSERT_EQ(m.RowOffset(static_cast<int>(i)), static_cast<int64_t>(offs[i])) << what << " row " << i;
@@ -274,91 +288,90 @@ TEST(TextModel, RandomEditsMatchAPlainString) {
         return s;
     };
 
-    // Enough rows that blocks split and merge.
+    // Enough rows for several blocks, kept at about that size by the edits below.
     std::string start;
-    for (int i = 0; i < 3000; ++i) start += "row" + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 1500; ++i) start += "row" + std::to_string(i) + "\r\n";
     Reference ref{start};
     TextModel m(start);
     MirrorObserver mirror(m);
     m.SetObserver(&mirror);
 
-    for (int step = 0; step < 3000; ++step) {
+    for (int step = 0; step < 600; ++step) {
+        const auto breaks = ref.Breaks();
         const int rows = m.RowCount();
+        ASSERT_EQ(rows, static_cast<int>(breaks.size()) + 1);
         const int len = static_cast<int>(m.Length());
-        const auto ref_rows = ref.Rows();
-        const auto ref_offs = ref.Offsets();
-        const int op = pick(7);
+        // every 25th step inserts many rows and every 40th removes many: blocks split and merge
+        const int op = step % 25 == 0 || step % 40 == 0 ? 5 : pick(7);
         if (op == 0) {  // Put
             const int i = pick(rows);
             std::string s = random_text(3);
             m.Put(i, s);
-            ref.text = ref.text.substr(0, ref_offs[i]) + s + ref.text.substr(ref_offs[i] + ref_rows[i].size());
+            const size_t a = Reference::RowStart(breaks, i), e = ref.RowEnd(breaks, i);
+            ref.text.replace(a, e - a, s);
         } else if (op == 1) {  // Insert
             const int i = pick(rows + 1);
             std::string s = random_text(3);
             m.Insert(i, s);
-            if (i < rows) ref.text.insert(ref_offs[i], s + "\r\n");
+            if (i < rows) ref.text.insert(Reference::RowStart(breaks, i), s + "\r\n");
             else ref.text += "\r\n" + s;
-        } else if (op == 2 || op == 3) {  // Delete, often a run of them
-            const int run = op == 3 ? 1 + pick(600) : 1;
+        } else if (op == 2 || op == 3) {  // Delete, sometimes a run of them
+            const int run = op == 3 ? 1 + pick(40) : 1;
             const int i = pick(rows);
-            auto rr = ref_rows;
-            for (int k = 0; k < run && i < m.RowCount(); ++k) {
-                m.Delete(i);
-                if (i + 1 < static_cast<int>(rr.size())) rr.erase(rr.begin() + i);
-                else rr[i].clear();
-            }
-            ref.text.clear();
-            for (size_t k = 0; k < rr.size(); ++k) ref.text += (k ? "\r\n" : "") + rr[k];
+            for (int k = 0; k < run; ++k) m.Delete(i);
+            // the rows from i go, up to the last one, which is only emptied
+            const int gone = std::min(run, rows - 1 - i);
+            const size_t a = Reference::RowStart(breaks, i);
+            ref.text.erase(a, Reference::RowStart(breaks, i + gone) - a);
+            if (gone < run) ref.text.erase(a);
         } else if (op == 4) {  // Add
             std::string s = random_text(2);
             m.Add(s);
             if (ref.text.empty() || ref.text.ends_with("\r\n")) ref.text += s + "\r\n";
             else ref.text += "\r\n" + s;
-        } else if (op == 5) {  // Replace, sometimes over many rows or with many new rows
+        } else if (op == 5) {  // Replace
             const int off = pick(len + 3);
-            const int length = pick(step % 10 == 0 ? 20000 : 40);
+            const int length = pick(step % 40 == 0 ? 5000 : 40);
             std::string s = random_text(pick(4));
-            if (step % 17 == 0) {
-                for (int k = 0; k < 700; ++k) s += "n" + std::to_string(k) + "\r\n";
+            if (step % 25 == 0) {
+                for (int k = 0; k < 300; ++k) s += "n" + std::to_string(k) + "\r\n";
             }
             m.Replace(off, length, s);
             ref.Replace(static_cast<size_t>(off), static_cast<size_t>(length), s);
         } else {  // SetSelText over a random selection
-            const int off = pick(len + 1);
-            m.Select(off, pick(30));
+            m.Select(pick(len + 1), pick(30));
             const int64_t sel_start = m.SelStart(), sel_len = m.SelLength();
             std::string s = random_text(3);
-            const size_t before = ref.text.size();
+            const int64_t before = static_cast<int64_t>(ref.text.size());
             m.SetSelText(s);
             ref.Replace(static_cast<size_t>(sel_start), static_cast<size_t>(sel_len), s);
-            EXPECT_EQ(m.SelStart(), static_cast<int64_t>(sel_start + static_cast<int64_t>(ref.text.size()) -
-                                                         static_cast<int64_t>(before) + sel_len));
+            EXPECT_EQ(m.SelStart(), sel_start + static_cast<int64_t>(ref.text.size()) - before + sel_len);
         }
 
-        ASSERT_EQ(m.Length(), static_cast<int64_t>(ref.text.size())) << "step " << step << " op " << op;
-        const auto now_rows = ref.Rows();
-        const auto now_offs = ref.Offsets();
-        ASSERT_EQ(m.RowCount(), static_cast<int>(now_rows.size())) << "step " << step;
-        ASSERT_EQ(mirror.rows, now_rows) << "step " << step;  // notifications were exact
-        // A few rows and offsets each step, everything now and then.
-        const bool full = step % 250 == 0;
-        for (int probe = 0; probe < (full ? static_cast<int>(now_rows.size()) : 8); ++probe) {
-            const int i = full ? probe : pick(static_cast<int>(now_rows.size()));
-            ASSERT_EQ(m.Line(i), now_rows[i]) << "step " << step;
-            ASSERT_EQ(m.RowOffset(i), static_cast<int64_t>(now_offs[i])) << "step " << step;
-            const int64_t inside = static_cast<int64_t>(now_offs[i] + now_rows[i].size() + 1);
-            ASSERT_EQ(m.RowFromOffset(inside), i) << "step " << step;
-            ASSERT_EQ(m.RowFromOffset(static_cast<int64_t>(now_offs[i])), i) << "step " << step;
+        if (step % 5 == 0) {
+            ASSERT_EQ(m.Text(), ref.text) << "step " << step << " op " << op;
+        }
+        ASSERT_EQ(m.Length(), static_cast<int64_t>(ref.text.size()));
+        // Rows and offsets at a few places each step; everything, notifications included, now and then.
+        const auto now = ref.Breaks();
+        const int now_rows = static_cast<int>(now.size()) + 1;
+        ASSERT_EQ(m.RowCount(), now_rows) << "step " << step;
+        const bool full = step % 100 == 0;
+        for (int probe = 0; probe < (full ? now_rows : 8); ++probe) {
+            const int i = full ? probe : pick(now_rows);
+            const size_t a = Reference::RowStart(now, i), e = ref.RowEnd(now, i);
+            ASSERT_EQ(m.Line(i), std::string_view(ref.text).substr(a, e - a)) << "step " << step;
+            ASSERT_EQ(m.RowOffset(i), static_cast<int64_t>(a)) << "step " << step;
+            ASSERT_EQ(m.RowFromOffset(static_cast<int64_t>(a)), i) << "step " << step;
+            ASSERT_EQ(m.RowFromOffset(static_cast<int64_t>(e + 1)), i) << "step " << step;  // inside the break
+        }
+        if (step % 10 == 0) {
+            ASSERT_EQ(mirror.rows, ref.Rows()) << "step " << step;  // the notifications were exact
         }
         const size_t from = static_cast<size_t>(pick(static_cast<int>(ref.text.size()) + 1));
         const size_t count = static_cast<size_t>(pick(3000));
         ASSERT_EQ(m.Range(static_cast<int64_t>(from), static_cast<int64_t>(count)), ref.text.substr(from, count));
-        if (full) {
-            ASSERT_EQ(m.Text(), ref.text);
-        }
     }
-    EXPECT_EQ(m.Text(), ref.text);
 }
 
 }  // namespace

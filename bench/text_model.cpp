@@ -1,0 +1,84 @@
+// Row edits and offset lookups on texts of 10 thousand to 1 million rows: each should cost about the
+// same whatever the size of the text and wherever the row is.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/text_model.h"
+
+namespace {
+
+std::unique_ptr<platform::TextModel> MakeText(int64_t rows) {
+    std::string text;
+    text.reserve(static_cast<size_t>(rows) * 40);
+    for (int64_t i = 0; i < rows; ++i) {
+        text += "line ";
+        text += std::to_string(i);
+        text += " of a text of some typical width\r\n";
+    }
+    return std::make_unique<platform::TextModel>(text);
+}
+
+enum Where { kStart, kMiddle, kEnd };
+
+int RowAt(const platform::TextModel& m, Where where) {
+    switch (where) {
+        case kStart: return 0;
+        case kMiddle: return m.RowCount() / 2;
+        case kEnd: return m.RowCount() - 1;
+    }
+    return 0;
+}
+
+// One insert and one delete of a row per iteration, so the text keeps its size.
+void BM_InsertDeleteRow(benchmark::State& state) {
+    const auto m = MakeText(state.range(0));
+    const auto where = static_cast<Where>(state.range(1));
+    for (auto _ : state) {
+        const int row = RowAt(*m, where);
+        m->Insert(row, "an inserted row");
+        m->Delete(row);
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+
+// Offset to row and back, at offsets spread over the whole text.
+void BM_OffsetLookup(benchmark::State& state) {
+    const auto m = MakeText(state.range(0));
+    const int64_t length = m->Length();
+    uint64_t x = 88172645463325252ull;
+    int64_t sum = 0;
+    for (auto _ : state) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        const int row = m->RowFromOffset(static_cast<int64_t>(x % static_cast<uint64_t>(length)));
+        sum += m->RowOffset(row);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations());
+}
+
+// An edit followed by a lookup: the block index is brought up to date after every edit.
+void BM_EditThenLookup(benchmark::State& state) {
+    const auto m = MakeText(state.range(0));
+    const int64_t length = m->Length();
+    int64_t sum = 0;
+    for (auto _ : state) {
+        m->Put(0, "changed");
+        sum += m->RowFromOffset(length - 10);
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int64_t rows : {10'000, 100'000, 1'000'000}) {
+        for (int where : {kStart, kMiddle, kEnd}) b->Args({rows, where});
+    }
+}
+
+BENCHMARK(BM_InsertDeleteRow)->Apply(Sizes)->ArgNames({"rows", "at"});
+BENCHMARK(BM_OffsetLookup)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->ArgName("rows");
+BENCHMARK(BM_EditThenLookup)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->ArgName("rows");
+
+}  // namespace
