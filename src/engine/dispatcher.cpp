@@ -173,10 +173,16 @@ const std::vector<E::KeywordRow> kTable = {
 
 // The table split by first byte, each bucket in test order, so a dispatch compares only the few
 // keywords that can match.
+struct Entry {
+    std::string_view keyword;
+    void (*run)(E&);
+};
 struct Buckets {
-    std::array<std::vector<const E::KeywordRow*>, 256> byFirst;
+    std::array<std::vector<Entry>, 256> byFirst;
     Buckets() {
-        for (const auto& row : kTable) byFirst[static_cast<unsigned char>(row.Keyword[0])].push_back(&row);
+        for (const auto& row : kTable) {
+            byFirst[static_cast<unsigned char>(row.Keyword[0])].push_back({row.Keyword, row.Run});
+        }
     }
 };
 
@@ -193,11 +199,10 @@ void TScriptEngine::ExecuteCommand() {
     ++CommandCount;
     const int first = ByteAt(ScriptLine, TextPtr);
     if (first >= 0) {
-        for (const E::KeywordRow* row : TheBuckets().byFirst[static_cast<size_t>(first)]) {
-            const std::string_view kw(row->Keyword);
-            if (MatchAt(ScriptLine, TextPtr, kw)) {
-                TextPtr += static_cast<int32_t>(kw.size());
-                row->Run(*this);
+        for (const Entry& entry : TheBuckets().byFirst[static_cast<size_t>(first)]) {
+            if (MatchAt(ScriptLine, TextPtr, entry.keyword)) {
+                TextPtr += static_cast<int32_t>(entry.keyword.size());
+                entry.run(*this);
                 return;
             }
         }

@@ -41,6 +41,8 @@ bool TExpression::Logic(std::string_view t, int32_t& p, int32_t& v) {
 
 bool TExpression::Compare(std::string_view t, int32_t& p, int32_t& v) {
     if (!AddSub(t, p, v)) return false;
+    const int first = ByteAt(t, p);
+    if (first != '<' && first != '>' && first != '=') return true;
     // Two-byte operators first.
     static constexpr struct {
         const char* op;
@@ -121,6 +123,12 @@ bool TExpression::MulDiv(std::string_view t, int32_t& p, int32_t& v) {
 
 bool TExpression::Factor(std::string_view t, int32_t& p, int32_t& v) {
     v = 0;
+    const int first = ByteAt(t, p);
+    if (first >= 'a' && first <= 'z') return VariableFactor(t, p, v);  // no function begins so
+    if (first >= '0' && first <= '9') {
+        v = ReadNumber(t, p);
+        return true;
+    }
     if (MatchAt(t, p, "Distance")) {
         p += 8;
         return DistanceFunc(t, p, v, false);

@@ -8,7 +8,12 @@ namespace engine {
 void TScriptEngine::ExecuteSentence() {
     ++SentenceCount;
     const auto after = [this](std::string_view kw) { TextPtr = SkipSpaces(ScriptLine, TextPtr + static_cast<int32_t>(kw.size())); };
-    if (MatchAt(ScriptLine, TextPtr, "RefPath")) {
+    // Only these first bytes can begin a sentence keyword.
+    const int first = ByteAt(ScriptLine, TextPtr);
+    if (first != 'R' && first != 'P' && first != 'S' && first != 'F' && first != 'L' && first != '/' &&
+        first != 'I' && first != 0x81) {
+        ExecuteCommandList();
+    } else if (MatchAt(ScriptLine, TextPtr, "RefPath")) {
         after("RefPath");
         RefPathSentence();
     } else if (MatchAt(ScriptLine, TextPtr, "Path")) {

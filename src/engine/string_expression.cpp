@@ -126,9 +126,23 @@ bool TStringExpression::NumArg(std::string_view t, int32_t& p, int32_t& n, std::
     return true;
 }
 
+bool TStringExpression::VariableTerm(std::string_view t, int32_t& p, std::string& v) {
+    std::string name;
+    int32_t index = 0;
+    // A reference that fails has written its own error line; the evaluation fails with it, so the
+    // command that asked for the value does nothing.
+    if (!owner_.ParseVarRef(t, p, index, name)) return Fail("", v);
+    const std::string* value = Lookup(name, index);
+    if (!value) return Fail("Variable String Error", v);
+    v = *value;
+    return true;
+}
+
 bool TStringExpression::Term(std::string_view t, int32_t& p, std::string& v) {
     v.clear();
     const auto sub = [&](std::string& out) { return Expr(t, p, out); };
+    const int first = ByteAt(t, p);
+    if (first >= 'a' && first <= 'z') return VariableTerm(t, p, v);  // no function begins so
     if (MatchAt(t, p, "LowerCase(") || MatchAt(t, p, "UpperCase(")) {
         const bool lower = ByteAt(t, p) == 'L';
         p += 10;
@@ -187,17 +201,7 @@ bool TStringExpression::Term(std::string_view t, int32_t& p, std::string& v) {
         v = std::string(SubStr(s, Abs32(a), Abs32(b)));
         return true;
     }
-    if (IsNameStart(t, p)) {
-        std::string name;
-        int32_t index = 0;
-        // A reference that fails has written its own error line; the evaluation fails with it,
-        // so the command that asked for the value does nothing.
-        if (!owner_.ParseVarRef(t, p, index, name)) return Fail("", v);
-        const std::string* value = Lookup(name, index);
-        if (!value) return Fail("Variable String Error", v);
-        v = *value;
-        return true;
-    }
+    if (IsNameStart(t, p)) return VariableTerm(t, p, v);
     if (IsQuoteChar(t, p)) {
         if (!ReadLiteral(t, p, v)) return Fail("Literal Error", v);
         return true;

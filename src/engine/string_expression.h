@@ -27,6 +27,7 @@ public:
 private:
     bool Expr(std::string_view t, int32_t& p, std::string& v);
     bool Term(std::string_view t, int32_t& p, std::string& v);
+    bool VariableTerm(std::string_view t, int32_t& p, std::string& v);
     bool Fail(std::string message, std::string& v);
     bool NumArg(std::string_view t, int32_t& p, int32_t& n, std::string& v);
 

@@ -1,0 +1,103 @@
+// The interpreter's own speed: a For loop of one million passes whose body evaluates numeric and
+// string expressions and updates variables (Inc, Num, String), run through the engine with the
+// headless host and reported in sentences and commands per second; the same loop written for gawk
+// is timed beside it, and its benchmark reports the ratio engine time / gawk time.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/headless_host.h"
+
+namespace {
+
+constexpr int kPasses = 1000000;
+
+const char kScript[] =
+    "Num(0,i),Num(0,sum),String('',s)\r\n"
+    "For Status(i<1000000) Do Inc(i),Num((sum+i*3)-(sum+i*3)/1000*1000,sum),String(Right(s+'ab',4),s)\r\n";
+
+const char kAwk[] =
+    "BEGIN { i = 0; sum = 0; s = \"\";\n"
+    "  while (i < 1000000) { i++; sum = (sum + i * 3) % 1000; t = s \"ab\"; s = substr(t, length(t) - 3) }\n"
+    "  print sum, s }\n";
+
+struct Files {
+    std::string dir;
+    std::string script;
+    std::string awk;
+};
+
+const Files& TheFiles() {
+    static const Files files = [] {
+        Files f;
+        char tmpl[] = "/tmp/bench_engine_loop_XXXXXX";
+        const char* dir = mkdtemp(tmpl);
+        if (dir == nullptr) std::abort();
+        f.dir = dir;
+        f.script = f.dir + "/loop.txt";
+        f.awk = f.dir + "/loop.awk";
+        std::ofstream(f.script, std::ios::binary) << kScript;
+        std::ofstream(f.awk, std::ios::binary) << kAwk;
+        return f;
+    }();
+    return files;
+}
+
+double engineSecondsPerRun = 0;
+
+void BM_ForLoop(benchmark::State& state) {
+    const Files& f = TheFiles();
+    engine::HeadlessHost host;
+    engine::TScriptEngine eng(host);
+    host.SetEngine(&eng);
+    host.SetExecScript(f.script);
+    eng.RootPath = f.dir;
+    uint64_t sentences = 0;
+    uint64_t commands = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        eng.RunCmdClick();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        int32_t i = 0;
+        int32_t sum = 0;
+        eng.NumEval.GetVariable("i", 0, i);
+        eng.NumEval.GetVariable("sum", 0, sum);
+        if (i != kPasses || eng.RunState >= 4) state.SkipWithError("the loop did not run to its end");
+        sentences += eng.SentenceCount;
+        commands += eng.CommandCount;
+    }
+    engineSecondsPerRun = seconds / static_cast<double>(state.iterations());
+    state.counters["sentences"] = benchmark::Counter(static_cast<double>(sentences), benchmark::Counter::kIsRate);
+    state.counters["commands"] = benchmark::Counter(static_cast<double>(commands), benchmark::Counter::kIsRate);
+    state.counters["passes"] = benchmark::Counter(static_cast<double>(state.iterations()) * kPasses,
+                                                  benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ForLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ForLoopGawk(benchmark::State& state) {
+    const Files& f = TheFiles();
+    // The path is our own temporary folder's; nothing here comes from outside.
+    const std::string command = "gawk -f " + f.awk + " > " + f.dir + "/gawk.out";
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (std::system(command.c_str()) != 0) state.SkipWithError("gawk failed");
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    const double gawkSecondsPerRun = seconds / static_cast<double>(state.iterations());
+    state.counters["passes"] = benchmark::Counter(static_cast<double>(state.iterations()) * kPasses,
+                                                  benchmark::Counter::kIsRate);
+    // How many times longer the engine takes than gawk for the same loop.
+    if (engineSecondsPerRun > 0 && gawkSecondsPerRun > 0) {
+        state.counters["engine/gawk"] = engineSecondsPerRun / gawkSecondsPerRun;
+    }
+}
+BENCHMARK(BM_ForLoopGawk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
