@@ -1,0 +1,110 @@
+// TMainForm: Scrivant's main window. It shows the editor model (tabs, result pane, status panels),
+// forwards menus, mouse and drops to it, and answers its dialogs.
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/editor_model.h"
+#include "platform/qt/qt_clipboard.h"
+
+class QAction;
+class QFileDialog;
+class QLabel;
+class QMenu;
+class QWidget;
+
+namespace platform {
+class QtMemo;
+}
+namespace shared {
+class TCheckForm;
+class TDocumentTabWidget;
+class TReplaceForm;
+class Tinfo;
+}  // namespace shared
+
+namespace editor {
+
+class THelpForm;
+class TSrchWordGetForm;
+
+class TMainForm : public QMainWindow, private EditorUi {
+    Q_OBJECT
+
+public:
+    // The settings come from the current user's registry.
+    explicit TMainForm(QWidget* parent = nullptr);
+    explicit TMainForm(platform::RegistryStore& registry, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The command-line arguments the first show opens; by default the application's own.
+    void SetArguments(std::vector<std::string> args) { args_ = std::move(args); }
+
+    TEditorModel& Model() { return *model_; }
+    platform::Clipboard& Clipboard() { return clipboard_; }
+
+    // Components, under their designer names.
+    shared::TDocumentTabWidget* PageControl1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QLabel* Label1 = nullptr;
+    platform::QtMemo* WMemo = nullptr;
+    QLabel* StatusPanel[2] = {nullptr, nullptr};
+    QMenu* PopupMenu1 = nullptr;
+    QFileDialog* OpenDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
+    QFileDialog* PathOpenDialog = nullptr;
+
+    TSrchWordGetForm* SrchWordGetForm = nullptr;
+    THelpForm* HelpForm = nullptr;
+    shared::Tinfo* info = nullptr;
+    shared::TReplaceForm* ReplaceForm = nullptr;
+    shared::TCheckForm* CheckForm = nullptr;
+
+    // Menu items by name ("NewMenu", "SearchStrMenu", ...).
+    QAction* Item(const char* name) const;
+
+    void TopicsMenuClick();
+    void SupportMenuClick();
+    void CloseNemuClick() { close(); }
+
+    // The drop of a list of files (paths as the desktop gives them); returns the drop action taken.
+    Qt::DropAction DropFileTarget1Drop(const QStringList& files, Qt::DropAction proposed);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Build();
+    void BuildMenus();
+    void PlaceCheckForm();
+    void SetUpMemo(platform::QtMemo& memo);
+    QAction* AddItem(QMenu* menu, const char* name, const char* caption, void (TEditorModel::*handler)());
+
+    // EditorUi
+    void StatusChanged(int panel) override;
+    void ResultPaneShown(bool shown) override;
+    void ProcessMessages() override;
+    bool AskYesNo(std::string_view question) override;
+    void ErrorBox(std::string_view message) override;
+    std::optional<std::vector<std::string>> OpenFiles(const std::string& initial_dir) override;
+    std::optional<SaveChoice> SaveFileAs(const std::string& file_name) override;
+    std::optional<std::string> ChoosePathFile(const std::string& initial_dir) override;
+    std::optional<SearchChoice> AskSearch(const std::string* preset) override;
+    std::optional<ReplaceChoice> AskReplace(const std::string* preset) override;
+    int ConfirmReplace(const std::string& question) override;
+    void AddSearchWord(const std::string& word) override;
+
+    platform::QtClipboard clipboard_;
+    std::unique_ptr<TEditorModel> model_;
+    std::optional<std::vector<std::string>> args_;
+    bool shown_ = false;
+};
+
+}  // namespace editor
