@@ -11,13 +11,33 @@ namespace {
 constexpr size_t kMaxBlockRows = 512;                   // a block that grows past this is split
 constexpr size_t kMinBlockRows = kMaxBlockRows / 4;     // a block that shrinks below this is merged
 
+int64_t SizeOf(const std::string& row) { return static_cast<int64_t>(row.size()); }
+
 struct Block {
     std::vector<std::string> rows;
     int64_t bytes = 0;  // the rows' bytes, breaks not counted
-    int64_t Chars() const { return bytes + 2 * static_cast<int64_t>(rows.size()); }
-};
 
-int64_t SizeOf(const std::string& row) { return static_cast<int64_t>(row.size()); }
+    int64_t Chars() const { return bytes + 2 * static_cast<int64_t>(rows.size()); }
+
+    // Offsets of the rows from the block's start, rebuilt on the first lookup after a change.
+    const std::vector<int64_t>& Starts() const {
+        if (!starts_valid) {
+            starts.resize(rows.size());
+            int64_t offset = 0;
+            for (size_t k = 0; k < rows.size(); ++k) {
+                starts[k] = offset;
+                offset += SizeOf(rows[k]) + 2;
+            }
+            starts_valid = true;
+        }
+        return starts;
+    }
+    void Touch() { starts_valid = false; }
+
+private:
+    mutable std::vector<int64_t> starts;
+    mutable bool starts_valid = false;
+};
 
 }  // namespace
 
@@ -71,9 +91,7 @@ struct TextModel::Rows {
 
     int64_t Offset(int r) const {
         const auto [b, i] = Locate(r);
-        int64_t offset = char_start[b];
-        for (size_t k = 0; k < i; ++k) offset += SizeOf(blocks[b].rows[k]) + 2;
-        return offset;
+        return char_start[b] + (i < blocks[b].rows.size() ? blocks[b].Starts()[i] : blocks[b].Chars());
     }
 
     // The last row whose offset is at or before `offset`.
@@ -82,13 +100,11 @@ struct TextModel::Rows {
         BuildIndex();
         const auto end = char_start.begin() + static_cast<long>(blocks.size());
         const size_t b = static_cast<size_t>(std::upper_bound(char_start.begin(), end, offset) - char_start.begin()) - 1;
-        int64_t pos = char_start[b];
-        const auto& block = blocks[b].rows;
-        for (size_t k = 0; k < block.size(); ++k) {
-            pos += SizeOf(block[k]) + 2;
-            if (offset < pos) return row_start[b] + static_cast<int>(k);
-        }
-        return row_start[b] + static_cast<int>(block.size()) - 1;  // past the end of the text
+        // the last row of the block that starts at or before the offset (past the text's end: its last row)
+        const auto& starts = blocks[b].Starts();
+        const size_t k = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), offset - char_start[b]) -
+                                             starts.begin()) - 1;
+        return row_start[b] + static_cast<int>(k);
     }
 
     // Replaces the text by these rows (at least one).
@@ -124,6 +140,7 @@ struct TextModel::Rows {
             const size_t take = std::min(static_cast<size_t>(left), block.rows.size() - from);
             for (size_t k = from; k < from + take; ++k) block.bytes -= SizeOf(block.rows[k]);
             for (size_t k = from; k < from + take; ++k) bytes -= SizeOf(block.rows[k]);
+            block.Touch();
             block.rows.erase(block.rows.begin() + static_cast<long>(from),
                              block.rows.begin() + static_cast<long>(from + take));
             left -= static_cast<int>(take);
@@ -150,6 +167,7 @@ struct TextModel::Rows {
         for (const std::string& row : added) block.bytes += SizeOf(row);
         for (const std::string& row : added) bytes += SizeOf(row);
         rows += static_cast<int>(added.size());
+        block.Touch();
         block.rows.insert(block.rows.begin() + static_cast<long>(at), std::make_move_iterator(added.begin()),
                           std::make_move_iterator(added.end()));
         Rebalance(at_block);
@@ -196,6 +214,7 @@ struct TextModel::Rows {
     void Merge(size_t b) {
         Block& into = blocks[b];
         Block& from = blocks[b + 1];
+        into.Touch();
         into.rows.insert(into.rows.end(), std::make_move_iterator(from.rows.begin()),
                          std::make_move_iterator(from.rows.end()));
         into.bytes += from.bytes;
@@ -314,6 +333,7 @@ void TextModel::Put(int i, std::string_view s) {
         rows_->blocks[b].bytes += delta;
         rows_->bytes += delta;
         row = std::move(parts[0]);
+        rows_->blocks[b].Touch();
         rows_->Invalidate(b);
     } else {
         rows_->Splice(i, 1, std::move(parts));
