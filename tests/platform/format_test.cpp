@@ -35,6 +35,20 @@ TEST(FormatTest, Directives) {
         {"%q", Format("%q", 1)},                                 // unknown directives stand as they are
         {"-2147483648", Format("%d", INT32_MIN)},                //
         {"\x82\xa0", Format("%s", "\x82\xa0")},                  // bytes pass through
+        // formats as the programs use them
+        {"Virtual Address:     1000  size:       20",
+         Format("Virtual Address: %08X  size: %08X", 0x1000, 0x20)},             // "0" widths pad with blanks
+        {"12345", Format("%4.4x", 0x12345)},                                    // precision never cuts digits
+        {"- 5", Format("-%02x", 5)},                                            //
+        {"   [ 3] =           1A,      1B name",
+         Format("   [%2d] =     %8x,%8x %s", 3, 0x1A, 0x1B, "name")},           // data directory line
+        {"Push Stk:  1 String:                  ab", Format("Push Stk:%3d String:%20s", 1, "ab")},
+        {"Pop Stk:  2 Num:       -42", Format("Pop Stk:%3d Num:%10d", 2, -42)},  // sign inside the width
+        {"mov                         eax     ebx,ecx",
+         Format("%-27s %-7s %s,%s", "mov", "eax", "ebx", "ecx")},               // listing columns
+        {"a-very-long-caption-of-30-bytes x", Format("%-24s %s", "a-very-long-caption-of-30-bytes", "x")},  // never cut
+        {"[0040] 00401000 +0000000C]", Format("[%4.4x] %8.8X +%8.8x]", 0x40, 0x401000, 12)},
+        {"  FFFFFF     7:x", Format("  %6x  %4u:%s", 0xFFFFFF, 7u, "x")},
     };
     for (const auto& c : cases) EXPECT_EQ(c.expected, c.actual);
 }
