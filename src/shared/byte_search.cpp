@@ -3,14 +3,23 @@
 namespace shared {
 
 void AnsiLowerCaseInto(std::string_view text, std::string& out) {
-    out.assign(text);
-    const size_t n = out.size();
-    for (size_t i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(out[i]);
-        if (IsLeadByte(c)) {
-            ++i;  // the trail byte stays as it is
-        } else if (c >= 'A' && c <= 'Z') {
-            out[i] = static_cast<char>(c + ('a' - 'A'));
+    const size_t n = text.size();
+    out.resize(n);
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    char* d = out.data();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            d[i] = static_cast<char>(static_cast<unsigned>(c - 'A') < 26u ? c + ('a' - 'A') : c);
+            ++i;
+        } else if (IsLeadByte(c) && i + 1 < n) {
+            d[i] = static_cast<char>(c);  // the trail byte stays as it is
+            d[i + 1] = static_cast<char>(s[i + 1]);
+            i += 2;
+        } else {
+            d[i] = static_cast<char>(c);
+            ++i;
         }
     }
 }
