@@ -3,6 +3,7 @@
 // A rectangle is given by its top-left and bottom-right corners, never reordered; both ends are
 // included. Rows go to and come from the clipboard through the scratch memo `work`.
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "engine/engine.h"
@@ -45,6 +46,15 @@ std::string Rejoin(std::string_view line, const TTextPos& topLeft, const TTextPo
     return out;
 }
 
+// Lines [first, first + count) of a text rewritten in one edit; one edit per line would make the
+// model re-index the rest of the text after every line. `joined` holds the new lines joined by CR LF.
+void ReplaceLines(platform::TextModel& text, int first, int count, std::string_view joined) {
+    const int last = first + count - 1;
+    const int64_t from = text.RowOffset(first);
+    const int64_t to = text.RowOffset(last) + static_cast<int64_t>(text.Line(last).size());
+    text.Replace(from, to - from, joined);
+}
+
 }  // namespace
 
 bool TScriptEngine::SquareArgs(int sel, bool builds, TTextPos& topLeft, TTextPos& bottomRight) {
@@ -81,52 +91,66 @@ void TScriptEngine::SquareCopyPhase(int sel, const TTextPos& topLeft, const TTex
     const platform::TextModel& pane = Pane(sel);
     platform::TextModel& work = host_.Work();
     const auto width = static_cast<size_t>(Width(topLeft, bottomRight));
-    work.Clear();
-    std::string row;
+    // the rows, each followed by a line break, go into `work` as one appended text
+    std::string rows;
     for (int32_t line = topLeft.Line; line <= bottomRight.Line; ++line) {
-        row.assign(SubStr(pane.Line(line), topLeft.Column, static_cast<int64_t>(width)));
-        row.resize(width, ' ');
-        work.Add(row);
+        const std::string_view part = SubStr(pane.Line(line), topLeft.Column, static_cast<int64_t>(width));
+        rows.append(part).append(width - part.size(), ' ');
+        if (line < bottomRight.Line) rows += "\r\n";
     }
+    work.Clear();
+    work.Add(rows);
     work.SelectAll();
     work.CopyToClipboard(host_.Clipboard());
 }
 
+int TScriptEngine::RewriteLines(const TTextPos& topLeft, const TTextPos& bottomRight,
+                                const std::function<bool(std::string_view, std::string&)>& change) {
+    platform::TextModel& out = Pane(1);
+    std::string joined;
+    std::string line;
+    int result = 0;
+    for (int32_t i = topLeft.Line; i <= bottomRight.Line; ++i) {
+        const std::string_view s = out.Line(i);
+        if (change(s, line)) {
+            joined += line;
+            result = 1;
+        } else {
+            joined += s;
+        }
+        if (i < bottomRight.Line) joined += "\r\n";
+    }
+    if (result != 0) ReplaceLines(out, topLeft.Line, bottomRight.Line - topLeft.Line + 1, joined);
+    return result;
+}
+
 int TScriptEngine::SquareStrip(const TTextPos& topLeft, const TTextPos& bottomRight) {
     SquareCopyPhase(1, topLeft, bottomRight);
-    platform::TextModel& out = Pane(1);
     const std::string blanks(static_cast<size_t>(Width(topLeft, bottomRight)), ' ');
-    for (int32_t line = topLeft.Line; line <= bottomRight.Line; ++line) {
-        const std::string_view s = out.Line(line);
-        if (Crosses(s, topLeft)) out.Put(line, Rejoin(s, topLeft, bottomRight, blanks));
-    }
+    RewriteLines(topLeft, bottomRight, [&](std::string_view s, std::string& line) {
+        if (!Crosses(s, topLeft)) return false;
+        line = Rejoin(s, topLeft, bottomRight, blanks);
+        return true;
+    });
     return 1;
 }
 
 int TScriptEngine::SquareDelete(const TTextPos& topLeft, const TTextPos& bottomRight) {
-    platform::TextModel& out = Pane(1);
-    int result = 0;
-    for (int32_t line = topLeft.Line; line <= bottomRight.Line; ++line) {
-        const std::string_view s = out.Line(line);
-        if (!Crosses(s, topLeft)) continue;
-        out.Put(line, Rejoin(s, topLeft, bottomRight, {}));
-        result = 1;
-    }
-    return result;
+    return RewriteLines(topLeft, bottomRight, [&](std::string_view s, std::string& line) {
+        if (!Crosses(s, topLeft)) return false;
+        line = Rejoin(s, topLeft, bottomRight, {});
+        return true;
+    });
 }
 
 int TScriptEngine::SquareSpace(const TTextPos& topLeft, const TTextPos& bottomRight) {
-    platform::TextModel& out = Pane(1);
     const int64_t width = Width(topLeft, bottomRight);
     const std::string blanks(static_cast<size_t>(width), ' ');
-    int result = 0;
-    for (int32_t line = topLeft.Line; line <= bottomRight.Line; ++line) {
-        const std::string_view s = out.Line(line);
-        if (!Crosses(s, topLeft) || SubStr(s, topLeft.Column, width) == blanks) continue;
-        out.Put(line, Rejoin(s, topLeft, bottomRight, blanks));
-        result = 1;
-    }
-    return result;
+    return RewriteLines(topLeft, bottomRight, [&](std::string_view s, std::string& line) {
+        if (!Crosses(s, topLeft) || SubStr(s, topLeft.Column, width) == blanks) return false;
+        line = Rejoin(s, topLeft, bottomRight, blanks);
+        return true;
+    });
 }
 
 int TScriptEngine::SquareCut(const TTextPos& topLeft, const TTextPos& bottomRight) {
@@ -140,26 +164,31 @@ int TScriptEngine::SquarePaste(const TTextPos& at, bool overwrite) {
     platform::TextModel& work = host_.Work();
     const int64_t c = at.Column;
     const int rows = work.Count();
-    for (int i = 0; i < rows; ++i) {
+    // Rows that land on existing lines rewrite those lines; the others become new last lines.
+    // Each group is one edit of the Output.
+    const int64_t existing = std::clamp<int64_t>(int64_t{out.Count()} - at.Line, 0, rows);
+    std::string joined;
+    for (int i = 0; i < existing; ++i) {
         const std::string_view row = work.Line(i);
-        const int64_t target = int64_t{at.Line} + i;
-        if (target < out.Count()) {
-            const auto t = static_cast<int>(target);
-            const std::string_view s = out.Line(t);
-            std::string line;
-            if (static_cast<int64_t>(s.size()) >= c) {
-                const std::string_view rest = From(s, overwrite ? c + static_cast<int64_t>(row.size()) : c);
-                line.append(Before(s, c)).append(row).append(rest);
-            } else {
-                // the line ends before the column: blanks up to it, then the row
-                line.append(s).append(static_cast<size_t>(c - static_cast<int64_t>(s.size()) - 1), ' ').append(row);
-            }
-            out.Put(t, line);
+        const std::string_view s = out.Line(at.Line + i);
+        if (static_cast<int64_t>(s.size()) >= c) {
+            const std::string_view rest = From(s, overwrite ? c + static_cast<int64_t>(row.size()) : c);
+            joined.append(Before(s, c)).append(row).append(rest);
         } else {
-            std::string line(static_cast<size_t>(std::max<int64_t>(c - 1, 0)), ' ');
-            line.append(row);
-            out.Add(line);
+            // the line ends before the column: blanks up to it, then the row
+            joined.append(s).append(static_cast<size_t>(c - static_cast<int64_t>(s.size()) - 1), ' ').append(row);
         }
+        if (i + 1 < existing) joined += "\r\n";
+    }
+    if (existing > 0) ReplaceLines(out, at.Line, static_cast<int>(existing), joined);
+    if (existing < rows) {
+        const std::string indent(static_cast<size_t>(std::max<int64_t>(c - 1, 0)), ' ');
+        joined.clear();
+        for (int i = static_cast<int>(existing); i < rows; ++i) {
+            joined.append(indent).append(work.Line(i));
+            if (i + 1 < rows) joined += "\r\n";
+        }
+        out.Add(joined);  // as many appended lines as there are rows left
     }
     return rows > 0 ? 1 : 0;
 }

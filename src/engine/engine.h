@@ -34,6 +34,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -412,6 +413,10 @@ public:
     int SquareSpace(const TTextPos& topLeft, const TTextPos& bottomRight);
     int SquareCut(const TTextPos& topLeft, const TTextPos& bottomRight);
     int SquarePaste(const TTextPos& at, bool overwrite);
+    // Rewrites the Output lines of the rectangle in one edit: `change` gives a line's new text and
+    // true, or false to keep it. Returns 1 when a line changed.
+    int RewriteLines(const TTextPos& topLeft, const TTextPos& bottomRight,
+                     const std::function<bool(std::string_view, std::string&)>& change);
 
     // ===== Handlers: blank and column layout (cmd_layout.cpp)
     void CmdSpacePack();
