@@ -1,5 +1,6 @@
 #include "peview/disasm_format.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace peview {
@@ -52,11 +53,11 @@ void AppendHex(std::string& out, uint32_t value, int digits) {
     char buf[8];
     int n = 0;
     do {
-        buf[n++] = kHexDigits[value & 15];
+        buf[7 - n++] = kHexDigits[value & 15];
         value >>= 4;
     } while (value != 0);
-    for (int i = n; i < digits; ++i) out += '0';
-    while (n > 0) out += buf[--n];
+    while (n < digits && n < 8) buf[7 - n++] = '0';
+    out.append(buf + 8 - n, static_cast<size_t>(n));
 }
 
 void ApplyCase(std::string& line) {
@@ -76,9 +77,14 @@ void TLineFormatter::FormatLine(const DecodedInstruction& ins, const uint8_t* by
     line.clear();
     AppendHex(line, va, 8);
     line += ' ';
-    for (uint32_t i = 0; i < ins.length; ++i) {
-        line += kHexDigits[bytes[i] >> 4];
-        line += kHexDigits[bytes[i] & 15];
+    char hex[64];
+    for (uint32_t i = 0; i < ins.length;) {
+        const uint32_t chunk = std::min<uint32_t>(ins.length - i, sizeof hex / 2);
+        for (uint32_t k = 0; k < chunk; ++k, ++i) {
+            hex[2 * k] = kHexDigits[bytes[i] >> 4];
+            hex[2 * k + 1] = kHexDigits[bytes[i] & 15];
+        }
+        line.append(hex, 2 * chunk);
     }
     PadTo(line, 27);
     line += ' ';

@@ -1,0 +1,145 @@
+// Listing speed: a 16 MB block of compiler-generated code with labels and import slots, listed into
+// the pane model, beside `objdump -d -M intel` on the same bytes in the same run.
+//
+// The block is the .text of a mingw-compiled program tiled to 16 MB and added to that program as a
+// section of its own, so its indirect calls and jumps still go through the program's import slots.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "peview/pe_model.h"
+#include "platform/text_model.h"
+
+namespace {
+
+constexpr uint32_t kBlockSize = 16u << 20;
+
+uint32_t Get32(const std::string& s, size_t at) {
+    return static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8 |
+           static_cast<uint8_t>(s[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
+}
+void Put32(std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+struct Input {
+    std::string bytes;     // the program with the block added
+    std::string path;      // the same on disk, for objdump
+    uint32_t offset = 0;   // file offset of the block
+    uint32_t address = 0;  // its virtual address
+};
+
+const Input& TheInput() {
+    static const Input input = [] {
+        std::ifstream in(QDX_DISASM_BENCH_INPUT, std::ios::binary);
+        if (!in) throw std::runtime_error("missing " QDX_DISASM_BENCH_INPUT);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        Input r;
+        r.bytes = ss.str();
+        std::string& f = r.bytes;
+        const uint32_t pe = Get32(f, 0x3C);
+        const uint16_t n = static_cast<uint16_t>(static_cast<uint8_t>(f[pe + 6]) | static_cast<uint8_t>(f[pe + 7]) << 8);
+        const uint32_t image_base = Get32(f, pe + 52);
+        // the code of the first section, tiled
+        const size_t text = pe + 248;
+        const uint32_t text_size = Get32(f, text + 8), text_ptr = Get32(f, text + 20);
+        const std::string code = f.substr(text_ptr, text_size);
+        std::string block;
+        block.reserve(kBlockSize);
+        while (block.size() < kBlockSize) block += code;
+        block.resize(kBlockSize);
+        // one more section header behind the last one, for the block
+        uint32_t end_rva = 0;
+        for (int i = 0; i < n; ++i) {
+            const size_t h = text + 40 * static_cast<size_t>(i);
+            end_rva = std::max(end_rva, Get32(f, h + 12) + Get32(f, h + 8));
+        }
+        r.address = image_base + ((end_rva + 0xFFF) & ~0xFFFu);
+        f.resize((f.size() + 0x1FF) & ~size_t{0x1FF});
+        r.offset = static_cast<uint32_t>(f.size());
+        const size_t h = text + 40 * static_cast<size_t>(n);
+        f.replace(h, 8, std::string(".big\0\0\0\0", 8));
+        Put32(f, h + 8, kBlockSize);
+        Put32(f, h + 12, r.address - image_base);
+        Put32(f, h + 16, kBlockSize);
+        Put32(f, h + 20, r.offset);
+        Put32(f, h + 36, 0x60000020);
+        f[pe + 6] = static_cast<char>(n + 1);
+        Put32(f, pe + 80, r.address - image_base + kBlockSize);  // SizeOfImage
+        f += block;
+        r.path = (std::filesystem::temp_directory_path() / "qdx_bench_disasm.exe").string();
+        std::ofstream(r.path, std::ios::binary) << f;
+        return r;
+    }();
+    return input;
+}
+
+void BM_ListingIntoPane(benchmark::State& state) {
+    const Input& input = TheInput();
+    peview::TCodeView cv;
+    cv.LoadFromBytes(input.bytes);
+    cv.Attach();
+    auto& dis = cv.Disassembler;
+    // user labels spread over the block (a prime step, so the addresses' low bits vary as in a program)
+    for (uint32_t a = 0; a < kBlockSize; a += 2039) {
+        dis.Labels.Add(static_cast<int32_t>(input.address + a), "label_" + std::to_string(a));
+    }
+    dis.FilterMode = state.range(0) != 0;
+    dis.CommentMode = true;
+    platform::TextModel pane;
+    dis.OutputMemo = &pane;
+    int64_t lines = 0;
+    for (auto _ : state) {
+        pane.Clear();
+        dis.Disassemble(input.offset, input.address, kBlockSize);
+        lines = pane.Count();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{kBlockSize});
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_ListingIntoPane)->Arg(0)->Arg(1)->ArgName("filter")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The decoder and the line formatter alone, without the pane.
+void BM_DecodeAndFormat(benchmark::State& state) {
+    const Input& input = TheInput();
+    const auto* data = reinterpret_cast<const uint8_t*>(input.bytes.data());
+    peview::TDecoder decoder(data, input.bytes.size());
+    peview::TLineFormatter formatter;
+    peview::DecodedInstruction ins;
+    std::string line;
+    for (auto _ : state) {
+        size_t pos = input.offset;
+        const size_t end = pos + kBlockSize;
+        while (pos < end) {
+            const uint32_t va = input.address + static_cast<uint32_t>(pos - input.offset);
+            decoder.Decode(pos, va, ins);
+            formatter.FormatLine(ins, data + pos, va, line);
+            pos += ins.length;
+        }
+        benchmark::DoNotOptimize(line);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{kBlockSize});
+}
+BENCHMARK(BM_DecodeAndFormat)->Unit(benchmark::kMillisecond);
+
+void BM_Objdump(benchmark::State& state) {
+    const Input& input = TheInput();
+    const std::string command = "objdump -d -M intel --section=.big " + input.path + " > /dev/null";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("objdump failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{kBlockSize});
+}
+BENCHMARK(BM_Objdump)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+}  // namespace
