@@ -16,31 +16,20 @@ namespace peview {
 // ---- THashTable
 
 void THashTable::Insert(int32_t key, int32_t value) {
-    int slot = Hash(key);
-    for (int probes = 0; probes < kSlots; ++probes) {
-        THashSlot& s = slots_[static_cast<size_t>(slot)];
-        if (s.Used == 0) {
-            s.Used = 1;
-            s.Value = value;
-            s.Key = key;
-            return;
-        }
-        slot = (slot + 1) & (kSlots - 1);
-    }
+    if (used_ >= kSlots) return;
+    ++used_;
+    first_.try_emplace(key, value);
 }
 
 int32_t THashTable::Find(int32_t key) const {
-    int slot = Hash(key);
-    for (int probes = 0; probes < kSlots; ++probes) {
-        const THashSlot& s = slots_[static_cast<size_t>(slot)];
-        if (s.Used != 1) return -1;
-        if (s.Key == key) return s.Value;
-        slot = (slot + 1) & (kSlots - 1);
-    }
-    return -1;
+    const auto it = first_.find(key);
+    return it == first_.end() ? -1 : it->second;
 }
 
-void THashTable::Clear() { std::memset(slots_.get(), 0, sizeof(THashSlot) * kSlots); }
+void THashTable::Clear() {
+    first_.clear();
+    used_ = 0;
+}
 
 // ---- TMap
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace peview {
@@ -19,26 +20,25 @@ struct MapDB {
     int32_t Address = 0;
 };
 
+// The address index: 65536 slots, a key's probe sequence starting at its low 16 bits, slots never
+// freed. Its answers follow from that: a key is found as long as it was inserted while a slot was
+// free, and among equal keys the one inserted first is found (it sits earlier on the same probe
+// sequence). The table gives exactly these answers through a hash map of first insertions, so a
+// lookup stays constant-time however the low 16 bits of the addresses cluster.
 class THashTable {
 public:
     static constexpr int kSlots = 65536;
 
-    THashTable() : slots_(new THashSlot[kSlots]) { Clear(); }
-
     static int Hash(int32_t key) { return static_cast<int>(static_cast<uint32_t>(key) & 0xFFFF); }
-    // Stores the pair in the first unused slot from Hash(key) on; nothing when the table is full.
+    // Takes a slot for the pair; nothing when all slots are used.
     void Insert(int32_t key, int32_t value);
-    // The value of the first used slot holding key on the probe sequence; -1 when none.
+    // The value of the first pair inserted with key; -1 when none.
     int32_t Find(int32_t key) const;
     void Clear();
 
 private:
-    struct THashSlot {
-        uint8_t Used;
-        int32_t Value;
-        int32_t Key;
-    };
-    std::unique_ptr<THashSlot[]> slots_;
+    std::unordered_map<int32_t, int32_t> first_;
+    int used_ = 0;
 };
 
 // The outcome of reading or writing a label file; `error` names the path and the reason.

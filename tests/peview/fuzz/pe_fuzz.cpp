@@ -1,0 +1,42 @@
+// Fuzz target: loads arbitrary bytes as the opened file and runs every view, the section dumps, the
+// export entries and the import slot lookup over them.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "peview/dump_text.h"
+#include "peview/pe_model.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    peview::TCodeView cv;
+    cv.LoadFromBytes(std::string(reinterpret_cast<const char*>(data), size));
+    peview::TViewerPanes panes;
+    peview::TPeViews views(cv, panes);
+    const bool pe = peview::OpenLoadedFile(cv, panes, "fuzz.exe");
+    if (cv.Signature == "MZ") views.ShowDosHeader();
+    if (!pe) return 0;
+    using V = peview::TDumpView;
+    for (V v : {V::FileHeader, V::OptionalHeader, V::Directories, V::Sections, V::Exports, V::Imports,
+                V::Relocations, V::Resources})
+        peview::DumpViewText(cv, panes, views, v);
+    views.ShowSignature();
+    views.ShowCodeBase();
+    for (int i = 0; i < 16; ++i) {
+        peview::DumpViewText(cv, panes, views, V::Section, i, (i & 1) != 0);
+    }
+    auto& parts = cv.Disassembler;
+    for (int32_t i = 0; i < parts.Exports.Count() && i < 64; ++i) parts.Exports.GetEntry(i);
+    const auto nt = parts.ReadNtHeaders();
+    std::string name;
+    for (uint32_t a = 0; a < 0x400; a += 4) parts.Imports.FindImportName(nt.ImageBase() + nt.Directory(1).VirtualAddress + a, &name);
+    // A short listing from the entry point, with every option on.
+    platform::TextModel listing;
+    parts.OutputMemo = &listing;
+    parts.FilterMode = parts.UpperMode = parts.CommentMode = true;
+    uint32_t remaining = 0;
+    const int32_t entry = parts.RvaToFileOffset(nt.AddressOfEntryPoint(), &remaining);
+    parts.Disassemble(entry > 0 ? entry : 0, nt.ImageBase() + nt.AddressOfEntryPoint(), 512);
+    parts.Labels.LoadFromText(std::string(reinterpret_cast<const char*>(data), size));
+    parts.Labels.SaveToText();
+    return 0;
+}
