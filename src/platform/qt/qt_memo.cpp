@@ -21,7 +21,7 @@ constexpr char16_t kShownLf = kRawBase + '\n';
 
 // More separate ranges than this are merged (the nearest two first), so one flush never walks a
 // long list per change however scattered the program's edits are.
-constexpr size_t kMaxHunks = 64;
+constexpr size_t kMaxHunks = 4096;
 
 QString ToQString(const std::u16string& s) {
     return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
@@ -140,11 +140,12 @@ void QtMemo::Flush() {
         } else {
             // Program edits are not the user's to undo; dropping the history also keeps its memory
             // from growing with every program change.
+            // Each range goes in as its own change (one edit block each): one edit block over them
+            // all would make the layout redo everything between the first and the last range, and
+            // a removal apart from its insertion would let the layout see a row shrink and look for
+            // the widest row again through the whole text.
             doc->setUndoRedoEnabled(false);
-            QTextCursor batch(doc);
-            batch.beginEditBlock();
             for (const Hunk& h : hunks_) ApplyHunk(h);
-            batch.endEditBlock();
             doc->setUndoRedoEnabled(true);
         }
         hunks_.clear();
@@ -178,6 +179,7 @@ void QtMemo::ApplyHunk(const Hunk& h) {
     }
     auto block_end = [](const QTextBlock& b) { return b.position() + b.length() - 1; };
     QTextCursor c(doc);
+    c.beginEditBlock();
     if (h.old_len > 0 && h.new_len > 0) {
         c.setPosition(doc->findBlockByNumber(h.start).position());
         c.setPosition(block_end(doc->findBlockByNumber(h.start + h.old_len - 1)), QTextCursor::KeepAnchor);
@@ -200,6 +202,7 @@ void QtMemo::ApplyHunk(const Hunk& h) {
         c.setPosition(block_end(doc->lastBlock()), QTextCursor::KeepAnchor);
         c.removeSelectedText();
     }
+    c.endEditBlock();
 }
 
 void QtMemo::ApplySelection() {
