@@ -179,11 +179,12 @@ bool TExpression::DistanceFunc(std::string_view t, int32_t& p, int32_t& v, bool 
     std::string b;
     int32_t ia = 0;
     int32_t ib = 0;
-    // A reference that fails has written its own error line; the evaluation fails with it.
-    if (!owner_.ParseVarRef(t, p, ia, a)) return Fail("");
+    // A reference that fails has written its own error line; the evaluation fails with it (keeping
+    // the message of a failed index expression, which has already set Error).
+    if (!owner_.ParseVarRef(t, p, ia, a)) return Error ? false : Fail("");
     if (ByteAt(t, p) != ',') return Fail("Expression \",\" Error");
     ++p;
-    if (!owner_.ParseVarRef(t, p, ib, b)) return Fail("");
+    if (!owner_.ParseVarRef(t, p, ib, b)) return Error ? false : Fail("");
     if (ByteAt(t, p) != ')') return Fail("Expression \")\" Error");
     ++p;
     TTextPos pa;

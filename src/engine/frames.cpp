@@ -136,7 +136,10 @@ void TScriptEngine::ForSentence() {
         }
         LoopEndLine = line;
     }
-    LoopEndColumn = static_cast<int32_t>(ScriptLines[static_cast<size_t>(LoopEndLine)].size()) + 1;
+    // The For line may be the rest of a caller's line after a return, whose file has since become
+    // shorter: a line that no longer exists counts as empty.
+    const bool exists = LoopEndLine >= 0 && static_cast<size_t>(LoopEndLine) < ScriptLines.size();
+    LoopEndColumn = (exists ? static_cast<int32_t>(ScriptLines[static_cast<size_t>(LoopEndLine)].size()) : 0) + 1;
     if (stops) {
         LinePtr = LoopEndLine;
         TextPtr = LoopEndColumn;

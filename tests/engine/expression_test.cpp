@@ -113,13 +113,15 @@ TEST_F(NumericTest, InnerFailuresGoToTheTraceAndFailWithAnEmptyMessage) {
     struct Case {
         const char* text;
         const char* trace;
+        const char* message;
     } cases[] = {
         // The string evaluator's message stands alone.
-        {"Length(t)", "Variable String Error\r\n"},
+        {"Length(t)", "Variable String Error\r\n", ""},
         // A failing reference in Distance/Between writes its own line and fails the evaluation.
-        {"Distance(1p,q)", "Val Name Error >    4:the line\r\n"},
-        {"Between(p[1,q)", "Array \"]\" Error >    4:the line\r\n"},
-        {"Distance(p[1/0],q)", "Expression 0 Divide Error >    4:the line\r\n"},
+        {"Distance(1p,q)", "Val Name Error >    4:the line\r\n", ""},
+        {"Between(p[1,q)", "Array \"]\" Error >    4:the line\r\n", ""},
+        // A failed index keeps its message for the caller's line.
+        {"Distance(p[1/0],q)", "Expression 0 Divide Error >    4:the line\r\n", "Expression 0 Divide Error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -127,7 +129,7 @@ TEST_F(NumericTest, InnerFailuresGoToTheTraceAndFailWithAnEmptyMessage) {
         int32_t pos = 1;
         EXPECT_EQ(eng.NumEval.Evaluate(c.text, pos), 0);
         EXPECT_TRUE(eng.NumEval.Error);
-        EXPECT_EQ(eng.NumEval.ErrorMessage, "");
+        EXPECT_EQ(eng.NumEval.ErrorMessage, c.message);
         EXPECT_EQ(TraceText(), c.trace);
     }
 }

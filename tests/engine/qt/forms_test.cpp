@@ -1,5 +1,6 @@
 // The engine's dialogs: the input prompt, the save-before-run question and the step window.
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 
 #include <functional>
 
+#include "engine/qt/engine_events.h"
 #include "engine/qt/input_form.h"
 #include "engine/qt/step_form.h"
 
@@ -111,6 +113,13 @@ private slots:
         });
         QVERIFY(!form.ShowStep(view));
         QCOMPARE(form.windowTitle(), QString::fromUtf8("ステップ　変数の表示"));
+    }
+
+    void waitForEventSleepsBriefly() {
+        QElapsedTimer clock;
+        clock.start();
+        engine::WaitForEventQt();
+        QVERIFY(clock.elapsed() < 1000);
     }
 };
 
