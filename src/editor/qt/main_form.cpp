@@ -67,6 +67,7 @@ TMainForm::TMainForm(platform::RegistryStore& registry, QWidget* parent) : QMain
 }
 
 TMainForm::~TMainForm() {
+    wmemo_viewport_ = nullptr;
     // The tab widget lets go of the model's tabs before the model goes.
     delete PageControl1;
     PageControl1 = nullptr;
@@ -136,7 +137,8 @@ void TMainForm::Build() {
     mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(12);
     WMemo->setFont(mono);
-    WMemo->viewport()->installEventFilter(this);
+    wmemo_viewport_ = WMemo->viewport();
+    wmemo_viewport_->installEventFilter(this);
     row->addWidget(WMemo, 1);
     Panel1->hide();
     column->addWidget(Panel1);
@@ -273,7 +275,7 @@ void TMainForm::closeEvent(QCloseEvent* e) {
 // ---- mouse and drops
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (WMemo != nullptr && watched == WMemo->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == wmemo_viewport_ && event->type() == QEvent::MouseButtonDblClick) {
         // The caret goes to the clicked line first, as the press of the double click does.
         auto* me = static_cast<QMouseEvent*>(event);
         WMemo->setTextCursor(WMemo->cursorForPosition(me->position().toPoint()));

@@ -105,6 +105,7 @@ private:
     std::unique_ptr<TEditorModel> model_;
     std::optional<std::vector<std::string>> args_;
     bool shown_ = false;
+    QObject* wmemo_viewport_ = nullptr;  // compared only: events may come while it is being destroyed
 };
 
 }  // namespace editor

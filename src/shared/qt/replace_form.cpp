@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -78,11 +79,8 @@ TReplaceForm::TReplaceForm(platform::Clipboard& clipboard, QWidget* parent)
     connect(Editmenu, &QMenu::aboutToShow, this, &TReplaceForm::EditmenuClick);
     connect(PasteMenu, &QAction::triggered, this, &TReplaceForm::PasteMenuClick);
     // Opening the menu takes the focus from the edits; remember which one had it.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now == Edit1 || now == Edit2) last_edit_ = now;
-        else if (now != nullptr && now->window() == this && !qobject_cast<QMenu*>(now) && !qobject_cast<QMenuBar*>(now))
-            last_edit_ = nullptr;
-    });
+    Edit1->installEventFilter(this);
+    Edit2->installEventFilter(this);
 
     auto* form = new QFormLayout;
     form->addRow(new QLabel(QString::fromUtf8("検索文字"), this), Edit1);
@@ -100,6 +98,17 @@ TReplaceForm::TReplaceForm(platform::Clipboard& clipboard, QWidget* parent)
     layout->addLayout(groups);
     layout->addLayout(buttons);
     resize(274, 208);
+}
+
+bool TReplaceForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && (watched == Edit1 || watched == Edit2)) {
+        last_edit_ = static_cast<QWidget*>(watched);
+    } else if (event->type() == QEvent::FocusOut && (watched == Edit1 || watched == Edit2)) {
+        // Only the menu may take the focus and leave the edit its paste target.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason) last_edit_ = nullptr;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TReplaceForm::EditmenuClick() { PasteMenu->setEnabled(!clipboard_.GetText().empty()); }

@@ -37,6 +37,9 @@ public:
     void EditmenuClick();
     void PasteMenuClick();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     platform::Clipboard& clipboard_;
     QWidget* last_edit_ = nullptr;  // the edit that had the focus before the menu took it
