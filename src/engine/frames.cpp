@@ -82,7 +82,6 @@ int TScriptEngine::CheckLoopEnd() {
         }
         LinePtr = LoopEndLine;
         TextPtr = LoopEndColumn;
-        if (RunState != kGoOn) return 0;
     }
     return 0;
 }
