@@ -24,65 +24,91 @@ namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
-void AppendHex(std::string* out, uint32_t v, int digits) {
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) *out += kHex[(v >> shift) & 0xF];
+// Writes v as `digits` upper-case hexadecimal digits; returns the position after them.
+char* PutHex(char* p, uint32_t v, int digits) {
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) *p++ = kHex[(v >> shift) & 0xF];
+    return p;
 }
+
+// The longest line: 8 + 1 + 8 + 3 position and address, 48 hex, 16 characters.
+constexpr size_t kLineMax = 96;
+
+// Per byte: its printable form and its Shift-JIS classes, looked up once per byte of a dump.
+struct ByteTable {
+    char printable[256];
+    bool lead[256];
+    bool trail[256];
+    ByteTable() {
+        for (int i = 0; i < 256; ++i) {
+            const auto b = static_cast<uint8_t>(i);
+            printable[i] = PrintableChar(b);
+            lead[i] = IsSjisLeadByte(b);
+            trail[i] = IsSjisTrailByte(b);
+        }
+    }
+};
+const ByteTable kBytes;
 
 }  // namespace
 
-void TComponents::AppendHexDumpLine(int64_t offset, std::string* out) const {
+// The hex part and the character part of the 16 bytes at offset, written at p; returns the end.
+static char* PutHexDumpLine(const TFileBytes& file, int64_t offset, bool long_word, char* p) {
     uint8_t b[16];
-    File().Read(offset, b, sizeof b);
-    if (LongWord) {
+    file.Read(offset, b, sizeof b);
+    if (long_word) {
         for (int i = 0; i < 16; i += 4) {
-            AppendHex(out, GetU32(b + i), 8);
-            *out += ' ';
+            p = PutHex(p, GetU32(b + i), 8);
+            *p++ = ' ';
         }
     } else {
         for (uint8_t v : b) {
-            AppendHex(out, v, 2);
-            *out += ' ';
+            *p++ = kHex[v >> 4];
+            *p++ = kHex[v & 0xF];
+            *p++ = ' ';
         }
     }
     // Characters: a Shift-JIS lead byte waits for its trail byte; one left at the end is dropped.
-    int pending = -1;
-    for (uint8_t v : b) {
-        if (pending >= 0) {
-            if (IsSjisTrailByte(v)) {
-                *out += static_cast<char>(pending);
-                *out += static_cast<char>(v);
-            } else {
-                *out += PrintableChar(static_cast<uint8_t>(pending));
-                *out += PrintableChar(v);
-            }
-            pending = -1;
-        } else if (IsSjisLeadByte(v)) {
-            pending = v;
+    for (int i = 0; i < 16; ++i) {
+        const uint8_t v = b[i];
+        if (!kBytes.lead[v]) {
+            *p++ = kBytes.printable[v];
+        } else if (i == 15) {
+            break;  // no byte left for its pair
         } else {
-            *out += PrintableChar(v);
+            const uint8_t next = b[++i];
+            if (kBytes.trail[next]) {
+                *p++ = static_cast<char>(v);
+                *p++ = static_cast<char>(next);
+            } else {
+                *p++ = kBytes.printable[v];
+                *p++ = kBytes.printable[next];
+            }
         }
     }
+    return p;
 }
 
 std::string TComponents::HexDumpLine(int64_t offset) const {
-    std::string s;
-    AppendHexDumpLine(offset, &s);
-    return s;
+    char buf[kLineMax];
+    const char* end = PutHexDumpLine(File(), offset, LongWord, buf);
+    return std::string(buf, static_cast<size_t>(end - buf));
 }
 
 void TComponents::DumpSection(int64_t offset, int32_t size, uint32_t address) {
     TMemoWriter out(SegmentMemo);
     out.Add("Position Address    Hex Dump                                        String");
-    const int64_t end = File().Size();
-    std::string line;
+    const TFileBytes& file = File();
+    const int64_t end = file.Size();
+    char line[kLineMax];
     while (size > 0 && offset < end) {
-        line.clear();
-        AppendHex(&line, static_cast<uint32_t>(offset), 8);
-        line += ' ';
-        AppendHex(&line, address, 8);
-        line += "   ";
-        AppendHexDumpLine(offset, &line);
-        out.Add(line);
+        char* p = PutHex(line, static_cast<uint32_t>(offset), 8);
+        *p++ = ' ';
+        p = PutHex(p, address, 8);
+        *p++ = ' ';
+        *p++ = ' ';
+        *p++ = ' ';
+        p = PutHexDumpLine(file, offset, LongWord, p);
+        out.Add(std::string_view(line, static_cast<size_t>(p - line)));
         offset += 16;
         address += 16;
         size -= 16;

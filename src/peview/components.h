@@ -42,9 +42,6 @@ public:
     platform::TextModel* SegmentMemo = nullptr;
     // The window's Escape key and message pump; the null host until the window sets its own.
     TViewerHost* Host = &NullHost();
-
-private:
-    void AppendHexDumpLine(int64_t offset, std::string* out) const;
 };
 
 }  // namespace peview

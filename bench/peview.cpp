@@ -1,0 +1,170 @@
+// The PE viewer on a 200 MB file: open (read and attach), the header and section views, the export,
+// import and relocation dumps, the hex dump of a 50 MB section and the import slot lookup, each beside
+// a plain read of the same file with cat.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "peview/dump_text.h"
+#include "peview/pe_model.h"
+#include "peview/support/pe_builder.h"
+
+namespace {
+
+constexpr uint32_t kTextSize = 50u << 20;  // the section that is hex-dumped
+constexpr uint32_t kFileSize = 200u << 20;
+constexpr int kExports = 20000;
+constexpr int kDlls = 100, kImportsPerDll = 200;
+
+struct BenchFile {
+    std::string path;
+    uint32_t first_slot = 0;  // virtual address of the first import slot
+
+    BenchFile() {
+        path = (std::filesystem::temp_directory_path() / "peview_bench_200mb.exe").string();
+        using namespace petest;
+        PeFile pe;
+        pe.image_base = 0x400000;
+        const uint32_t text = 0x1000;
+        std::string code(kTextSize, '\0');
+        std::mt19937 rng(1);
+        for (auto& c : code) c = static_cast<char>(rng());
+        const uint32_t edata = text + kTextSize;
+        std::vector<uint32_t> functions;
+        std::vector<ExportName> names;
+        for (int i = 0; i < kExports; ++i) {
+            functions.push_back(text + 16u * static_cast<uint32_t>(i));
+            char name[32];
+            std::snprintf(name, sizeof name, "Function_%05d", i);
+            names.push_back({name, static_cast<uint16_t>(i)});
+        }
+        const std::string exports = BuildExports(edata, "BENCH.dll", 1, functions, names);
+        const uint32_t idata = (edata + static_cast<uint32_t>(exports.size()) + 0xFFF) & ~0xFFFu;
+        std::vector<ImportDll> dlls;
+        for (int d = 0; d < kDlls; ++d) {
+            ImportDll dll{"LIB" + std::to_string(d) + ".dll", {}, true};
+            for (int f = 0; f < kImportsPerDll; ++f)
+                dll.functions.push_back({f % 10 == 9, static_cast<uint16_t>(f), static_cast<uint16_t>(f),
+                                         "Import_" + std::to_string(d) + "_" + std::to_string(f)});
+            dlls.push_back(std::move(dll));
+        }
+        const ImportLayout imports = BuildImports(idata, dlls);
+        first_slot = pe.image_base + imports.iat_rva[0];
+        const uint32_t reloc = (idata + static_cast<uint32_t>(imports.bytes.size()) + 0xFFF) & ~0xFFFu;
+        std::vector<RelocBlock> blocks;
+        for (uint32_t page = text; page < text + kTextSize; page += 0x1000) {
+            RelocBlock b{page, {}};
+            for (uint16_t k = 0; k < 64; ++k) b.entries.push_back(static_cast<uint16_t>(0x3000 | (k * 64)));
+            blocks.push_back(std::move(b));
+        }
+        const std::string relocs = BuildRelocations(blocks);
+        const uint32_t data = (reloc + static_cast<uint32_t>(relocs.size()) + 0xFFF) & ~0xFFFu;
+        const size_t used = kTextSize + exports.size() + imports.bytes.size() + relocs.size() + 0x2000;
+        pe.sections = {Section(".text", text, 0, std::move(code), 0x60000020), Section(".edata", edata, 0, exports),
+                       Section(".idata", idata, 0, imports.bytes), Section(".reloc", reloc, 0, relocs),
+                       Section(".data", data, 0, std::string(kFileSize - used, 'D'))};
+        pe.SetDirectory(0, edata, static_cast<uint32_t>(exports.size()));
+        pe.SetDirectory(1, idata, 20u * (kDlls + 1));
+        pe.SetDirectory(5, reloc, static_cast<uint32_t>(relocs.size()));
+        std::ofstream(path, std::ios::binary) << pe.Build();
+    }
+    ~BenchFile() { std::filesystem::remove(path); }
+};
+
+const BenchFile& File() {
+    static const BenchFile file;
+    return file;
+}
+
+// The file loaded and attached, with the panes and views, as the window holds them.
+struct Viewer {
+    Viewer() : views(cv, panes) {
+        cv.LoadFromFile(File().path);
+        peview::OpenLoadedFile(cv, panes, "bench.exe");
+    }
+    peview::TCodeView cv;
+    peview::TViewerPanes panes;
+    peview::TPeViews views;
+};
+
+Viewer& Shared() {
+    static Viewer v;
+    return v;
+}
+
+void BM_CatFile(benchmark::State& state) {
+    const std::string cmd = "cat '" + File().path + "' > /dev/null";
+    for (auto _ : state)
+        if (std::system(cmd.c_str()) != 0) state.SkipWithError("cat failed");
+    state.SetBytesProcessed(state.iterations() * int64_t{kFileSize});
+}
+BENCHMARK(BM_CatFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_OpenAndAttach(benchmark::State& state) {
+    File();
+    for (auto _ : state) {
+        peview::TCodeView cv;
+        peview::TViewerPanes panes;
+        cv.LoadFromFile(File().path);
+        peview::OpenLoadedFile(cv, panes, "bench.exe");
+        benchmark::DoNotOptimize(cv.Disassembler.Exports.NameMap.Count());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{kFileSize});
+}
+BENCHMARK(BM_OpenAndAttach)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_HeaderViews(benchmark::State& state) {
+    Viewer& v = Shared();
+    for (auto _ : state) {
+        v.views.ShowDosHeader();
+        v.views.ShowFileHeader();
+        v.views.ShowOptionalHeader();
+        v.views.ShowDataDirectory();
+        v.views.ShowSections();
+    }
+}
+BENCHMARK(BM_HeaderViews)->Unit(benchmark::kMicrosecond);
+
+void BM_Dump(benchmark::State& state, peview::TDumpView view) {
+    Viewer& v = Shared();
+    int64_t lines = 0;
+    for (auto _ : state) {
+        const std::string text = peview::DumpViewText(v.cv, v.panes, v.views, view);
+        lines = std::count(text.begin(), text.end(), '\n');
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK_CAPTURE(BM_Dump, Exports, peview::TDumpView::Exports)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_Dump, Imports, peview::TDumpView::Imports)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_Dump, Relocations, peview::TDumpView::Relocations)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_HexDump50MB(benchmark::State& state) {
+    Viewer& v = Shared();
+    v.views.ShowSections();
+    for (auto _ : state) {
+        v.views.ShowSectionDump(0, state.range(0) != 0);
+        benchmark::DoNotOptimize(v.panes.Segm[0].Count());
+        state.PauseTiming();
+        v.panes.Segm[0].Clear();  // freeing three million lines is not part of the dump
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{kTextSize});
+}
+BENCHMARK(BM_HexDump50MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FindImportName(benchmark::State& state) {
+    Viewer& v = Shared();
+    const uint32_t first = File().first_slot;
+    uint32_t i = 0;
+    std::string name;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(v.cv.Disassembler.Imports.FindImportName(first + 4 * (i++ % 4000), &name));
+    }
+}
+BENCHMARK(BM_FindImportName);
+
+}  // namespace
