@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/cp932.h"
 #include "platform/text_model.h"
 
 namespace {
@@ -71,6 +72,25 @@ void BM_EditThenLookup(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 
+// The codec that every shown row passes through: 1 MB of mixed ASCII and double-byte text.
+std::string MixedText() {
+    std::string text;
+    while (text.size() < (1 << 20)) text += "abc \x82\xa0\x8a\xbf\xb1 line\r\n";
+    return text;
+}
+
+void BM_Decode(benchmark::State& state) {
+    const std::string text = MixedText();
+    for (auto _ : state) benchmark::DoNotOptimize(platform::cp932::Decode(text));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+void BM_Encode(benchmark::State& state) {
+    const std::u16string text = platform::cp932::Decode(MixedText());
+    for (auto _ : state) benchmark::DoNotOptimize(platform::cp932::Encode(text));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size() * 2));
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     for (int64_t rows : {10'000, 100'000, 1'000'000}) {
         for (int where : {kStart, kMiddle, kEnd}) b->Args({rows, where});
@@ -79,6 +99,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_InsertDeleteRow)->Apply(Sizes)->ArgNames({"rows", "at"});
 BENCHMARK(BM_OffsetLookup)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->ArgName("rows");
+BENCHMARK(BM_Decode);
+BENCHMARK(BM_Encode);
 BENCHMARK(BM_EditThenLookup)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->ArgName("rows");
 
 }  // namespace

@@ -130,48 +130,51 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 
 std::u16string Decode(std::string_view bytes) {
     const Tables& t = GetTables();
-    std::u16string out;
-    out.reserve(bytes.size());
     const size_t n = bytes.size();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::u16string out(n, u'\0');  // never more characters than bytes
+    char16_t* o = out.data();
     for (size_t i = 0; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
+        const unsigned b = in[i];
         if (IsLead(b) && i + 1 < n) {
-            const char16_t c = t.pair[b << 8 | static_cast<unsigned char>(bytes[i + 1])];
+            const char16_t c = t.pair[b << 8 | in[i + 1]];
             if (c != kNone) {
-                out += c;
+                *o++ = c;
                 ++i;
                 continue;
             }
         }
         const char16_t c = t.single[b];
-        out += c != kNone ? c : static_cast<char16_t>(kRawBase + b);
+        *o++ = c != kNone ? c : static_cast<char16_t>(kRawBase + b);
     }
+    out.resize(static_cast<size_t>(o - out.data()));
     return out;
 }
 
 std::string Encode(std::u16string_view text) {
     const Tables& t = GetTables();
-    std::string out;
-    out.reserve(text.size() * 2);
     const size_t n = text.size();
+    std::string out(n * 2, '\0');  // never more than two bytes a character
+    char* o = out.data();
     for (size_t i = 0; i < n; ++i) {
         const char16_t c = text[i];
         if (IsRaw(c)) {
-            out += static_cast<char>(c - kRawBase);
+            *o++ = static_cast<char>(c - kRawBase);
             continue;
         }
         const uint16_t code = t.bytes[c];
-        if (code == kNoBytes) {
+        if (code < 0x100) {
+            *o++ = static_cast<char>(code);
+        } else if (code != kNoBytes) {
+            *o++ = static_cast<char>(code >> 8);
+            *o++ = static_cast<char>(code & 0xFF);
+        } else {
             // A surrogate pair is one character outside the code page: one replacement for both.
             if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ++i;
-            out += static_cast<char>(kReplacement);
-        } else if (code < 0x100) {
-            out += static_cast<char>(code);
-        } else {
-            out += static_cast<char>(code >> 8);
-            out += static_cast<char>(code & 0xFF);
+            *o++ = static_cast<char>(kReplacement);
         }
     }
+    out.resize(static_cast<size_t>(o - out.data()));
     return out;
 }
 
