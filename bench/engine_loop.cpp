@@ -100,4 +100,25 @@ void BM_ForLoopGawk(benchmark::State& state) {
 }
 BENCHMARK(BM_ForLoopGawk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Many variables: every pass creates a numeric and a string element of its own, so the stores grow
+// to 200,000 variables; lookups must stay as cheap as with a handful.
+void BM_ManyVariables(benchmark::State& state) {
+    const Files& f = TheFiles();
+    const std::string script = f.dir + "/many.txt";
+    std::ofstream(script, std::ios::binary)
+        << "Num(0,i)\r\nFor Status(i<100000) Do Inc(i),Num(i*2,v[i]),String('x',s[i]),Num(v[i]+v[i/2+1],w)\r\n";
+    engine::HeadlessHost host;
+    engine::TScriptEngine eng(host);
+    host.SetEngine(&eng);
+    host.SetExecScript(script);
+    eng.RootPath = f.dir;
+    for (auto _ : state) {
+        eng.RunCmdClick();
+        if (eng.RunState >= 4) state.SkipWithError("the loop failed");
+    }
+    state.counters["passes"] = benchmark::Counter(static_cast<double>(state.iterations()) * 100000,
+                                                  benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ManyVariables)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace

@@ -3,7 +3,8 @@
 //
 // Runs START_SCRIPT as the Run command would, over the given Source, Output and clipboard texts
 // (raw bytes), and prints the final status text in UTF-8 as the last line. Exit status 0 when the
-// run ended, 2 for bad usage, 1 when an input or result file cannot be read or written.
+// run ended, 2 for bad usage (also an input file that cannot be read), 1 when a result file cannot
+// be written.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
         !load("--output", [&](const std::string& b) { host.Output().SetText(b); }) ||
         !load("--clipboard", [&](const std::string& b) { host.Clipboard().SetText(b); }) ||
         !load("--answers", [&](const std::string& b) { host.SetAnswers(b); })) {
-        return 1;
+        return 2;
     }
     eng.RootPath = opts.count("--root") ? opts["--root"] : engine::FolderOf(script);
     if (eng.RootPath.empty()) eng.RootPath = ".";
