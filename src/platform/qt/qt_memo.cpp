@@ -19,9 +19,6 @@ constexpr char16_t kRawBase = 0xF700;
 constexpr char16_t kShownCr = kRawBase + '\r';
 constexpr char16_t kShownLf = kRawBase + '\n';
 
-// More separate ranges than this are merged (the nearest two first), so one flush never walks a
-// long list per change however scattered the program's edits are.
-constexpr size_t kMaxHunks = 4096;
 
 QString ToQString(const std::u16string& s) {
     return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
@@ -113,7 +110,7 @@ void QtMemo::AddHunk(int first, int removed, int added) {
     pos = hunks_.insert(pos, merged);
     for (auto it = pos + 1; it != hunks_.end(); ++it) it->start += delta;
 
-    if (hunks_.size() > kMaxHunks) {
+    if (hunks_.size() > range_limit_) {
         size_t best = 0;
         int best_gap = -1;
         for (size_t i = 0; i + 1 < hunks_.size(); ++i) {

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,6 +47,9 @@ public:
     void Flush();
     // True while program changes wait to reach the view.
     bool Pending() const { return !hunks_.empty() || selection_dirty_; }
+    // Changed rows wait as separate ranges; past this many, the two nearest are merged (redrawing the
+    // rows between them), so recording a change never walks a long list.
+    void SetRangeLimit(size_t limit) { range_limit_ = limit < 1 ? 1 : limit; }
 
     // Position mapping; both need the view in step with the model (no pending changes).
     int64_t OffsetFromPosition(int position) const;
@@ -84,6 +88,7 @@ private:
     std::unique_ptr<TextModel> own_model_;
     TextModel* model_;
     std::vector<Hunk> hunks_;  // sorted, apart from one another
+    size_t range_limit_ = 4096;
     bool selection_dirty_ = false;
     bool applying_ = false;  // the view is being changed from the model
     bool pushing_ = false;   // the model is being changed from the view

@@ -67,6 +67,7 @@ private slots:
     void programEdits_data();
     void programEdits();
     void programEditsWaitForMessages();
+    void randomProgramEditsStayInStep_data();
     void randomProgramEditsStayInStep();
     void selectionFromModel_data();
     void selectionFromModel();
@@ -290,11 +291,19 @@ void QtMemoTest::programEditsWaitForMessages() {
     QCOMPARE(memo.Model().Line(0), std::string("ONE!"));
 }
 
+void QtMemoTest::randomProgramEditsStayInStep_data() {
+    QTest::addColumn<int>("rangeLimit");
+    QTest::newRow("ranges kept apart") << 4096;
+    QTest::newRow("nearest ranges merged") << 3;
+}
+
 void QtMemoTest::randomProgramEditsStayInStep() {
     // Random program edits interleaved with flushes at random points; with 20 rows and runs of up to
-    // 100 edits the ranges merge, split and pass the limit on separate ranges.
+    // 100 edits the ranges merge, split and (with a small limit) get merged with their neighbours.
+    QFETCH(int, rangeLimit);
     std::mt19937 rng(12345);
     QtMemo memo;
+    memo.SetRangeLimit(static_cast<size_t>(rangeLimit));
     TextModel& m = memo.Model();
     m.SetText("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj\r\nk\r\nl\r\nm\r\nn\r\no\r\np\r\nq\r\nr\r\ns\r\nt");
     memo.Flush();
