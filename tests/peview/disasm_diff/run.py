@@ -6,9 +6,10 @@ sets, lists every code section with `corvex-dump --listing` and decodes the same
 `objdump -D -b binary -m i386 -M intel`. For every instruction objdump finds, the listing must
 start an instruction at the same address with the same length and the same mnemonic (after
 mapping the two naming styles onto each other), or the disagreement must be one of the kinds in
-RULES, each of which a rule of the instruction tables explains. Instructions that follow a
-length disagreement until the two decoders meet again are counted apart. Exits 1 on any
-unexplained disagreement; prints the agreement figures either way.
+RULES, each of which a rule of the instruction tables explains. Where length and mnemonic agree,
+the operands must agree too (size texts aside, numbers compared as values), or differ as
+OPERAND_RULES say. Instructions that follow a length disagreement until the two decoders meet
+again are counted apart. Exits 1 on any unexplained disagreement; prints the figures either way.
 
 usage: run.py CORVEX_DUMP WORK_DIR [--verbose]
 """
@@ -31,6 +32,8 @@ BUILDS = [
     ("numeric.c", ["-O2"]),
     ("numeric.c", ["-O2", "-march=pentium3", "-msse", "-mfpmath=sse"]),
     ("numeric.c", ["-O1", "-march=pentium-mmx", "-mmmx"]),
+    ("vector.c", ["-O2", "-march=pentium3", "-m3dnow"]),
+    ("vector.c", ["-O3", "-march=pentium3", "-m3dnow", "-mfpmath=sse"]),
 ]
 
 # ---- the two naming styles onto one
@@ -53,6 +56,8 @@ def canon_ours(mnemonic, operands):
     m = OURS.get(m, m)
     if mnemonic == "int" and operands == "3":
         return "int3"
+    if m.endswith("inst:") and m != "???inst:":  # the 3DNow! names as the table stores them
+        m = m[:-5]
     if m[:-1] in STRING_OPS and m[-1] in "bwd":
         m = m[:-1]
     if m in ("rep", "repne") and operands:
@@ -140,6 +145,12 @@ def rule_sse2(b, ours, theirs):
     return (0x66 in pre or op[:1] == b"\xF2") and (b"\x0F" in op[:2] or op[:1] == b"\xF2")
 
 
+def rule_sse_move_rows(b, ours, theirs):
+    op, _ = opcode_after_prefixes(b)
+    return (len(op) >= 3 and op[0] == 0x0F and op[1] in (0x12, 0x16) and op[2] >= 0xC0 and
+            ours.mnemonic in ("movlps", "movhps"))
+
+
 def rule_bad(b, ours, theirs):
     return theirs.mnemonic in ("(bad)", ".byte")
 
@@ -160,7 +171,92 @@ RULES = [
     ("x87 register forms missing from the tables (fcmov, fcomi, fucomi, fcomip, fucomip): \"UNDEF\" or "
      "\"?undef?\"", rule_x87_missing),
     ("SSE2 and later ($66 or $F2 with $0F): outside the tables", rule_sse2),
+    ("SSE rows $12 and $16 give the register forms movhlps / movlhps only as the Scalar name (with $F3); "
+     "without it they read movlps / movhps", rule_sse_move_rows),
     ("bytes objdump cannot decode either", rule_bad),
+]
+
+
+# ---- operands: sizes, "*1" scales and objdump's "ds:"/"eiz" spellings dropped, numbers as values
+SIZE_WORDS = re.compile(r"\b(?:byte|word|dword|qword|tbyte|fword|xmmword|mmword) ptr ")
+TOKEN = re.compile(r"0x[0-9a-f]+|[0-9A-Za-z_.?()]+|[-+][0-9A-Fa-fx]+|[^\s]")
+NO_OPERANDS = {"int3", "movs", "cmps", "stos", "lods", "scas", "ins", "outs", "xlat", "fxch", "rep", "repnz", "lock"}
+DECIMAL_LAST = {"shufps", "pshufw", "pinsrw", "pextrw"}
+
+
+def number(text, hex_digits):
+    sign = -1 if text[0] == "-" else 1
+    body = text.lstrip("+-")
+    if body.startswith("0x"):
+        return (sign * int(body, 16)) & 0xFFFFFFFF
+    if hex_digits:
+        return (sign * int(body, 16)) & 0xFFFFFFFF
+    return (sign * int(body, 10)) & 0xFFFFFFFF
+
+
+def canon_operands(text, ours, mnemonic):
+    t = SIZE_WORDS.sub("", text.lower() if not ours else text)
+    t = t.split(" <", 1)[0]
+    if not ours:
+        t = re.sub(r"\+?eiz\*\d", "", t)
+        t = re.sub(r"\b(ds|es|cs|ss|fs|gs):(0x[0-9a-f]+)", r"\1:[\2]", t)
+        t = t.replace("ds:[", "[")
+    else:
+        t = t.replace("short ", "")
+    out = []
+    tokens = TOKEN.findall(t)
+    for i, tok in enumerate(tokens):
+        if ours and re.fullmatch(r"[-+]?[0-9A-F]+", tok):
+            decimal = mnemonic in DECIMAL_LAST and i == len(tokens) - 1
+            out.append(number(tok, not decimal))
+        elif not ours and re.fullmatch(r"[-+]?(0x[0-9a-f]+|[0-9]+)", tok):
+            out.append(number(tok, False) if not tok.lstrip("+-").startswith("0x") else number(tok, True))
+        elif tok == "*1":
+            continue
+        else:
+            out.append(tok.lower())
+    # "[eax+ecx*1]": the scale of one is not written
+    cleaned = []
+    for tok in out:
+        if cleaned and cleaned[-1] == "*" and tok == 1:
+            cleaned.pop()
+            continue
+        cleaned.append(tok)
+    # a number after "+" or "-" inside brackets: fold the sign into the value
+    folded = []
+    for tok in cleaned:
+        if isinstance(tok, int) and folded and folded[-1] in ("+", "-") and len(folded) >= 2 and folded[-2] != ",":
+            if folded.pop() == "-":
+                tok = (-tok) & 0xFFFFFFFF
+            folded.append("+")
+        folded.append(tok)
+    return folded
+
+
+def operands_agree(mine, theirs, raw):
+    m = canon_ours(mine.mnemonic, mine.operands)
+    if m in NO_OPERANDS or m.split()[0] in NO_OPERANDS or "." in mine.operands:
+        return True
+    a = canon_operands(mine.operands, True, mine.mnemonic)
+    b = canon_operands(theirs.operands, False, m)
+    if a == b:
+        return True
+    op, pre = opcode_after_prefixes(raw)
+    if op[:1] in (b"\x84", b"\x85", b"\x86", b"\x87"):  # test / xchg: register first, as DecodeRegRm puts it
+        return sorted(map(str, a)) == sorted(map(str, b))
+    if len(a) == len(b):
+        # an immediate shown at its own width (imm8 of $6B, 16-bit operands) against objdump's extended one
+        mask = 0xFF if op[:1] == b"\x6b" else 0xFFFF if 0x66 in pre else 0xFFFFFFFF
+        return all(x == y or (isinstance(x, int) and isinstance(y, int) and (x ^ y) & mask == 0)
+                   for x, y in zip(a, b))
+    return False
+
+
+OPERAND_RULES = [
+    ("x87 $DE register forms with i = 1 have no operands (FpuDE1Names)",
+     lambda op: len(op) >= 2 and op[0] == 0xDE and op[1] >= 0xC0 and op[1] & 7 == 1),
+    ("x87 $D8 register forms always name st and st(i)",
+     lambda op: len(op) >= 2 and op[0] == 0xD8 and op[1] >= 0xC0),
 ]
 
 
@@ -216,7 +312,13 @@ def objdump_listing(binfile, address):
         else:
             m = m.groups()
         raw = bytes.fromhex(m[1].replace(" ", ""))
-        insns.append(Insn(int(m[0], 16), len(raw), canon_objdump(m[2].strip()), m[2].strip(), raw))
+        text = m[2].strip()
+        words = text.split(None)
+        i = 0
+        while i + 1 < len(words) and words[i] in PREFIXES:
+            i += 1
+        operands = text.split(None, i + 1)[i + 1] if len(words) > i + 1 else ""
+        insns.append(Insn(int(m[0], 16), len(raw), canon_objdump(text), operands, raw))
     return insns
 
 
@@ -227,7 +329,9 @@ def main():
     dump, work = sys.argv[1], sys.argv[2]
     verbose = "--verbose" in sys.argv
     os.makedirs(work, exist_ok=True)
-    total = agreed = following = 0
+    total = agreed = following = operands_agreed = 0
+    operand_mismatches = []
+    operand_kinds = collections.Counter()
     kinds = collections.Counter()
     examples = {}
     unexplained = []
@@ -257,18 +361,34 @@ def main():
                 continue
             if mine.length == theirs.length and canon_ours(mine.mnemonic, mine.operands) == theirs.mnemonic:
                 agreed += 1
+                raw = data[theirs.address - address:theirs.address - address + theirs.length]
+                op = opcode_after_prefixes(raw)[0]
+                if operands_agree(mine, theirs, raw):
+                    operands_agreed += 1
+                elif any(rule(op) for _, rule in OPERAND_RULES):
+                    operand_kinds[next(k for k, rule in OPERAND_RULES if rule(op))] += 1
+                else:
+                    operand_mismatches.append((exe, theirs.address, raw.hex(" "), mine.mnemonic, mine.operands,
+                                               (theirs.mnemonic + " " + theirs.operands).strip()))
                 continue
             raw = data[theirs.address - address:theirs.address - address + max(theirs.length, mine.length)]
             for kind, rule in RULES:
                 if rule(raw, mine, theirs):
                     kinds[kind] += 1
-                    examples.setdefault(kind, (raw.hex(" "), mine.mnemonic, mine.operands, theirs.operands))
+                    examples.setdefault(kind, (raw.hex(" "), mine.mnemonic, mine.operands,
+                                              (theirs.mnemonic + " " + theirs.operands).strip()))
                     break
             else:
                 unexplained.append((exe, theirs.address, raw.hex(" "), mine.mnemonic, mine.operands,
-                                    theirs.operands))
+                                    (theirs.mnemonic + " " + theirs.operands).strip()))
     print("objdump instructions: %d" % total)
     print("agree on length and mnemonic: %d (%.2f%%)" % (agreed, 100.0 * agreed / max(total, 1)))
+    print("  of these, operands agree too: %d" % operands_agreed)
+    for kind, n in operand_kinds.most_common():
+        print("  %6d  operands differ: %s" % (n, kind))
+    print("  operands differ unexplained: %d" % len(operand_mismatches))
+    for u in operand_mismatches[:40]:
+        print("    %s %08X  %s: ours \"%s %s\", objdump \"%s\"" % u)
     print("disagreements explained by the tables: %d" % sum(kinds.values()))
     for kind, n in kinds.most_common():
         ex = examples[kind]
@@ -277,7 +397,7 @@ def main():
     print("unexplained: %d" % len(unexplained))
     for u in unexplained[: (len(unexplained) if verbose else 40)]:
         print("  %s %08X  %s: ours \"%s %s\", objdump \"%s\"" % u)
-    return 1 if unexplained else 0
+    return 1 if unexplained or operand_mismatches else 0
 
 
 if __name__ == "__main__":
