@@ -32,6 +32,11 @@ int32_t SkipToSpace(std::string_view text, int32_t pos) {
 }
 
 bool IsBlankRange(std::string_view text, int32_t first, int32_t last) {
+    // Every position below 1 reads the first byte, so testing it once stands for all of them.
+    if (first < 1 && last >= first) {
+        if (ByteAt(text, 1) != ' ') return false;
+        first = 1;
+    }
     for (int32_t p = first; p <= last; ++p) {
         if (ByteAt(text, p) != ' ') return false;
     }

@@ -33,6 +33,10 @@ TEST(Scan, IsBlankRange) {
     EXPECT_FALSE(IsBlankRange("   ", 1, 5));
     EXPECT_TRUE(IsBlankRange("a  b", 2, 3));
     EXPECT_FALSE(IsBlankRange("a  b", 2, 4));
+    EXPECT_TRUE(IsBlankRange(" x", INT32_MIN, 1));  // positions below 1 read the first byte
+    EXPECT_FALSE(IsBlankRange("x ", INT32_MIN, 0));
+    EXPECT_TRUE(IsBlankRange(" x", INT32_MIN, 0));
+    EXPECT_FALSE(IsBlankRange("  ", 1, INT32_MAX));
 }
 
 TEST(Scan, ReadNumber) {
