@@ -292,14 +292,7 @@ void TEditorModel::ChangeStrMenuClick() {
     const shared::ReplaceRequest request{SearchText, ReplaceText, choice->distinct == 1};
     auto ask = [this](const std::string& question) { return ui_.ConfirmReplace(question); };
     int answer = ReplaceAnswer;
-    if (choice->target == 1) {
-        for (int i = 0; i < PageControl1.Count(); ++i) {
-            PageControl1.SetActive(i);
-            if (platform::TextModel* memo = PageControl1.Tab(i).Memo()) shared::ReplaceInMemo(*memo, request, answer, ask);
-        }
-    } else if (platform::TextModel* memo = PageControl1.ActiveMemo()) {
-        shared::ReplaceInMemo(*memo, request, answer, ask);
-    }
+    shared::ReplaceInTabs(PageControl1, request, choice->target == 1, answer, ask);
     ReplaceAnswer = answer;
 }
 

@@ -54,4 +54,16 @@ void ReplaceInMemo(platform::TextModel& memo, const ReplaceRequest& request, int
     }
 }
 
+void ReplaceInTabs(TDocumentTabs& tabs, const ReplaceRequest& request, bool every_tab, int& answer,
+                   const std::function<int(const std::string& question)>& ask) {
+    if (every_tab) {
+        for (int i = 0; i < tabs.Count(); ++i) {
+            tabs.SetActive(i);
+            if (platform::TextModel* memo = tabs.Tab(i).Memo()) ReplaceInMemo(*memo, request, answer, ask);
+        }
+    } else if (platform::TextModel* memo = tabs.ActiveMemo()) {
+        ReplaceInMemo(*memo, request, answer, ask);
+    }
+}
+
 }  // namespace shared

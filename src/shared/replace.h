@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/text_model.h"
+#include "shared/document_tabs.h"
 
 namespace shared {
 
@@ -32,6 +33,12 @@ struct ReplaceRequest {
 // behind the inserted replacement; skipping behind the occurrence; cancel ends this memo. A cancel
 // left from the memo before is cleared first; "all" carries over. The line count is taken once.
 void ReplaceInMemo(platform::TextModel& memo, const ReplaceRequest& request, int& answer,
+                   const std::function<int(const std::string& question)>& ask);
+
+// A replace command's run over the active tab's memo or, with every_tab, over every tab in tab order,
+// each becoming the active tab while its memo is processed (the last stays active). Tabs without
+// memo are passed over.
+void ReplaceInTabs(TDocumentTabs& tabs, const ReplaceRequest& request, bool every_tab, int& answer,
                    const std::function<int(const std::string& question)>& ask);
 
 }  // namespace shared

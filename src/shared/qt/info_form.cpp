@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "platform/shell.h"
+#include "shared/launchers.h"
 #include "shared/qt/qt_text.h"
 
 namespace shared {
@@ -59,7 +60,7 @@ Tinfo::Tinfo(const InfoTexts& texts, QWidget* parent)
     bf.setPixelSize(16);
     bf.setBold(true);
     Label3->setFont(bf);
-    Label4 = new TClickLabel(QString::fromLatin1(kHomePage), this);
+    Label4 = new TClickLabel(ToQ(kHomePageAddress), this);  // the home page
     Label4->setObjectName("Label4");
     QFont lf = font;
     lf.setUnderline(true);

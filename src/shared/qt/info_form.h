@@ -7,11 +7,6 @@
 
 namespace shared {
 
-// The maker's home page: the address label's caption.
-inline constexpr const char* kHomePage = "https://www.corvane.example/";
-// The maker's support and news start page.
-inline constexpr const char* kSupportPage = "https://www.corvane.example/support/";
-
 struct InfoTexts {
     QString caption;         // the form caption
     int client_height = 168;

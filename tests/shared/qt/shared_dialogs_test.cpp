@@ -16,6 +16,7 @@
 #include "shared/qt/modal_helper.h"
 #include "shared/qt/replace_form.h"
 #include "shared/replace.h"
+#include "shared/launchers.h"
 
 using testing_support::WhenModal;
 
@@ -103,7 +104,7 @@ private slots:
         QTest::mouseClick(info.Label4, Qt::LeftButton);
         platform::SetCurrentShell(nullptr);
         QCOMPARE(shell.calls.size(), size_t(2));
-        QCOMPARE(QString::fromStdString(shell.calls[0].file), QString(shared::kHomePage));
+        QCOMPARE(QString::fromStdString(shell.calls[0].file), QString::fromStdString(std::string(shared::kHomePageAddress)));
         QCOMPARE(QString::fromStdString(shell.calls[1].file), QString("anything at all"));
     }
 
