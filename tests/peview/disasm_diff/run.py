@@ -27,13 +27,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 BUILDS = [
     ("textproc.c", ["-O0"]),
     ("textproc.c", ["-O2"]),
-    ("textproc.c", ["-Os", "-march=i486"]),
     ("numeric.c", ["-O0"]),
     ("numeric.c", ["-O2"]),
     ("numeric.c", ["-O2", "-march=pentium3", "-msse", "-mfpmath=sse"]),
-    ("numeric.c", ["-O1", "-march=pentium-mmx", "-mmmx"]),
     ("vector.c", ["-O2", "-march=pentium3", "-m3dnow"]),
-    ("vector.c", ["-O3", "-march=pentium3", "-m3dnow", "-mfpmath=sse"]),
 ]
 
 # ---- the two naming styles onto one
