@@ -3,6 +3,7 @@
 // instruction lengths are checked with the texts.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -597,6 +598,50 @@ TEST(DisasmDecoder, CutOffByTheEnd) {
         {"9A7856341234", "9A7856341234 ???"},
         {"90C2", "90 nop | C2 ???"},
     });
+}
+
+// Arbitrary bytes: every instruction has a length within the bytes, the listing advances to the end,
+// and no line holds a control character, whatever the default sizes.
+TEST(DisasmDecoder, ArbitraryBytesStayInBounds) {
+    std::mt19937 random(20261217);
+    std::vector<uint8_t> bytes(1 << 16);
+    for (auto& b : bytes) b = static_cast<uint8_t>(random());
+    for (int sizes = 0; sizes < 4; ++sizes) {
+        TDecoder decoder(bytes.data(), bytes.size());
+        decoder.DefaultOperandSize = sizes & 1;
+        decoder.DefaultAddressSize = sizes >> 1;
+        TLineFormatter formatter;
+        formatter.Options.CommentMode = true;
+        formatter.Options.UpperMode = true;
+        DecodedInstruction ins;
+        std::string line;
+        size_t pos = 0;
+        size_t count = 0;
+        while (pos < bytes.size()) {
+            decoder.Decode(pos, 0x401000 + static_cast<uint32_t>(pos), ins);
+            ASSERT_GE(ins.length, 1u) << pos;
+            ASSERT_LE(ins.length, bytes.size() - pos) << pos;
+            formatter.FormatLine(ins, bytes.data() + pos, 0x401000 + static_cast<uint32_t>(pos), line);
+            for (char c : line) ASSERT_GE(static_cast<unsigned char>(c), 0x20u) << line;
+            pos += ins.length;
+            ++count;
+        }
+        EXPECT_EQ(pos, bytes.size());
+        EXPECT_GT(count, bytes.size() / 8);
+
+        // every pair of first bytes, in a short buffer whose end cuts many instructions off
+        for (int first = 0; first < 0x10000; ++first) {
+            uint8_t window[6] = {static_cast<uint8_t>(first >> 8), static_cast<uint8_t>(first), 0x44, 0x24, 0x80, 0x01};
+            const size_t size = 2 + static_cast<size_t>(first % 5);
+            TDecoder short_decoder(window, size);
+            short_decoder.DefaultOperandSize = sizes & 1;
+            short_decoder.DefaultAddressSize = sizes >> 1;
+            short_decoder.Decode(0, 0, ins);
+            ASSERT_GE(ins.length, 1u) << first;
+            ASSERT_LE(ins.length, size) << first;
+            formatter.FormatLine(ins, window, 0, line);
+        }
+    }
 }
 
 }  // namespace
