@@ -222,6 +222,25 @@ private slots:
         QCOMPARE(form->StatusPanel[0]->text(), QString("2"));
     }
 
+    void searchWordList() {
+        const QString a = Write("w.txt", "word one\r\n");
+        auto form = Start({a}, false);
+        editor::TSrchWordGetForm* f = form->SrchWordGetForm;
+        form->Clipboard().SetText("pasted\r\nsecond line");
+        f->N2Click();  // the text up to the first line break becomes a word and the text
+        QCOMPARE(f->ComboBox1->count(), 1);
+        QCOMPARE(f->ComboBox1->itemText(0), QString("pasted"));
+        QCOMPARE(f->ComboBox1->currentText(), QString("pasted"));
+        form->Model().PageControl1.Active()->Memo()->Select(0, 4);
+        form->Item("AddStringMenu")->trigger();  // the selection joins the list, duplicates allowed
+        form->Item("AddStringMenu")->trigger();
+        QCOMPARE(f->ComboBox1->count(), 3);
+        QCOMPARE(f->ComboBox1->itemText(2), QString("word"));
+        f->Box1Click();
+        QCOMPARE(f->ComboBox1->count(), 0);
+        QCOMPARE(f->ComboBox1->currentText(), QString());
+    }
+
     void helpAndAbout() {
         auto form = Start({}, false);
         QString seen;
