@@ -74,7 +74,8 @@ public:
     // Processes pending window messages (keys may write RunState, StepMode, StepRequest, ...).
     virtual void ProcessMessages() = 0;
     // Blocks until an event may have arrived (or a short time has passed) without burning a core;
-    // the step wait calls it between its tests of RunState and StepRequest.
+    // the step wait calls it between its tests of RunState and StepRequest. A Qt host can use
+    // ProcessMessagesQt and WaitForEventQt of engine/qt/engine_events.h for these two.
     virtual void WaitForEvent() = 0;
 
     // Settings, read only: the start script, the Load dialog's initial folder and filter index, the

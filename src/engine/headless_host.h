@@ -21,6 +21,8 @@ public:
     platform::Clipboard& Clipboard() override { return clipboard_; }
     void SetStatus(std::string_view text) override {
         status_.assign(text);
+        // The recent statuses only: a long stepped run must not grow without bound.
+        if (statusHistory_.size() >= 10000) statusHistory_.erase(statusHistory_.begin(), statusHistory_.begin() + 5000);
         statusHistory_.push_back(status_);
     }
     void ProcessMessages() override {}
