@@ -23,7 +23,12 @@ inline bool MatchAt(std::string_view text, int32_t pos, std::string_view word) {
     if (pos < 1) pos = 1;
     const size_t start = static_cast<size_t>(pos) - 1;
     if (start > text.size() || text.size() - start < word.size()) return false;
-    return text.compare(start, word.size(), word) == 0;
+    // Keywords are a few bytes long: a plain loop beats a library call here.
+    const char* at = text.data() + start;
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (at[i] != word[i]) return false;
+    }
+    return true;
 }
 
 int32_t SkipSpaces(std::string_view text, int32_t pos);
