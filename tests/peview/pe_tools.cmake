@@ -14,3 +14,15 @@ if(QDX_SYSTEM_PYTHON3 AND QDX_OBJDUMP)
                    $<TARGET_FILE:corvex-dump> ${CMAKE_CURRENT_BINARY_DIR}/pe-files)
   set_tests_properties(peview_pe_tools_check PROPERTIES FIXTURES_REQUIRED peview_pe_files)
 endif()
+
+# corvex-dump's exit codes: 1 for a file that cannot be read, 2 for a bad request; a file that is not
+# an executable prints the window's status texts and exits 0.
+add_test(NAME corvex_dump_missing_file
+         COMMAND sh -c "\"$0\" /nonexistent/file.exe --dos; test $? -eq 1" $<TARGET_FILE:corvex-dump>)
+add_test(NAME corvex_dump_bad_view
+         COMMAND sh -c "\"$0\" \"$1\" --no-such-view; test $? -eq 2" $<TARGET_FILE:corvex-dump>
+                 ${CMAKE_CURRENT_BINARY_DIR}/pe-files/basic_exe.exe)
+add_test(NAME corvex_dump_not_exe
+         COMMAND sh -c "\"$0\" \"$1\" --dos --exports | grep -q 'Not Exe File Error'" $<TARGET_FILE:corvex-dump>
+                 ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/not_mz.exe)
+set_tests_properties(corvex_dump_bad_view PROPERTIES FIXTURES_REQUIRED peview_pe_files)

@@ -7,8 +7,24 @@
 #include "peview/dump_text.h"
 #include "peview/pe_model.h"
 
+namespace {
+
+// The user holding Escape once a dump has run long: the resource tree of a small file can name one
+// subdirectory from many entries and grow without bound in size (though not in depth).
+class PatientUser : public peview::TViewerHost {
+public:
+    bool EscapeHeld() override { return ++polls_ > 100000; }
+
+private:
+    int polls_ = 0;
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    PatientUser user;
     peview::TCodeView cv;
+    cv.Disassembler.Host = &user;
     cv.LoadFromBytes(std::string(reinterpret_cast<const char*>(data), size));
     peview::TViewerPanes panes;
     peview::TPeViews views(cv, panes);
