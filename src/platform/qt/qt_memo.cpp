@@ -51,9 +51,14 @@ QtMemo::QtMemo(QWidget* parent)
 QtMemo::QtMemo(TextModel& model, QWidget* parent) : QPlainTextEdit(parent), model_(&model) { Init(); }
 
 QtMemo::~QtMemo() {
-    // Signals of the document may still come while the base class tears it down.
+    // Signals and events may still come while the base class tears the widget down: nothing is
+    // pending any more, so none of them reaches the model.
     disconnect(document(), nullptr, this, nullptr);
     disconnect(this, nullptr, this, nullptr);
+    flush_timer_.stop();
+    hunks_.clear();
+    selection_dirty_ = false;
+    applying_ = true;
     model_->SetObserver(nullptr);
 }
 

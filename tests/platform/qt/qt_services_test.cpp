@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFile>
 #include <QInputDialog>
 #include <QPushButton>
@@ -59,6 +60,7 @@ private slots:
     void messageDlgAnswered();
     void messageDlgWithoutHandler();
     void modalAnswerTypesText();
+    void modalAnswerChoosesAFile();
 
     void greetingPicture();
     void jpegRefusesBadData();
@@ -281,6 +283,18 @@ void QtServicesTest::modalAnswerTypesText() {
     QVERIFY(answer->answered());
     QVERIFY(ok);
     QCOMPARE(text, QString::fromUtf8("入力"));
+    delete answer;
+}
+
+void QtServicesTest::modalAnswerChoosesAFile() {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/source.txt";
+    QVERIFY(WriteFile(path, "x"));
+    auto* answer = ModalAnswer::TypeAndPress(path, "Open");
+    const QString chosen = QFileDialog::getOpenFileName(nullptr, "Open", dir.path(), "*.txt", nullptr,
+                                                        QFileDialog::DontUseNativeDialog);
+    QVERIFY(answer->answered());
+    QCOMPARE(chosen, path);
     delete answer;
 }
 
