@@ -29,6 +29,9 @@ bool QtKeyState::Held(Key key) {
 }
 
 bool QtKeyState::eventFilter(QObject* watched, QEvent* event) {
+    // An event outside a peek means some loop is delivering events (the main loop, or a pump other
+    // than ours): no need to peek for a while.
+    if (!peeking_) since_pump_.restart();
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {

@@ -1,8 +1,8 @@
 // The key state and message pump of a Qt program.
 //
 // QtKeyState watches every key event of the application (an application-wide event filter) and keeps
-// which of the keys the loops ask about is down. When a loop asks while no window messages have been
-// processed for a while (a dump that never pumps), it peeks: it processes the waiting events itself,
+// which of the keys the loops ask about is down. When a loop asks while no event has been delivered
+// for a while (a dump that never pumps), it peeks: it processes the waiting events itself,
 // keeping the key presses and releases for its state and dropping the other user input (clicks, keys,
 // close requests) that arrived meanwhile, so nothing can re-enter the running command. Paint and timer
 // events still run.
