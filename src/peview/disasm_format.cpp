@@ -170,63 +170,47 @@ void TLineFormatter::FormatNearTarget(const DisOperand& op, std::string& out) {
     AppendHex(out, op.value, 8);
 }
 
+// A ModRM memory operand: the size text, the segment and the address in its 16-bit, 32-bit or SIB form.
 void TLineFormatter::FormatMemory(const DecodedInstruction& ins, const DisOperand& op, uint32_t va,
                                   std::string& out) {
     if (op.size != kSizeNone) out += PtrSizeNames[op.size];
     AppendSegment(out, op.segment);
+    if (!op.wide) {
+        FormatModRm16(op, out);
+    } else if ((op.modrm & 7) == 4) {
+        FormatSib(op, out);
+    } else {
+        FormatModRm32(ins, op, va, out);
+    }
+}
+
+void TLineFormatter::FormatModRm16(const DisOperand& op, std::string& out) {
     const int mod = op.modrm >> 6;
     const int rm = op.modrm & 7;
-    if (!op.wide) {
-        if (mod == 0 && rm == 6) {
-            out += '[';
-            AppendHex(out, op.value, 4);
-            out += ']';
-        } else if (mod == 0) {
-            out += ModRm16Names[rm];
-        } else if (mod == 1) {
-            AppendOpen(out, ModRm16Names[rm]);
-            AppendSigned8(out, op.value);
-            out += ']';
-        } else {
-            AppendOpen(out, ModRm16Names[rm]);
-            out += '+';
-            AppendHex(out, op.value, 4);
-            out += ']';
-        }
-        return;
-    }
-    if (rm == 4) {
-        const int scale = op.sib >> 6;
-        const int index = (op.sib >> 3) & 7;
-        const int base = op.sib & 7;
-        const bool no_base = mod == 0 && base == 5;
-        if (no_base) {
-            out += '[';
-        } else {
-            AppendOpen(out, Base32Names[base]);
-        }
-        if (index != 4) {
-            if (!no_base) out += '+';
-            out += Reg32Names[index];
-            if (scale > 0) {
-                out += '*';
-                out += ScaleDigits[scale];
-            }
-        }
-        if (mod == 0) {
-            if (no_base) {
-                out += '+';
-                AppendHex(out, op.value, 8);
-            }
-        } else if (mod == 1) {
-            AppendSigned8(out, op.value);
-        } else {
-            out += '+';
-            AppendHex(out, op.value, 8);
-        }
+    if (mod == 0 && rm == 6) {
+        out += '[';
+        AppendHex(out, op.value, 4);
         out += ']';
-        return;
+    } else if (mod == 0) {
+        out += ModRm16Names[rm];
+    } else if (mod == 1) {
+        AppendOpen(out, ModRm16Names[rm]);
+        AppendSigned8(out, op.value);
+        out += ']';
+    } else {
+        AppendOpen(out, ModRm16Names[rm]);
+        out += '+';
+        AppendHex(out, op.value, 4);
+        out += ']';
     }
+}
+
+// A plain 32-bit displacement may be an import slot: then the import's name stands for it, and an
+// indirect jmp through it is the import's thunk.
+void TLineFormatter::FormatModRm32(const DecodedInstruction& ins, const DisOperand& op, uint32_t va,
+                                   std::string& out) {
+    const int mod = op.modrm >> 6;
+    const int rm = op.modrm & 7;
     if (mod == 0 && rm == 5) {
         if (symbols_ && symbols_->FindImportName(op.value, &name_)) {
             out += '[';
@@ -250,6 +234,41 @@ void TLineFormatter::FormatMemory(const DecodedInstruction& ins, const DisOperan
         AppendHex(out, op.value, 8);
         out += ']';
     }
+}
+
+// "[base+index*scale+disp]"; with mod 0 and base 5 there is no base register but a 32-bit
+// displacement ("[esi*4+00401000]"); an index of 4 means none.
+void TLineFormatter::FormatSib(const DisOperand& op, std::string& out) {
+    const int mod = op.modrm >> 6;
+    const int scale = op.sib >> 6;
+    const int index = (op.sib >> 3) & 7;
+    const int base = op.sib & 7;
+    const bool no_base = mod == 0 && base == 5;
+    if (no_base) {
+        out += '[';
+    } else {
+        AppendOpen(out, Base32Names[base]);
+    }
+    if (index != 4) {
+        if (!no_base) out += '+';
+        out += Reg32Names[index];
+        if (scale > 0) {
+            out += '*';
+            out += ScaleDigits[scale];
+        }
+    }
+    if (mod == 0) {
+        if (no_base) {
+            out += '+';
+            AppendHex(out, op.value, 8);
+        }
+    } else if (mod == 1) {
+        AppendSigned8(out, op.value);
+    } else {
+        out += '+';
+        AppendHex(out, op.value, 8);
+    }
+    out += ']';
 }
 
 }  // namespace peview

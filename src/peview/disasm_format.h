@@ -50,6 +50,9 @@ public:
 private:
     void FormatOperand(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, std::string& out);
     void FormatMemory(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, std::string& out);
+    void FormatModRm16(const DisOperand& op, std::string& out);
+    void FormatModRm32(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, std::string& out);
+    void FormatSib(const DisOperand& op, std::string& out);
     void FormatNearTarget(const DisOperand& op, std::string& out);
 
     TDisasmSymbols* symbols_;
