@@ -37,7 +37,9 @@ int TDocumentTabWidget::TabAt(QPoint pos) const { return tabBar()->tabAt(tabBar(
 
 bool TDocumentTabWidget::eventFilter(QObject* watched, QEvent* event) {
     if (watched != tabBar() && watched != this) return QTabWidget::eventFilter(watched, event);
-    const QEvent::Type type = event->type();
+    QEvent::Type type = event->type();
+    // The second press of a double click is a press like the first.
+    if (type == QEvent::MouseButtonDblClick) type = QEvent::MouseButtonPress;
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) {
         return QTabWidget::eventFilter(watched, event);
     }
@@ -45,7 +47,7 @@ bool TDocumentTabWidget::eventFilter(QObject* watched, QEvent* event) {
     const QPoint pos = static_cast<QWidget*>(watched)->mapTo(this, me->position().toPoint());
     // Presses on the pages themselves are the memos' business.
     if (watched == this && type == QEvent::MouseButtonPress && currentWidget() != nullptr &&
-        currentWidget()->geometry().contains(pos)) {
+        QRect(currentWidget()->mapTo(this, QPoint(0, 0)), currentWidget()->size()).contains(pos)) {
         return false;
     }
     switch (type) {

@@ -158,6 +158,19 @@ private slots:
         QCOMPARE(tabs.ActiveIndex(), 2);
         QCOMPARE(bar->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(drag.TabDragging, uint8_t(0));
+
+        // a press on the empty part of the row drags the active tab; a release there changes nothing
+        const QPoint empty = bar->mapTo(&view, bar->tabRect(2).center()) + QPoint(bar->tabRect(2).width() + 40, 0);
+        QCOMPARE(view.TabAt(empty), -1);
+        QTest::mousePress(&view, Qt::LeftButton, {}, empty);
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, empty);
+        QCOMPARE(view.tabText(2), QString("one"));
+        QCOMPARE(view.currentIndex(), 2);
+        QTest::mousePress(&view, Qt::LeftButton, {}, empty);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+
+        QCOMPARE(view.tabText(0), QString("one"));
+        QCOMPARE(view.currentIndex(), 0);
     }
 };
 
