@@ -49,10 +49,11 @@ std::string TExportsPart::NameAt(uint32_t i) const {
 
 int32_t TExportsPart::Count() const {
     if (DirOffset == 0) return 0;
-    // The walk over the name and ordinal tables ends where either runs past the end of the file.
+    // The walk over the name and ordinal tables ends where either runs past the end of the file; a
+    // table that starts outside the file has no entries.
     const int64_t size = File().Size();
-    const int64_t names = NamesOffset >= size ? 0 : (size - NamesOffset + 3) / 4;
-    const int64_t ords = OrdinalsOffset >= size ? 0 : (size - OrdinalsOffset + 1) / 2;
+    const int64_t names = NamesOffset < 0 || NamesOffset >= size ? 0 : (size - NamesOffset + 3) / 4;
+    const int64_t ords = OrdinalsOffset < 0 || OrdinalsOffset >= size ? 0 : (size - OrdinalsOffset + 1) / 2;
     return static_cast<int32_t>(
         std::min<int64_t>({int64_t{ExportDirectory.NumberOfNames()}, names, ords, int64_t{INT32_MAX}}));
 }

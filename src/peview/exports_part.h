@@ -41,8 +41,8 @@ public:
     void Reset();
     // Reads the directory and builds NameMap.
     void Attach(const TFileBytes* stream, int32_t pe_offset);
-    // The entries GetEntry serves: NumberOfNames, or fewer when the tables run past the end of the
-    // file.
+    // The entries GetEntry serves: NumberOfNames, or fewer when the name or ordinal table runs past
+    // the end of the file (none when one starts outside it).
     int32_t Count() const;
     EXPORT_ENTRY GetEntry(int32_t i) const;
     // Clears the memo and writes the dump; false when the directory's header is inconsistent.

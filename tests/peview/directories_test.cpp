@@ -103,6 +103,22 @@ TEST(Exports, ADirectoryMappedToANegativeOffsetIsNotFound) {
     EXPECT_TRUE(memo.Empty());
 }
 
+TEST(Exports, TablesOutsideTheFileHaveNoEntries) {
+    // NumberOfNames 2^32 - 1 with the name table placed before the start of the file.
+    std::string bytes = ExportsFile(1, {0x1000}, {{"F", 0}});
+    auto cv = Open(bytes);
+    const int64_t dir = cv->Disassembler.Exports.DirOffset;
+    Bytes patch;
+    patch.s = bytes;
+    patch.Put32(static_cast<size_t>(dir) + 24, 0xFFFFFFFFu);
+    patch.Put32(static_cast<size_t>(dir) + 32, 0x10);  // AddressOfNames far below the directory's RVA
+    auto bad = Open(patch.s);
+    EXPECT_EQ(bad->Disassembler.Exports.Count(), 0);
+    platform::TextModel memo;
+    bad->Disassembler.Exports.ShowIn(&memo);
+    EXPECT_EQ(memo.Count(), 11);  // the header lines only
+}
+
 TEST(Exports, NamesFromTheFileCannotAddLines) {
     // The name "Evil\r\n 00401000 injected" becomes one label and one line.
     auto cv = Open(FixtureNamed("export_bad_name").bytes);
