@@ -129,10 +129,13 @@ TEST_F(EditorModelTest, DropOpensFilesAndRefusesAMove) {
 }
 
 TEST_F(EditorModelTest, UnreadableFileLeavesNoTab) {
-    const std::string a = Write("locked.txt", "secret");
+    // A file that exists but cannot be read: without read rights, or, for a user who may read
+    // anything, the process's own memory file, whose reading fails at its start.
+    std::string path = Write("locked.txt", "secret");
     fs::permissions(dir / "locked.txt", fs::perms::none);
-    if (std::ifstream(dir / "locked.txt").good()) GTEST_SKIP() << "running with rights to read anything";
-    StartWith({a});
+    if (std::ifstream(dir / "locked.txt").good()) path = "/proc/self/mem";
+    if (!RegularFileExists(path) || ReadFileBytes(path).error.empty()) GTEST_SKIP() << "no unreadable file here";
+    StartWith({path});
     EXPECT_EQ(Model().PageControl1.Count(), 0);
     EXPECT_EQ(ui.errors.size(), 1u);
 }
@@ -272,15 +275,19 @@ TEST_F(EditorModelTest, SaveAsCancelledOrWithoutTab) {
 }
 
 TEST_F(EditorModelTest, UnwritableFileKeepsTheDocumentModified) {
-    const std::string a = Write("ro.txt", "A");
-    StartWith({a});
+    // Without write rights, or, for a user who may write anything, a file of the kernel's.
+    std::string path = Write("ro.txt", "A");
     fs::permissions(dir / "ro.txt", fs::perms::owner_read);
-    if (std::ofstream(dir / "ro.txt", std::ios::app).good()) GTEST_SKIP() << "running with rights to write anything";
+    if (std::ofstream(dir / "ro.txt", std::ios::app).good()) path = "/proc/version";
+    if (!RegularFileExists(path) || std::ofstream(path, std::ios::app).good()) GTEST_SKIP() << "no unwritable file here";
+    StartWith({path});
+    ASSERT_EQ(Model().PageControl1.Count(), 1);
     Model().PageControl1.Active()->Memo()->Put(0, "B");
     Model().FileSaveMenuClick();
     EXPECT_EQ(ui.errors.size(), 1u);
     EXPECT_TRUE(Model().PageControl1.Active()->Memo()->Modified());
-    EXPECT_EQ(Model().PageControl1.Active()->Path(), a);
+    EXPECT_EQ(Model().PageControl1.Active()->Path(), path);
+    EXPECT_EQ(Model().Status(1), "");
 }
 
 // ---- open, close
