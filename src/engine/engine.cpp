@@ -54,9 +54,13 @@ bool TScriptEngine::AskSaveBeforeRun(void* sender) {
 
 void TScriptEngine::RunCmdClick(void* sender) {
     if (Running) return;  // not re-entrant: a nested run would replace the state under the loop
+    // Running returns to 0 on every way out, an exception included.
+    struct RunningGuard {
+        uint8_t& running;
+        ~RunningGuard() { running = 0; }
+    } guard{Running};
     Reset();
     if (!AskSaveBeforeRun(sender)) {
-        Running = 0;
         host_.SetStatus(kMsgRunRefused);
         return;
     }
@@ -66,17 +70,16 @@ void TScriptEngine::RunCmdClick(void* sender) {
         LoadScript(ScriptFile);
         if (ScriptLines.empty()) {
             host_.SetStatus(kMsgNoScript);
-            Running = 0;
             return;
         }
         RunLoop();
     } catch (const ScriptFileError& e) {
+        // The framework's error box; the run counts as ended.
         Running = 0;
         host_.ShowFileError(e.Message);
         return;
     }
     host_.SetStatus(RunState < kAborted ? kMsgComplete : kMsgAborted);
-    Running = 0;
 }
 
 void TScriptEngine::RunLoop() {

@@ -12,3 +12,9 @@ foreach(case_dir ${qdx_engine_cases})
                      -P ${CMAKE_CURRENT_LIST_DIR}/support/run_case.cmake)
   endif()
 endforeach()
+
+# The driver itself: bad usage exits with 2.
+add_test(NAME quendrix_run_usage COMMAND quendrix-run --nonsense)
+add_test(NAME quendrix_run_missing_input COMMAND quendrix-run --source ${CMAKE_CURRENT_LIST_DIR}/no-such-file.txt
+                                                 ${CMAKE_CURRENT_LIST_DIR}/cases/core-exit/start.txt)
+set_tests_properties(quendrix_run_usage quendrix_run_missing_input PROPERTIES WILL_FAIL TRUE)
