@@ -1,6 +1,8 @@
 #include "platform/qt/application.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -12,9 +14,29 @@
 #include "platform/qt/qt_shell.h"
 
 namespace platform {
+namespace {
+
+struct FontRow {
+    const char* name;          // as the windows ask for it (UTF-8)
+    const char* families[5];   // what stands in for it here, best first
+};
+
+// The Windows fonts that the windows name, and families of the same kind (a fixed pitch stays fixed,
+// since columns of text must line up).
+const FontRow kFonts[] = {
+    {"ＭＳ ゴシック", {"Noto Sans Mono CJK JP", "IPAGothic", "VL Gothic", "DejaVu Sans Mono", "Monospace"}},  // fixed
+    {"ＭＳ Ｐゴシック", {"Noto Sans CJK JP", "IPAPGothic", "VL PGothic", "DejaVu Sans", "Sans Serif"}},  // proportional
+};
+
+}  // namespace
 
 void SetUpApplication(QApplication& app, const char* name) {
     app.setApplicationName(QString::fromLatin1(name));
+    for (const FontRow& f : kFonts) {
+        QStringList families;
+        for (const char* family : f.families) families << QString::fromLatin1(family);
+        QFont::insertSubstitutions(QString::fromUtf8(f.name), families);
+    }
     auto* keys = new QtKeyState();
     keys->setParent(&app);
     SetCurrentKeyState(keys);

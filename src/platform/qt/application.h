@@ -7,8 +7,8 @@ class QWidget;
 
 namespace platform {
 
-// Names the application, and installs the Qt key state, message pump, shell and message boxes as
-// the program's own. Call once, right after the
+// Names the application, installs the Qt key state, message pump, shell and message boxes as the
+// program's own, and maps the Windows font names that the windows use to families found here. Call once, right after the
 // application object is made; what it installs lives until the application ends.
 void SetUpApplication(QApplication& app, const char* name);
 

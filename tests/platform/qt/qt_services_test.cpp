@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFile>
 #include <QInputDialog>
 #include <QPushButton>
@@ -15,6 +17,8 @@
 #include <string>
 
 #include "platform/dialogs.h"
+#include "platform/qt/application.h"
+#include "platform/shell.h"
 #include "platform/qt/jpeg.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
@@ -61,6 +65,8 @@ private slots:
     void messageDlgWithoutHandler();
     void modalAnswerTypesText();
     void modalAnswerChoosesAFile();
+
+    void windowsFontNamesKeepTheirPitch();
 
     void greetingPicture();
     void jpegRefusesBadData();
@@ -296,6 +302,23 @@ void QtServicesTest::modalAnswerChoosesAFile() {
     QVERIFY(answer->answered());
     QCOMPARE(chosen, path);
     delete answer;
+}
+
+// ---- application set-up
+
+void QtServicesTest::windowsFontNamesKeepTheirPitch() {
+    // Columns of text line up in the fixed font: narrow and wide letters take the same room.
+    if (QFontDatabase::families().isEmpty()) QSKIP("no fonts installed");
+    SetUpApplication(*qApp, "test");
+    auto same_widths = [](const QFont& f) {
+        const QFontMetrics m(f);
+        return m.horizontalAdvance("iiii") == m.horizontalAdvance("WWWW");
+    };
+    if (same_widths(QFontDatabase::systemFont(QFontDatabase::FixedFont)))
+        QVERIFY(same_widths(QFont(QString::fromUtf8("ＭＳ ゴシック"))));
+    QVERIFY(!same_widths(QFont(QString::fromUtf8("ＭＳ Ｐゴシック"))));
+    SetCurrentShell(nullptr);
+    SetMessageDlgHandler({});
 }
 
 // ---- JPEG
