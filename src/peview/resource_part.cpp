@@ -19,6 +19,7 @@ void TResourcePart::ShowIn(platform::TextModel* memo, TViewerHost& host) {
     out_ = &out;
     host_ = &host;
     open_.clear();
+    dumped_.clear();
     DumpBlock(Kind::Root, offset, offset, "");
     out_ = nullptr;
     host_ = nullptr;
@@ -35,6 +36,8 @@ std::string TResourcePart::ReadName(int64_t at) const {
 void TResourcePart::Descend(Kind kind, int64_t base, int64_t offset, const std::string& prefix) {
     if (std::find(open_.begin(), open_.end(), offset) != open_.end()) {
         out_->Add(prefix + Format("ResourceDirectory -> : %8.8x  *** refers back to an open directory ***", static_cast<uint32_t>(offset)));
+    } else if (dumped_.contains(offset)) {
+        out_->Add(prefix + Format("ResourceDirectory -> : %8.8x  *** shown above ***", static_cast<uint32_t>(offset)));
     } else if (static_cast<int>(open_.size()) >= kMaxLevels) {
         out_->Add(prefix + Format("ResourceDirectory -> : %8.8x  *** more than %d levels ***", static_cast<uint32_t>(offset), kMaxLevels));
     } else {
@@ -45,6 +48,7 @@ void TResourcePart::Descend(Kind kind, int64_t base, int64_t offset, const std::
 void TResourcePart::DumpBlock(Kind kind, int64_t base, int64_t o, const std::string& p) {
     const TFileBytes& f = File();
     open_.push_back(o);
+    dumped_.insert(o);
     const uint32_t characteristics = f.Dword(o);
     const uint32_t stamp = f.Dword(o + 4);
     const uint16_t major = f.Word(o + 8), minor = f.Word(o + 10);

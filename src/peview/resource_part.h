@@ -1,12 +1,15 @@
 // The resource directory (data directory 2): the text dump of segment tab 3, one block per
 // directory, each level indented two blanks deeper.
 //
-// A file's directories may refer back to themselves; the dump follows at most kMaxLevels levels and
-// never a directory it is already inside, writing one line where it stops instead.
+// A file's directories may refer back to themselves, or many entries may name one directory (so a
+// small file would unfold into billions of lines); the dump follows at most kMaxLevels levels, never
+// a directory it is already inside and no directory a second time, writing one line where it stops
+// instead. A well-formed tree names every directory once and shows in full.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "peview/host.h"
@@ -34,6 +37,7 @@ private:
     TMemoWriter* out_ = nullptr;
     TViewerHost* host_ = nullptr;
     std::vector<int64_t> open_;  // the directories being dumped, outermost first
+    std::unordered_set<int64_t> dumped_;  // every directory dumped so far
 };
 
 }  // namespace peview

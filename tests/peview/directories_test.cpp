@@ -305,6 +305,28 @@ TEST(Resources, EscapeEndsEveryOpenLevelWithItsClosingLines) {
     EXPECT_EQ(cv->Disassembler.Resources.StopFlag, 1);
 }
 
+TEST(Resources, ADirectoryNamedByManyEntriesIsShownOnce) {
+    // Three types that share one level-2 directory.
+    Bytes b;
+    b.U32(0).U32(0).U16(1).U16(0).U16(0).U16(3);
+    for (uint32_t type : {1u, 2u, 3u}) b.U32(type).U32(0x80000000u | 0x30);
+    b.To(0x30).U32(0).U32(0).U16(1).U16(0).U16(0).U16(1).U32(7).U32(0x100);
+    b.To(0x200);
+    PeFile pe;
+    pe.sections = {Section(".text", 0x1000, 0x40, std::string(0x40, '\xC3'), 0x60000020), Section(".rsrc", 0x4000, 0, b.s)};
+    pe.SetDirectory(2, 0x4000, 0x200);
+    auto cv = Open(pe.Build());
+    platform::TextModel memo;
+    cv->Disassembler.Resources.ShowIn(&memo);
+    int blocks = 0, shown = 0;
+    for (int i = 0; i < memo.Count(); ++i) {
+        if (memo.Line(i).find("Resource Table :") != std::string_view::npos) ++blocks;
+        if (memo.Line(i) == "  ResourceDirectory -> : 00000430  *** shown above ***") ++shown;
+    }
+    EXPECT_EQ(blocks, 2);
+    EXPECT_EQ(shown, 2);
+}
+
 TEST(Resources, LongNamesAreSkipped) {
     // A name of 256 units writes no ID line; its entry's data is still dumped.
     Bytes b;
