@@ -175,6 +175,50 @@ TEST(BoxPasteTest, InsertsAndNeverOverwrites) {
     }
 }
 
+// The paste writes all its rows in two edits; the text must come out as if every row had been put
+// with one line edit (Lines[T] := row, or Lines.Add past the end), empty rows and final breaks included.
+TEST(BoxPasteTest, SameTextAsOneLineEditPerRow) {
+    const std::string texts[] = {"", "X", "X\r\n", "ab\r\ncdefg\r\n\r\nh", "a\rb\r\nc\n"};
+    const std::string clips[] = {"\r\n\r\nB", "P\r\n\r\n\r\nQ\r\n", "\r\n", "only", "\r\nmid\r\n\r\n"};
+    for (const std::string& text : texts) {
+        for (const std::string& clip : clips) {
+            for (const int32_t col : {0, 2}) {
+                for (const int32_t line : {0, 1, 3, 7}) {
+                    SCOPED_TRACE(::testing::PrintToString(text) + " " + ::testing::PrintToString(clip) + " " +
+                                 std::to_string(col) + "," + std::to_string(line));
+                    platform::TextModel expected(text);
+                    const std::vector<std::string> pieces = [&] {
+                        platform::TextModel w(clip);
+                        std::vector<std::string> out;
+                        for (int k = 0; k < w.Count(); ++k) out.emplace_back(w.Line(k));
+                        return out;
+                    }();
+                    for (size_t k = 0; k < pieces.size(); ++k) {
+                        const int t = line + static_cast<int>(k);
+                        if (t >= expected.Count()) {
+                            expected.Add(std::string(static_cast<size_t>(col), ' ') + pieces[k]);
+                        } else {
+                            std::string row(expected.Line(t));
+                            if (row.size() > static_cast<size_t>(col)) {
+                                row.insert(static_cast<size_t>(col), pieces[k]);
+                            } else {
+                                row += std::string(static_cast<size_t>(col) - row.size(), ' ') + pieces[k];
+                            }
+                            expected.Put(t, row);
+                        }
+                    }
+                    platform::TextModel memo(text);
+                    platform::TextModel work;
+                    platform::MemoryClipboard clipboard;
+                    clipboard.SetText(clip);
+                    BoxPaste(memo, col, line, work, clipboard);
+                    EXPECT_EQ(memo.Text(), expected.Text());
+                }
+            }
+        }
+    }
+}
+
 TEST(BoxPasteTest, AnEmptyClipboardDoesNothing) {
     platform::TextModel memo("abc");
     platform::TextModel work("old");

@@ -17,6 +17,7 @@
 #include "editor/qt/main_form.h"
 #include "editor/qt/srch_word_get_form.h"
 #include "platform/dialogs.h"
+#include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_memo.h"
 #include "platform/registry.h"
 #include "shared/qt/check_form.h"
@@ -158,11 +159,11 @@ private slots:
             f->Button1->click();
         });
         // then the confirmation: replace the first, Escape on the second
-        QTimer::singleShot(0, form.get(), [] {
-            WhenModal([](QWidget* w) {
-                QVERIFY(qobject_cast<shared::TCheckForm*>(w) != nullptr);
-                static_cast<shared::TCheckForm*>(w)->Button1->click();
-                WhenModal([](QWidget* w2) { QTest::keyClick(w2, Qt::Key_Escape); });
+        testing_support::WhenModalIs<shared::TCheckForm>([](shared::TCheckForm* check) {
+            check->Button1->click();
+            QTimer::singleShot(0, [] {
+                testing_support::WhenModalIs<shared::TCheckForm>(
+                    [](shared::TCheckForm* again) { QTest::keyClick(again, Qt::Key_Escape); });
             });
         });
         form->Item("ChangeStrMenu")->trigger();
@@ -243,19 +244,14 @@ private slots:
 
     void helpAndAbout() {
         auto form = Start({}, false);
-        QString seen;
-        WhenModal([&seen](QWidget* w) {
-            seen = w->objectName();
-            w->close();
-        });
+        std::unique_ptr<platform::ModalAnswer> answer(platform::ModalAnswer::Button("Cancel"));
         form->Item("TopicsMenu")->trigger();  // no help file beside the test program
-        QCOMPARE(seen, QString("HelpForm"));
-        WhenModal([&seen](QWidget* w) {
-            seen = w->objectName();
-            w->close();
-        });
+        QVERIFY(answer->answered());
+        QCOMPARE(answer->seenTitle(), QString::fromUtf8("ヘルプ"));
+        answer.reset(platform::ModalAnswer::Button("Cancel"));
         form->Item("SupportMenu")->trigger();
-        QCOMPARE(seen, QString("info"));
+        QVERIFY(answer->answered());
+        QCOMPARE(answer->seenTitle(), QString::fromUtf8("情報"));
     }
 };
 

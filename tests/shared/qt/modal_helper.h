@@ -25,9 +25,20 @@ inline void WhenModal(std::function<void(QWidget*)> act) {
     timer->start();
 }
 
+// Calls `act` as soon as a modal widget of class T is shown (the dialogs before it are left alone).
 template <class T>
-inline void WhenModal(std::function<void(T*)> act) {
-    WhenModal([act](QWidget* w) { act(qobject_cast<T*>(w)); });
+inline void WhenModalIs(std::function<void(T*)> act) {
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, tries] {
+        T* w = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (w == nullptr && ++*tries < 400) return;
+        timer->stop();
+        timer->deleteLater();
+        if (w != nullptr) act(w);
+    });
+    timer->start();
 }
 
 }  // namespace testing_support
