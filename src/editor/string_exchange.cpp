@@ -38,12 +38,20 @@ std::string StringExchange(const platform::TextModel* memo, std::string& delimit
     work.Clear();
     memo->CopyToClipboard(clipboard);
     work.PasteFromClipboard(clipboard);
-    const int count = work.Count();
-    for (int i = 0; i < count; ++i) {
+    // The lines are rewritten into one new text, so a long selection costs one pass.
+    std::string exchanged;
+    exchanged.reserve(static_cast<size_t>(work.Length()));
+    const int rows = work.RowCount();
+    for (int i = 0; i < rows; ++i) {
+        if (i > 0) exchanged.append("\r\n");
         const std::string_view line = work.Line(i);
-        if (line.find(delimiter) == std::string_view::npos) continue;
-        work.Put(i, ExchangeLine(line, delimiter, end_text));
+        if (line.find(delimiter) == std::string_view::npos) {
+            exchanged.append(line);
+        } else {
+            exchanged.append(ExchangeLine(line, delimiter, end_text));
+        }
     }
+    work.SetText(exchanged);
     work.SelectAll();
     work.CopyToClipboard(clipboard);
     return {};
