@@ -23,8 +23,10 @@ std::string ReadAll(const fs::path& p) {
 class EditorModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // one folder per test: ctest runs the tests side by side
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = fs::path(::testing::TempDir()) /
-              ("scrivant_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("scrivant_" + std::string(info->test_suite_name()) + "_" + info->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 class LaunchersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(::testing::TempDir()) / "launchers";
+        // one folder per test: ctest runs the tests side by side
+        dir = fs::path(::testing::TempDir()) /
+              ("launchers_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         platform::SetCurrentShell(&shell);
