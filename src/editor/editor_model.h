@@ -9,8 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/box_edit.h"
 #include "editor/find_list.h"
+#include "editor/related_execution.h"
 #include "editor/settings.h"
+#include "editor/string_exchange.h"
 #include "platform/clipboard.h"
 #include "platform/registry.h"
 #include "platform/text_model.h"
@@ -50,6 +53,18 @@ struct SearchChoice {
     int distinct = 0;  // 0 case matters, 1 case-blind
 };
 
+struct FixedStringChoice {
+    std::string piece;  // Edit1's text
+    int count = 0;      // the spin edit's value
+};
+
+// One item of a menu as the menu's opening handler leaves it.
+struct MenuItemState {
+    std::string_view name;  // the item's designer name
+    bool enabled;
+    bool operator==(const MenuItemState&) const = default;
+};
+
 struct ReplaceChoice {
     std::string search;
     std::string replacement;
@@ -58,16 +73,16 @@ struct ReplaceChoice {
 };
 
 // What the model asks of its window: dialogs, and notes that the view has to follow.
-class EditorUi {
+class EditorUi : public RelExecUi {
 public:
-    virtual ~EditorUi() = default;
+    ~EditorUi() override = default;
     virtual void StatusChanged(int /*panel*/) {}
     virtual void ResultPaneShown(bool /*shown*/) {}
     virtual void ProcessMessages() {}
     // A confirmation with the buttons Yes and No; true for Yes.
     virtual bool AskYesNo(std::string_view question) = 0;
     // The framework's error box.
-    virtual void ErrorBox(std::string_view message) = 0;
+    void ErrorBox(std::string_view message) override = 0;
     // OpenDialog1: several existing files; nothing when cancelled.
     virtual std::optional<std::vector<std::string>> OpenFiles(const std::string& initial_dir) = 0;
     // SaveDialog1 with a file name filled in; nothing when cancelled.
@@ -82,6 +97,14 @@ public:
     virtual int ConfirmReplace(const std::string& question) = 0;
     // Adds a word at the end of the search dialog's drop-down list.
     virtual void AddSearchWord(const std::string& /*word*/) {}
+    // FixedStringForm with Edit1 set to `text`; the piece and the count, nothing when cancelled.
+    virtual std::optional<FixedStringChoice> AskFixedString(const std::string& /*text*/) { return std::nullopt; }
+    // StringExchangeForm filled with the stored delimiter and end text; nothing when cancelled.
+    virtual std::optional<ExchangeChoice> AskStringExchange(const ExchangeChoice& /*shown*/) { return std::nullopt; }
+    // Related execution (BatchForm, BatchSaveDialog, the error box with Abort).
+    bool AskSaveAndRun(const std::string& /*question*/) override { return false; }
+    std::optional<std::string> ChooseExecFile(const std::string& /*initial_dir*/) override { return std::nullopt; }
+    void AbortBox(std::string_view /*message*/) override {}
 };
 
 class TEditorModel {
@@ -121,6 +144,37 @@ public:
     void ChangeStrMenuClick();
     void Label1Click() { SetResultPane(false); }
 
+    // ---- box editing: the memo events give the corners, shared by every tab
+    void OnMouseDownClick(const platform::TextModel& memo);
+    void OnMouseUpClick(const platform::TextModel& memo);
+    void OnMemoKeyUp(const platform::TextModel& memo);
+    TBox Box() const { return TBox{BoxStartCol, BoxStartLine, BoxEndCol, BoxEndLine}; }
+    void SquareCopyClick();
+    void SquareCutClick();
+    void SquarePasteClick();
+    void SquareStringClick();
+
+    // ---- string exchange and related execution
+    void StringExchangeClick();
+    void RelExecMenuClick();
+
+    // ---- clipboard commands on the active document
+    void CopyMenuClick();
+    void CutMenuClick();
+    void PasteMenuClick();
+    void AllSelectMenuClick();
+
+    // ---- menus: each opening handler empties status panel 1 and gives the states of its items
+    std::vector<MenuItemState> FileMenuClick();
+    std::vector<MenuItemState> EditMenuClick();
+    std::vector<MenuItemState> SearchMenuClick();
+    std::vector<MenuItemState> N5Click();
+    void HelpMenuClick() { SetStatus(1, ""); }
+    // "起動時に新規を作成": inverts the check mark and stores it as the start-up setting.
+    void CreatNewFileClick();
+    // The check mark of "起動時に新規を作成"; set until the File menu is first opened.
+    bool CreatNewFileChecked = true;
+
     // ---- the tab row
     // Returns whether the press started a tab drag (other buttons open the pop-up menu).
     bool TabMouseDown(bool left_button, int x);
@@ -145,6 +199,8 @@ public:
     int32_t BoxEndLine = 0;
     int32_t ReplaceAnswer = 0;
     shared::TTabDrag Drag;
+    // The hidden scratch memo through which box editing and the string exchange use the clipboard.
+    platform::TextModel Work;
 
 private:
     void SetResultPane(bool shown);

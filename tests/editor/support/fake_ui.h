@@ -49,6 +49,26 @@ public:
     }
     void AddSearchWord(const std::string& word) override { words.push_back(word); }
     void ProcessMessages() override { ++pumps; }
+    std::optional<FixedStringChoice> AskFixedString(const std::string& text) override {
+        fixed_texts.push_back(text);
+        return Next(fixed_strings);
+    }
+    std::optional<ExchangeChoice> AskStringExchange(const ExchangeChoice& shown) override {
+        exchange_shown.push_back(shown);
+        return Next(exchanges);
+    }
+    bool AskSaveAndRun(const std::string& question) override {
+        questions.push_back(question);
+        if (save_and_run.empty()) return false;
+        const bool a = save_and_run.front();
+        save_and_run.pop_front();
+        return a;
+    }
+    std::optional<std::string> ChooseExecFile(const std::string& dir) override {
+        dialog_dirs.push_back(dir);
+        return Next(exec_files);
+    }
+    void AbortBox(std::string_view message) override { abort_boxes.emplace_back(message); }
 
     template <class T>
     static std::optional<T> Next(std::deque<std::optional<T>>& q) {
@@ -65,6 +85,10 @@ public:
     std::deque<std::optional<SearchChoice>> searches;
     std::deque<std::optional<ReplaceChoice>> replaces;
     std::deque<int> confirms;
+    std::deque<std::optional<FixedStringChoice>> fixed_strings;
+    std::deque<std::optional<ExchangeChoice>> exchanges;
+    std::deque<bool> save_and_run;
+    std::deque<std::optional<std::string>> exec_files;
 
     std::vector<std::string> questions;
     std::vector<std::string> errors;
@@ -72,6 +96,9 @@ public:
     std::vector<std::string> save_names;
     std::vector<std::optional<std::string>> presets;
     std::vector<std::string> words;
+    std::vector<std::string> fixed_texts;
+    std::vector<ExchangeChoice> exchange_shown;
+    std::vector<std::string> abort_boxes;
     int pumps = 0;
 };
 
