@@ -2,8 +2,9 @@
 //
 //   TCodeView (code_view.h)       the one loaded file: TExe reads the whole file into one buffer
 //     |                           (TFileBytes) and the DOS header; IsPe() when "MZ" and "PE" were found.
-//     +-- Disassembler            a TComponents (the listing's class derives from it): attached with
-//           |                     TCodeView::Attach() after a PE file was loaded.
+//     +-- Disassembler            TDisAssemble (disasm_listing.h), derived from TComponents
+//           |                     (components.h): attached with TCodeView::Attach() after a PE file
+//           |                     was loaded.
 //           +-- Labels            TMap, the user labels (label_map.h; the label file beside the file)
 //           +-- Exports           TExportsPart: NameMap (export names by virtual address), GetEntry, dump
 //           +-- Imports           TImportsPart: FindImportName (slot -> "dll.function"), dump
@@ -21,6 +22,9 @@
 //                                 window binds its widgets to them and listens to their observer.
 //   TPeViews (views.h)            the header, directory and section views and dump commands that the
 //                                 structure tree runs, writing into TViewerPanes.
+//
+//   dump_text.h                   the views as plain text (corvex-dump, saving), and the open step's
+//                                 tree nodes and status texts.
 //
 // Listing (by the disassembler's own files): look a virtual address up in Disassembler.Labels first,
 // then in Disassembler.Exports.NameMap; ask Disassembler.Imports.FindImportName for a plain 32-bit

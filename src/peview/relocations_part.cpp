@@ -11,6 +11,20 @@ namespace {
 
 std::string Hex8(uint32_t v) { return Format("%8.8x", v); }  // IntToHex(v, 8)
 
+// One entry line, Format("  %08X %s", address, name) written directly: it is the dump's hot path.
+void EntryLine(std::string* line, uint32_t address, std::string_view name) {
+    char digits[8];
+    int n = 0;
+    do {
+        digits[n++] = "0123456789ABCDEF"[address & 0xF];
+        address >>= 4;
+    } while (address != 0);
+    line->assign(2 + static_cast<size_t>(8 - n), ' ');
+    while (n > 0) *line += digits[--n];
+    *line += ' ';
+    *line += name;
+}
+
 }  // namespace
 
 void TRelocationsPart::ShowIn(platform::TextModel* memo, TViewerHost& host) {
@@ -44,6 +58,7 @@ void TRelocationsPart::Dump(int64_t p, TViewerHost& host) {
         out.Add(Format("Virtual Address: %08X  size: %08X", va, size));
         const uint32_t count = (size - 8) / 2;
         int64_t at = p + 8;
+        std::string line;
         for (uint32_t read = 0; read < count && !StopFlag && at < f.Size(); ++read) {
             if (host.EscapeHeld()) {
                 StopFlag = true;
@@ -52,7 +67,8 @@ void TRelocationsPart::Dump(int64_t p, TViewerHost& host) {
             const uint16_t e = f.Word(at);
             at += 2;
             const unsigned type = e >> 12;
-            out.Add(Format("  %08X %s", va + (e & 0xFFFu), RelocationTypeName(type)));
+            EntryLine(&line, va + (e & 0xFFFu), RelocationTypeName(type));
+            out.Add(line);
             if (type == 4) {  // HIGHADJ: the next word belongs to this entry
                 out.Add(Format(" (%X)", f.Word(at)));
                 at += 2;
