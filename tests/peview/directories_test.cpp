@@ -201,6 +201,29 @@ TEST(Imports, ThunkErrorsEndTheDumpWithTheirMessage) {
     EXPECT_FALSE(cv->Disassembler.Imports.FindImportName(0x402088, &text));
 }
 
+TEST(Imports, EightDigitSlotsAndALookupTableBeforeTheDirectory) {
+    PeFile pe;
+    pe.image_base = 0x10000000;
+    ImportLayout imports = BuildImports(0x2000, {{"A.dll", {{false, 0, 5, "F"}}, true}});
+    Bytes b;
+    b.s = imports.bytes;
+    PeFile before = pe;
+    pe.sections = {Section(".text", 0x1000, 0x40, std::string(0x40, '\xC3'), 0x60000020), Section(".idata", 0x2000, 0, b.s)};
+    pe.SetDirectory(1, 0x2000, 40);
+    auto cv = Open(pe.Build());
+    platform::TextModel memo;
+    cv->Disassembler.Imports.ShowIn(&memo);
+    EXPECT_EQ(memo.Line(memo.Count() - 1), "   10002030     5:F");  // "%6x" is only a minimum width
+    // The lookup table's RVA below the directory: the dump ends there, saying why.
+    b.Put32(0, 0x1000);
+    before.sections = {Section(".text", 0x1000, 0x40, std::string(0x40, '\xC3'), 0x60000020), Section(".idata", 0x2000, 0, b.s)};
+    before.SetDirectory(1, 0x2000, 40);
+    auto bad = Open(before.Build());
+    bad->Disassembler.Imports.ShowIn(&memo);
+    EXPECT_EQ(memo.Line(memo.Count() - 2), "   thunk Ordinary: -- Import Function --");
+    EXPECT_EQ(memo.Line(memo.Count() - 1), "Fatal: .idata|Import Table Illegal!");
+}
+
 // The lookup as a walk for one address, step by step, as the viewer has always made it; the index
 // must give the same answer for every address.
 bool WalkLookup(const TCodeView& cv, uint32_t address, std::string* text) {
@@ -325,6 +348,21 @@ TEST(Resources, ADirectoryNamedByManyEntriesIsShownOnce) {
     }
     EXPECT_EQ(blocks, 2);
     EXPECT_EQ(shown, 2);
+}
+
+TEST(Resources, ADataEntryAtTheTypeLevel) {
+    Bytes b;
+    b.U32(0).U32(0).U16(1).U16(0).U16(0).U16(1).U32(3).U32(0x40);
+    b.To(0x200);
+    PeFile pe;
+    pe.sections = {Section(".text", 0x1000, 0x40, std::string(0x40, '\xC3'), 0x60000020), Section(".rsrc", 0x4000, 0, b.s)};
+    pe.SetDirectory(2, 0x4000, 0x200);
+    auto cv = Open(pe.Build());
+    platform::TextModel memo;
+    cv->Disassembler.Resources.ShowIn(&memo);
+    ASSERT_EQ(memo.Count(), 11);
+    EXPECT_EQ(memo.Line(7), "  ID                   : ICON                                              ");
+    EXPECT_EQ(memo.Line(8), "  ResourceInstance     : 00000440");
 }
 
 TEST(Resources, LongNamesAreSkipped) {
