@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/support/temp_dir.h"
 #include "peview/label_map.h"
 
 namespace {
@@ -109,13 +110,9 @@ TEST(MapFile, ParseLine) {
 
 class MapFileIo : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = testing::TempDir() + "/label_map_test";
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string dir_;
+    // Each test has a folder of its own: ctest runs tests of one program side by side.
+    test::TempDir temp_;
+    std::string dir_ = temp_.path();
 };
 
 TEST_F(MapFileIo, SaveReplacesTheFileAndClearsModified) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/support/temp_dir.h"
 #include "peview/pe_model.h"
 #include "peview/support/fixtures.h"
 #include "peview/support/pe_builder.h"
@@ -79,7 +80,8 @@ TEST(Exe, OpeningANonExecutableForgetsThePreviousFile) {
 }
 
 TEST(Exe, AFileThatCannotBeReadKeepsThePreviousOne) {
-    const std::string path = testing::TempDir() + "/pe_file_test.exe";
+    const test::TempDir temp;
+    const std::string path = temp.path() + "/pe_file_test.exe";
     std::ofstream(path, std::ios::binary) << petest::FixtureNamed("dll_exports").bytes;
     TCodeView cv;
     std::string error;
@@ -87,10 +89,9 @@ TEST(Exe, AFileThatCannotBeReadKeepsThePreviousOne) {
     const int64_t size = cv.Stream.Size();
     EXPECT_FALSE(cv.LoadFromFile(path + ".missing", &error));
     EXPECT_NE(error.find(path + ".missing"), std::string::npos);
-    EXPECT_FALSE(cv.LoadFromFile(testing::TempDir(), &error));  // a folder
+    EXPECT_FALSE(cv.LoadFromFile(temp.path(), &error));  // a folder
     EXPECT_EQ(cv.Stream.Size(), size);
     EXPECT_TRUE(cv.IsPe());
-    std::remove(path.c_str());
 }
 
 // Sections: A at RVA 0x1000 (0x200 raw bytes at 0x400), B at 0x1100 overlapping A (raw at 0x800),
