@@ -1,6 +1,9 @@
 // The keyword table and the dispatcher. Keywords are tested longest first, "StackDump" last; the
 // first whose bytes are a prefix of the text at the parse position wins.
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/engine.h"
 
@@ -171,17 +174,59 @@ const std::vector<E::KeywordRow> kTable = {
     {"StackDump", [](E& e) { e.CmdStackDump(); }},        // list the frames in the Trace pane
 };
 
-// The table split by first byte, each bucket in test order, so a dispatch compares only the few
-// keywords that can match.
+// The table split by its first two bytes, each bucket in test order, so a dispatch compares only
+// the few keywords that share them. A one-byte keyword sits in every bucket of its first byte, and
+// the bucket of the text's end (a first byte with nothing after it) holds only those.
+//
+// A keyword is kept as its bytes in two 64-bit words with a mask over its length; the text at the
+// parse position is read once into two words, padded with zero bytes past its end, so testing an
+// entry is a few word operations. No keyword holds a zero byte, so the padding never matches one.
 struct Entry {
+    std::array<uint64_t, 2> bytes{};
+    std::array<uint64_t, 2> mask{};
     std::string_view keyword;
-    void (*run)(E&);
+    void (*run)(E&) = nullptr;
 };
+constexpr size_t kWordBytes = 16;  // no keyword is longer
+constexpr int kTextEnd = 256;      // the "second byte" at the end of the script line
+
+std::array<uint64_t, 2> Words(const unsigned char (&buf)[kWordBytes]) {
+    std::array<uint64_t, 2> w{};
+    std::memcpy(w.data(), buf, kWordBytes);
+    return w;
+}
+
+Entry MakeEntry(std::string_view kw, void (*run)(E&)) {
+    unsigned char bytes[kWordBytes] = {};
+    unsigned char mask[kWordBytes] = {};
+    if (kw.empty() || kw.size() > kWordBytes) std::abort();  // the table is fixed: never at run time
+    std::memcpy(bytes, kw.data(), kw.size());
+    std::memset(mask, 0xFF, kw.size());
+    return {Words(bytes), Words(mask), kw, run};
+}
+
 struct Buckets {
-    std::array<std::vector<Entry>, 256> byFirst;
+    std::array<uint8_t, 256> group{};            // first byte -> 1 + its group, 0 when no keyword starts so
+    std::vector<std::array<uint16_t, 258>> from;  // per group: bucket b holds entries [from[b], from[b + 1])
+    std::vector<Entry> entries;
     Buckets() {
         for (const auto& row : kTable) {
-            byFirst[static_cast<unsigned char>(row.Keyword[0])].push_back({row.Keyword, row.Run});
+            const auto first = static_cast<unsigned char>(row.Keyword[0]);
+            if (group[first] != 0) continue;
+            from.emplace_back();
+            group[first] = static_cast<uint8_t>(from.size());
+            auto& bounds = from.back();
+            for (int second = 0; second <= kTextEnd; ++second) {
+                bounds[static_cast<size_t>(second)] = static_cast<uint16_t>(entries.size());
+                for (const auto& r : kTable) {
+                    const std::string_view kw = r.Keyword;
+                    if (static_cast<unsigned char>(kw[0]) != first) continue;
+                    if (kw.size() == 1 || (second < kTextEnd && static_cast<unsigned char>(kw[1]) == second)) {
+                        entries.push_back(MakeEntry(kw, r.Run));
+                    }
+                }
+            }
+            bounds[kTextEnd + 1] = static_cast<uint16_t>(entries.size());
         }
     }
 };
@@ -191,21 +236,46 @@ const Buckets& TheBuckets() {
     return b;
 }
 
+// The keyword at the 1-based position pos (below 1 reads from the first byte): the first row in test
+// order whose bytes are a prefix of the text there, or nullptr.
+const Entry* Lookup(std::string_view text, int32_t pos) {
+    const size_t start = pos < 1 ? 0 : static_cast<size_t>(pos) - 1;
+    if (start >= text.size()) return nullptr;
+    const size_t n = std::min(kWordBytes, text.size() - start);
+    unsigned char buf[kWordBytes] = {};
+    if (n == kWordBytes) {
+        std::memcpy(buf, text.data() + start, kWordBytes);  // a fixed size: two plain loads
+    } else {
+        std::memcpy(buf, text.data() + start, n);
+    }
+    const Buckets& b = TheBuckets();
+    const uint8_t g = b.group[buf[0]];
+    if (g == 0) return nullptr;
+    const auto& bounds = b.from[g - 1u];
+    const size_t bucket = n < 2 ? kTextEnd : buf[1];
+    const std::array<uint64_t, 2> w = Words(buf);
+    for (size_t i = bounds[bucket]; i < bounds[bucket + 1]; ++i) {
+        const Entry& e = b.entries[i];
+        if ((((w[0] ^ e.bytes[0]) & e.mask[0]) | ((w[1] ^ e.bytes[1]) & e.mask[1])) == 0) return &e;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 const std::vector<E::KeywordRow>& TScriptEngine::KeywordTable() { return kTable; }
 
+std::string_view TScriptEngine::KeywordAt(std::string_view text, int32_t pos) {
+    const Entry* entry = Lookup(text, pos);
+    return entry ? entry->keyword : std::string_view{};
+}
+
 void TScriptEngine::ExecuteCommand() {
     ++CommandCount;
-    const int first = ByteAt(ScriptLine, TextPtr);
-    if (first >= 0) {
-        for (const Entry& entry : TheBuckets().byFirst[static_cast<size_t>(first)]) {
-            if (MatchAt(ScriptLine, TextPtr, entry.keyword)) {
-                TextPtr += static_cast<int32_t>(entry.keyword.size());
-                entry.run(*this);
-                return;
-            }
-        }
+    if (const Entry* entry = Lookup(ScriptLine, TextPtr)) {
+        TextPtr += static_cast<int32_t>(entry->keyword.size());
+        entry->run(*this);
+        return;
     }
     ErrorLine("Command or Function Error >");
 }

@@ -225,6 +225,8 @@ public:
     platform::TextModel& Pane(int sel) { return sel == 0 ? host_.Source() : host_.Output(); }
     TTextPos& Cursor(int sel) { return sel == 0 ? SourceCursor : OutputCursor; }
     bool ParseVarRef(std::string_view text, int32_t& pos, int32_t& index, std::string& name);
+    // The same with the name as a view into text.
+    bool ParseVarRef(std::string_view text, int32_t& pos, int32_t& index, std::string_view& name);
     // Argument readers of the handler contract; each writes its error line and returns false.
     bool ExpectOpen();
     bool ExpectComma();
@@ -433,6 +435,8 @@ public:
         void (*Run)(TScriptEngine&);
     };
     static const std::vector<KeywordRow>& KeywordTable();  // all keywords in test order
+    // The keyword that a command at the 1-based position pos runs, or empty when none matches.
+    static std::string_view KeywordAt(std::string_view text, int32_t pos);
 
 private:
     void Reset();

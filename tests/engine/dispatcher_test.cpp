@@ -35,6 +35,32 @@ TEST(KeywordTable, HoldsEveryKeywordOnceLongestFirstAndStackDumpLast) {
     }
 }
 
+// The dispatcher's lookup must pick what a plain walk over the table in test order picks, for every
+// keyword at a line's end, before an argument, run into a longer word, cut short, and off the start.
+TEST(KeywordTable, LookupAgreesWithAWalkInTestOrder) {
+    const auto& table = TScriptEngine::KeywordTable();
+    const auto walk = [&](std::string_view text, int32_t pos) -> std::string_view {
+        for (const auto& row : table) {
+            if (engine::MatchAt(text, pos, row.Keyword)) return row.Keyword;
+        }
+        return {};
+    };
+    std::vector<std::pair<std::string, int32_t>> probes = {
+        {"", 1}, {"x", 1}, {"O", 1}, {"OK", 0}, {"{", 1}, {"}", 1}, {"  {", 3}, {"\x81", 1}, {"Num", 4},
+    };
+    for (const auto& row : table) {
+        const std::string kw = row.Keyword;
+        for (const char* tail : {"", "(", "s", "_", "{", " "}) {
+            probes.push_back({kw + tail, 1});
+            probes.push_back({"ab," + kw + tail, 4});
+        }
+        probes.push_back({kw.substr(0, kw.size() - 1), 1});
+    }
+    for (const auto& [text, pos] : probes) {
+        EXPECT_EQ(TScriptEngine::KeywordAt(text, pos), walk(text, pos)) << text << " at " << pos;
+    }
+}
+
 class DispatchTest : public EngineFixture {};
 
 TEST_F(DispatchTest, LongestKeywordWinsAndTheRestOfAWordGoesToTheHandler) {
