@@ -256,11 +256,19 @@ int32_t TScriptEngine::TextOffset(int32_t line, int32_t column, int sel) {
 }
 
 bool TScriptEngine::ParseVarRef(std::string_view text, int32_t& pos, int32_t& index, std::string& name) {
+    std::string_view view;
+    const bool ok = ParseVarRef(text, pos, index, view);
+    if (!view.empty()) name.assign(view);  // a reference without a name leaves it as it was
+    return ok;
+}
+
+bool TScriptEngine::ParseVarRef(std::string_view text, int32_t& pos, int32_t& index, std::string_view& name) {
+    name = {};
     if (!IsNameStart(text, pos)) {
         ErrorLine("Val Name Error >");
         return false;
     }
-    ReadName(text, pos, name);
+    name = ReadName(text, pos);
     index = 0;
     if (ByteAt(text, pos) != '[') return true;
     ++pos;

@@ -75,23 +75,31 @@ int CharCode(std::string_view text) {
     return text.empty() ? 0 : static_cast<unsigned char>(text[0]);
 }
 
-void ReadName(std::string_view text, int32_t& pos, std::string& name) {
+std::string_view ReadName(std::string_view text, int32_t& pos) {
     if (pos < 1) pos = 1;
     const int32_t start = pos;
     while (IsNameByte(ByteAt(text, pos))) ++pos;
-    name.assign(text.substr(static_cast<size_t>(start) - 1 > text.size() ? text.size()
-                                                                          : static_cast<size_t>(start) - 1,
-                            static_cast<size_t>(pos - start)));
+    const size_t from = std::min(static_cast<size_t>(start) - 1, text.size());
+    return text.substr(from, static_cast<size_t>(pos - start));
 }
 
-bool ReadLiteral(std::string_view text, int32_t& pos, std::string& value) {
+void ReadName(std::string_view text, int32_t& pos, std::string& name) { name.assign(ReadName(text, pos)); }
+
+bool ReadLiteral(std::string_view text, int32_t& pos, std::string_view& value) {
     const int q = ByteAt(text, pos);
     if (q != '"' && q != '\'') return false;
     const int32_t open = pos < 1 ? 1 : pos;
     const size_t close = text.find(static_cast<char>(q), static_cast<size_t>(open));
     if (close == std::string_view::npos) return false;
-    value.assign(text.substr(static_cast<size_t>(open), close - static_cast<size_t>(open)));
+    value = text.substr(static_cast<size_t>(open), close - static_cast<size_t>(open));
     pos = static_cast<int32_t>(close) + 2;
+    return true;
+}
+
+bool ReadLiteral(std::string_view text, int32_t& pos, std::string& value) {
+    std::string_view view;
+    if (!ReadLiteral(text, pos, view)) return false;
+    value.assign(view);
     return true;
 }
 

@@ -41,6 +41,9 @@ bool IsQuoteChar(std::string_view text, int32_t pos);
 int CharCode(std::string_view text);
 void ReadName(std::string_view text, int32_t& pos, std::string& name);
 bool ReadLiteral(std::string_view text, int32_t& pos, std::string& value);
+// The same two readers giving a view into text instead of a copy.
+std::string_view ReadName(std::string_view text, int32_t& pos);
+bool ReadLiteral(std::string_view text, int32_t& pos, std::string_view& value);
 
 // The substring rule of the script language: count bytes from pos (1-based); pos below 1 counts as
 // 1; a pos past the end or a count below 1 gives the empty text.

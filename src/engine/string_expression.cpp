@@ -8,20 +8,22 @@ namespace engine {
 
 namespace {
 
-// The part of v that "!-" keeps: at most 255 bytes after the first occurrence of t.
-void CutAfterFirst(std::string& v, std::string_view t) {
+// "!-" on the part of v from base on: keeps at most 255 bytes after the first occurrence of t.
+void CutAfterFirst(std::string& v, size_t base, std::string_view t) {
     if (t.empty()) return;
-    const size_t at = v.find(t);
+    const size_t at = v.find(t, base);
     if (at == std::string::npos) return;
     const size_t from = at + t.size();
-    v = v.substr(from, 255);
+    v.erase(base, from - base);
+    if (v.size() - base > 255) v.resize(base + 255);
 }
 
-// The part of v before the last occurrence of t (overlapping occurrences count).
-void CutBeforeLast(std::string& v, std::string_view t) {
+// "-" on the part of v from base on: keeps what comes before the last occurrence of t (overlapping
+// occurrences count).
+void CutBeforeLast(std::string& v, size_t base, std::string_view t) {
     if (t.empty()) return;
     const size_t at = v.rfind(t);
-    if (at == std::string::npos) return;
+    if (at == std::string::npos || at < base) return;
     v.resize(at);
 }
 
@@ -72,8 +74,8 @@ std::string ReplaceAnsi(std::string_view s, std::string_view from, std::string_v
     return r;
 }
 
-bool TStringExpression::Fail(std::string message, std::string& v) {
-    v.clear();
+bool TStringExpression::Fail(std::string message, std::string& v, size_t base) {
+    v.resize(base);
     Error = true;
     ErrorMessage = std::move(message);
     return false;
@@ -86,8 +88,11 @@ void TStringExpression::Evaluate(std::string_view text, int32_t& pos, std::strin
     Expr(text, pos, result);
 }
 
-// A full expression; nested arguments use it too, so they share Error and ErrorMessage.
+// Expressions and terms append their value to v, so that a chain of "+" builds its result in one
+// buffer; a failing term leaves v as the terms before it built it. Nested arguments use Expr too,
+// so they share Error and ErrorMessage.
 bool TStringExpression::Expr(std::string_view t, int32_t& p, std::string& v) {
+    const size_t base = v.size();
     if (!Term(t, p, v)) return false;
     for (;;) {
         int op;
@@ -103,43 +108,46 @@ bool TStringExpression::Expr(std::string_view t, int32_t& p, std::string& v) {
         } else {
             return true;
         }
+        if (op == 1) {
+            if (!Term(t, p, v)) return false;
+            continue;
+        }
         std::string u;
         if (!Term(t, p, u)) return false;
         if (op == 0) {
-            CutAfterFirst(v, u);
-        } else if (op == 1) {
-            v += u;
+            CutAfterFirst(v, base, u);
         } else {
-            CutBeforeLast(v, u);
+            CutBeforeLast(v, base, u);
         }
     }
 }
 
 // A numeric argument of Right(, Left( or Mid(: a failure goes to the Trace pane as a line of its
 // own and fails the term with an empty message.
-bool TStringExpression::NumArg(std::string_view t, int32_t& p, int32_t& n, std::string& v) {
+bool TStringExpression::NumArg(std::string_view t, int32_t& p, int32_t& n) {
     n = owner_.NumEval.Evaluate(t, p);
     if (owner_.NumEval.Error) {
         owner_.TraceAdd(owner_.NumEval.ErrorMessage);
-        return Fail("", v);
+        return false;
     }
     return true;
 }
 
 bool TStringExpression::VariableTerm(std::string_view t, int32_t& p, std::string& v) {
-    std::string name;
+    const size_t base = v.size();
+    std::string_view name;
     int32_t index = 0;
     // A reference that fails has written its own error line; the evaluation fails with it, so the
     // command that asked for the value does nothing.
-    if (!owner_.ParseVarRef(t, p, index, name)) return Fail("", v);
+    if (!owner_.ParseVarRef(t, p, index, name)) return Fail("", v, base);
     const std::string* value = Lookup(name, index);
-    if (!value) return Fail("Variable String Error", v);
-    v = *value;
+    if (!value) return Fail("Variable String Error", v, base);
+    v += *value;
     return true;
 }
 
 bool TStringExpression::Term(std::string_view t, int32_t& p, std::string& v) {
-    v.clear();
+    const size_t base = v.size();
     const auto sub = [&](std::string& out) { return Expr(t, p, out); };
     const int first = ByteAt(t, p);
     if (first >= 'a' && first <= 'z') return VariableTerm(t, p, v);  // no function begins so
@@ -147,9 +155,9 @@ bool TStringExpression::Term(std::string_view t, int32_t& p, std::string& v) {
         const bool lower = ByteAt(t, p) == 'L';
         p += 10;
         std::string s;
-        if (!sub(s)) return Fail(ErrorMessage, v);
+        if (!sub(s)) return Fail(ErrorMessage, v, base);
         ++p;  // the closing parenthesis, unchecked
-        v = lower ? LowerCaseAnsi(s) : UpperCaseAnsi(s);
+        v += lower ? LowerCaseAnsi(s) : UpperCaseAnsi(s);
         return true;
     }
     if (MatchAt(t, p, "Replace(")) {
@@ -157,56 +165,58 @@ bool TStringExpression::Term(std::string_view t, int32_t& p, std::string& v) {
         std::string s;
         std::string from;
         std::string to;
-        if (!sub(s)) return Fail(ErrorMessage, v);
-        if (ByteAt(t, p) != ',') return Fail("Replace Format Error", v);
+        if (!sub(s)) return Fail(ErrorMessage, v, base);
+        if (ByteAt(t, p) != ',') return Fail("Replace Format Error", v, base);
         ++p;
-        if (!sub(from)) return Fail(ErrorMessage, v);
-        if (ByteAt(t, p) != ',') return Fail("Replace Format Error", v);
+        if (!sub(from)) return Fail(ErrorMessage, v, base);
+        if (ByteAt(t, p) != ',') return Fail("Replace Format Error", v, base);
         ++p;
-        if (!sub(to)) return Fail(ErrorMessage, v);
-        if (ByteAt(t, p) != ')') return Fail("Replace Format Error", v);
+        if (!sub(to)) return Fail(ErrorMessage, v, base);
+        if (ByteAt(t, p) != ')') return Fail("Replace Format Error", v, base);
         ++p;
-        v = ReplaceAnsi(s, from, to);
+        v += ReplaceAnsi(s, from, to);
         return true;
     }
     if (MatchAt(t, p, "Right(") || MatchAt(t, p, "Left(")) {
         const bool right = ByteAt(t, p) == 'R';
         p += right ? 6 : 5;
         std::string s;
-        if (!sub(s)) return Fail(ErrorMessage, v);
+        if (!sub(s)) return Fail(ErrorMessage, v, base);
         ++p;  // the separator, unchecked
         int32_t n = 0;
-        if (!NumArg(t, p, n, v)) return false;
+        if (!NumArg(t, p, n)) return Fail("", v, base);
         ++p;  // the closing parenthesis, unchecked
         const int32_t count = Abs32(n);
         if (right) {
             const int64_t start = static_cast<int64_t>(s.size()) - count + 1;
-            v = start < 1 ? s : std::string(SubStr(s, start, count));
+            v += start < 1 ? std::string_view(s) : SubStr(s, start, count);
         } else {
-            v = std::string(SubStr(s, 1, count));
+            v += SubStr(s, 1, count);
         }
         return true;
     }
     if (MatchAt(t, p, "Mid(")) {
         p += 4;
         std::string s;
-        if (!sub(s)) return Fail(ErrorMessage, v);
+        if (!sub(s)) return Fail(ErrorMessage, v, base);
         ++p;
         int32_t a = 0;
         int32_t b = 0;
-        if (!NumArg(t, p, a, v)) return false;
+        if (!NumArg(t, p, a)) return Fail("", v, base);
         ++p;
-        if (!NumArg(t, p, b, v)) return false;
+        if (!NumArg(t, p, b)) return Fail("", v, base);
         ++p;
-        v = std::string(SubStr(s, Abs32(a), Abs32(b)));
+        v += SubStr(s, Abs32(a), Abs32(b));
         return true;
     }
     if (IsNameStart(t, p)) return VariableTerm(t, p, v);
     if (IsQuoteChar(t, p)) {
-        if (!ReadLiteral(t, p, v)) return Fail("Literal Error", v);
+        std::string_view literal;
+        if (!ReadLiteral(t, p, literal)) return Fail("Literal Error", v, base);
+        v += literal;
         return true;
     }
-    return Fail("String Expression Error", v);
+    return Fail("String Expression Error", v, base);
 }
 
 }  // namespace engine

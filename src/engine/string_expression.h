@@ -28,8 +28,9 @@ private:
     bool Expr(std::string_view t, int32_t& p, std::string& v);
     bool Term(std::string_view t, int32_t& p, std::string& v);
     bool VariableTerm(std::string_view t, int32_t& p, std::string& v);
-    bool Fail(std::string message, std::string& v);
-    bool NumArg(std::string_view t, int32_t& p, int32_t& n, std::string& v);
+    // Sets the error and cuts v back to the size it had before the failing part.
+    bool Fail(std::string message, std::string& v, size_t base);
+    bool NumArg(std::string_view t, int32_t& p, int32_t& n);
 
     TScriptEngine& owner_;
 };

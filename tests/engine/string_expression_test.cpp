@@ -91,6 +91,8 @@ TEST_F(StringExprTest, Failures) {
         {"Replace('abc';'b','c')", "Replace Format Error", ""},
         {"'x'+Replace('abc','b','c']", "Replace Format Error", "x"},
         {"5", "String Expression Error", ""},
+        {"s+'d'+t", "Variable String Error", "abcd"},                   // a variable after a chain
+        {"'a,b'!-','+s+LowerCase(t)", "Variable String Error", "babc"},  // a failing function argument
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
