@@ -26,3 +26,12 @@ add_test(NAME corvex_dump_not_exe
          COMMAND sh -c "\"$0\" \"$1\" --dos --exports | grep -q 'Not Exe File Error'" $<TARGET_FILE:corvex-dump>
                  ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/not_mz.exe)
 set_tests_properties(corvex_dump_bad_view PROPERTIES FIXTURES_REQUIRED peview_pe_files)
+
+# The listing's first line is the opened file's name as the window keeps it: ".exe" appended when
+# the path holds no "." anywhere.
+add_test(NAME corvex_dump_listing_target_name
+         COMMAND sh -c "cp \"$1\" \"$2\" && case \"$2\" in *.*) want=\"$2\" ;; *) want=\"$2.exe\" ;; esac && \
+test \"$(\"$0\" \"$2\" --listing 400 401000 1 | head -n 1 | tr -d '\\r')\" = \"$want\""
+                 $<TARGET_FILE:corvex-dump> ${CMAKE_CURRENT_BINARY_DIR}/pe-files/basic_exe.exe
+                 ${CMAKE_CURRENT_BINARY_DIR}/pe-files/basic_exe_without_extension)
+set_tests_properties(corvex_dump_listing_target_name PROPERTIES FIXTURES_REQUIRED peview_pe_files)

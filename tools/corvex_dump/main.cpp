@@ -131,7 +131,9 @@ int main(int argc, char** argv) {
         peview::TDisAssemble& dis = cv.Disassembler;
         panes.AssembleOut.Clear();
         dis.OutputMemo = &panes.AssembleOut;
-        dis.TargetName = file;
+        // The window keeps the opened path as the target name, with ".exe" added when it holds no "."
+        // anywhere.
+        dis.TargetName = file.find('.') == std::string::npos ? file + ".exe" : file;
         dis.FilterMode = filter;
         dis.UpperMode = upper;
         dis.CommentMode = comment;
