@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -12,11 +14,14 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "editor/document_files.h"
+#include "editor/qt/box_forms.h"
+#include "editor/qt/font_dialog.h"
 #include "editor/qt/srch_word_get_form.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -160,6 +165,15 @@ void TMainForm::Build() {
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
     PathOpenDialog = MakeFileDialog(this, "PathOpenDialog");
     PathOpenDialog->setFileMode(QFileDialog::ExistingFile);
+    BatchSaveDialog = MakeFileDialog(this, "BatchSaveDialog");
+    BatchSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    BatchSaveDialog->setDefaultSuffix("bat");
+    BatchSaveDialog->setOption(QFileDialog::DontConfirmOverwrite);
+    FontDialog1 = new TFontDialog(this);
+    ColorDialog1 = new QColorDialog(this);
+    ColorDialog1->setObjectName("ColorDialog1");
+    ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
+    last_color_ = QColor(Qt::black);
 
     // The dialog forms, created once and kept hidden until they are needed.
     SrchWordGetForm = new TSrchWordGetForm(clipboard_, this);
@@ -167,68 +181,150 @@ void TMainForm::Build() {
     info = new shared::Tinfo(shared::ScrivantInfoTexts(), this);
     ReplaceForm = new shared::TReplaceForm(clipboard_, this);
     CheckForm = new shared::TCheckForm(this);
+    BatchForm = new TBatchForm(this);
+    FixedStringForm = new TFixedStringForm(this);
+    StringExchangeForm = new TStringExchangeForm(this);
 
     BuildMenus();
     resize(615, 450);
 }
 
-QAction* TMainForm::AddItem(QMenu* menu, const char* name, const char* caption, void (TEditorModel::*handler)()) {
-    QAction* a = menu->addAction(QString::fromUtf8(caption));
-    a->setObjectName(name);
-    connect(a, &QAction::triggered, this, [this, handler] { (model_.get()->*handler)(); });
-    return a;
+// One row of a menu: an item with the model's or the window's handler, or a separator (no name).
+struct TMainForm::MenuRow {
+    const char* name;
+    const char* caption;
+    void (TEditorModel::*command)() = nullptr;
+    void (TMainForm::*view)() = nullptr;
+};
+
+void TMainForm::AddItems(QMenu* menu, std::initializer_list<MenuRow> rows) {
+    for (const MenuRow& row : rows) {
+        if (row.name == nullptr) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* a = menu->addAction(QString::fromUtf8(row.caption));
+        a->setObjectName(row.name);
+        items_[a->objectName()] = a;
+        if (row.command != nullptr) {
+            connect(a, &QAction::triggered, this, [this, command = row.command] { (model_.get()->*command)(); });
+        } else if (row.view != nullptr) {
+            connect(a, &QAction::triggered, this, [this, view = row.view] { (this->*view)(); });
+        }
+    }
+}
+
+void TMainForm::ApplyStates(const std::vector<MenuItemState>& states) {
+    for (const MenuItemState& state : states) {
+        if (QAction* a = Item(std::string(state.name).c_str())) a->setEnabled(state.enabled);
+    }
 }
 
 void TMainForm::BuildMenus() {
+    using M = TEditorModel;
+    using W = TMainForm;
+    const MenuRow separator{nullptr, nullptr};
     QMenuBar* bar = menuBar();
+
     QMenu* file = bar->addMenu(QString::fromUtf8("ファイル"));
     file->setObjectName("FileMenu");
-    AddItem(file, "NewMenu", "新規", &TEditorModel::NewMenuClick);
-    AddItem(file, "FileOpenMenu", "開く", &TEditorModel::FileOpenMenuClick);
-    file->addSeparator();
-    AddItem(file, "FileSaveMenu", "保存", &TEditorModel::FileSaveMenuClick);
-    AddItem(file, "RenameSaveMenu", "名前を付けて保存", &TEditorModel::RenameSaveMenuClick);
-    AddItem(file, "AllFileSaveMenu", "全てのファイルを保存", &TEditorModel::AllFileSaveMenuClick);
-    file->addSeparator();
-    AddItem(file, "CloseFileMenu", "閉じる", &TEditorModel::CloseFileMenuClick);
-    AddItem(file, "FileAllClearMenu", "全て閉じる", &TEditorModel::FileAllClearMenuClick);
-    file->addSeparator();
-    QAction* quit = file->addAction(QString::fromUtf8("終了"));
-    quit->setObjectName("CloseNemu");
-    connect(quit, &QAction::triggered, this, &TMainForm::CloseNemuClick);
+    AddItems(file, {
+        {"NewMenu", "新規", &M::NewMenuClick},
+        {"FileOpenMenu", "開く", &M::FileOpenMenuClick},
+        separator,
+        {"FileSaveMenu", "保存", &M::FileSaveMenuClick},
+        {"RenameSaveMenu", "名前を付けて保存", &M::RenameSaveMenuClick},
+        {"AllFileSaveMenu", "全てのファイルを保存", &M::AllFileSaveMenuClick},
+        separator,
+        {"CloseFileMenu", "閉じる", &M::CloseFileMenuClick},
+        {"FileAllClearMenu", "全て閉じる", &M::FileAllClearMenuClick},
+        separator,
+        {"CreatNewFile", "起動時に新規を作成", &M::CreatNewFileClick},
+        separator,
+        {"CloseNemu", "終了", nullptr, &W::CloseNemuClick},
+    });
+    QAction* creat_new = Item("CreatNewFile");
+    creat_new->setCheckable(true);
+    creat_new->setChecked(model_->CreatNewFileChecked);
+    // The model keeps the check mark; the action shows it after every toggle.
+    connect(creat_new, &QAction::triggered, this, [this, creat_new] { creat_new->setChecked(model_->CreatNewFileChecked); });
+    connect(file, &QMenu::aboutToShow, this, [this, creat_new] {
+        ApplyStates(model_->FileMenuClick());
+        creat_new->setChecked(model_->CreatNewFileChecked);
+    });
 
     QMenu* edit = bar->addMenu(QString::fromUtf8("編集"));
     edit->setObjectName("EditMenu");
-    AddItem(edit, "AddStringMenu", "検索BOXへ追加", &TEditorModel::AddStringMenuClick);
-    AddItem(edit, "FileNameCopyMenu", "ファイル名コピー", &TEditorModel::FileNameCopyMenuClick);
-    AddItem(edit, "FilePathCopy", "FilePathコピー", &TEditorModel::FilePathCopyClick);
+    AddItems(edit, {
+        {"CopyMenu", "コピー", &M::CopyMenuClick},
+        {"AddStringMenu", "検索BOXへ追加", &M::AddStringMenuClick},
+        {"FileNameCopyMenu", "ファイル名コピー", &M::FileNameCopyMenuClick},
+        {"FilePathCopy", "FilePathコピー", &M::FilePathCopyClick},
+        separator,
+        {"CutMenu", "切り取り", &M::CutMenuClick},
+        separator,
+        {"PasteMenu", "貼り付け", &M::PasteMenuClick},
+        separator,
+        {"AllSelectMenu", "全て選択", &M::AllSelectMenuClick},
+        separator,
+        {"SquareCopy", "枠　コピー", &M::SquareCopyClick},
+        {"SquareCut", "枠　切り取り", &M::SquareCutClick},
+        {"SquarePaste", "枠　貼り付け", &M::SquarePasteClick},
+        {"SquareString", "枠　文字貼り付け", &M::SquareStringClick},
+        separator,
+        {"StringExchange", "文字列交換コピー", &M::StringExchangeClick},
+    });
+    connect(edit, &QMenu::aboutToShow, this, [this] { ApplyStates(model_->EditMenuClick()); });
 
     QMenu* search = bar->addMenu(QString::fromUtf8("検索"));
     search->setObjectName("SearchMenu");
-    AddItem(search, "SearchStrMenu", "検索", &TEditorModel::SearchStrMenuClick);
-    AddItem(search, "ChangeStrMenu", "置換", &TEditorModel::ChangeStrMenuClick);
+    AddItems(search, {
+        {"SearchStrMenu", "検索", &M::SearchStrMenuClick},
+        {"ChangeStrMenu", "置換", &M::ChangeStrMenuClick},
+    });
+    connect(search, &QMenu::aboutToShow, this, [this] { ApplyStates(model_->SearchMenuClick()); });
+
+    // A command on the menu bar itself, always enabled; the command checks for a tab.
+    QAction* rel_exec = bar->addAction(QString::fromUtf8("関連実行"));
+    rel_exec->setObjectName("RelExecMenu");
+    items_[rel_exec->objectName()] = rel_exec;
+    connect(rel_exec, &QAction::triggered, this, [this] { model_->RelExecMenuClick(); });
+
+    QMenu* display = bar->addMenu(QString::fromUtf8("表示"));
+    display->setObjectName("N5");
+    AddItems(display, {
+        {"DisplayString", "文字", nullptr, &W::DisplayStringClick},
+        {"DisplayPanel", "パネル", nullptr, &W::DisplayPanelClick},
+        separator,
+        {"DisplayAllString", "全ての文字", nullptr, &W::DisplayAllStringClick},
+        {"DisplayAllPanel", "全てのパネル", nullptr, &W::DisplayAllPanelClick},
+    });
+    connect(display, &QMenu::aboutToShow, this, [this] { ApplyStates(model_->N5Click()); });
 
     QMenu* help = bar->addMenu(QString::fromUtf8("ヘルプ"));
     help->setObjectName("HelpMenu");
-    QAction* topics = help->addAction(QString::fromUtf8("トピックス"));
-    topics->setObjectName("TopicsMenu");
-    connect(topics, &QAction::triggered, this, &TMainForm::TopicsMenuClick);
-    QAction* support = help->addAction(QString::fromUtf8("製品情報"));
-    support->setObjectName("SupportMenu");
-    connect(support, &QAction::triggered, this, &TMainForm::SupportMenuClick);
+    AddItems(help, {
+        {"TopicsMenu", "トピックス", nullptr, &W::TopicsMenuClick},
+        {"SupportMenu", "製品情報", nullptr, &W::SupportMenuClick},
+    });
+    connect(help, &QMenu::aboutToShow, this, [this] { model_->HelpMenuClick(); });
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
-    AddItem(PopupMenu1, "N8", "保存", &TEditorModel::FileSaveMenuClick);
-    AddItem(PopupMenu1, "N9", "保存して閉じる", &TEditorModel::N9Click);
-    AddItem(PopupMenu1, "N10", "閉じる", &TEditorModel::CloseFileMenuClick);
+    AddItems(PopupMenu1, {
+        {"N8", "保存", &M::FileSaveMenuClick},
+        {"N9", "保存して閉じる", &M::N9Click},
+        {"N10", "閉じる", &M::CloseFileMenuClick},
+    });
 }
 
 QAction* TMainForm::Item(const char* name) const {
-    for (QAction* a : findChildren<QAction*>()) {
-        if (a->objectName() == QLatin1String(name)) return a;
-    }
-    return nullptr;
+    const auto it = items_.find(QString::fromLatin1(name));
+    return it == items_.end() ? nullptr : it->second;
+}
+
+QMenu* TMainForm::Menu(const char* name) const {
+    return menuBar()->findChild<QMenu*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
 }
 
 void TMainForm::SetUpMemo(platform::QtMemo& memo) {
@@ -236,8 +332,10 @@ void TMainForm::SetUpMemo(platform::QtMemo& memo) {
     font.setStyleHint(QFont::Monospace);
     font.setPointSize(9);
     memo.setFont(font);
-    // Files dropped on a document open like files dropped on the tab row.
+    // Files dropped on a document open like files dropped on the tab row; the mouse and key events
+    // also give the box corners.
     memo.viewport()->installEventFilter(this);
+    memo.installEventFilter(this);
 }
 
 // ---- start and end
@@ -283,6 +381,13 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     const QEvent::Type type = event->type();
+    if (!forwarding_ && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                         type == QEvent::MouseButtonRelease)) {
+        if (platform::QtMemo* memo = MemoOf(watched, true)) return MemoMouseEvent(*memo, watched, event);
+    } else if (type == QEvent::KeyRelease) {
+        if (platform::QtMemo* memo = MemoOf(watched, false)) model_->OnMemoKeyUp(memo->Model());
+        return false;
+    }
     if (type == QEvent::DragEnter || type == QEvent::DragMove) {
         auto* de = static_cast<QDragMoveEvent*>(event);
         if (de->mimeData()->hasUrls()) {
@@ -302,6 +407,36 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+platform::QtMemo* TMainForm::MemoOf(QObject* watched, bool viewport) const {
+    // Looked up among the open tabs, so an object on its way out is never taken for a memo.
+    for (int i = 0; i < PageControl1->count(); ++i) {
+        platform::QtMemo* memo = PageControl1->MemoWidget(i);
+        if (memo != nullptr && (viewport ? memo->viewport() : static_cast<QObject*>(memo)) == watched) return memo;
+    }
+    return nullptr;
+}
+
+bool TMainForm::MemoMouseEvent(platform::QtMemo& memo, QObject* viewport, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        // A press inside the selection puts the caret at the pressed point at once, as a memo does,
+        // instead of waiting to see whether the selected text is being dragged away.
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton && me->modifiers() == Qt::NoModifier && memo.textCursor().hasSelection()) {
+            memo.setTextCursor(memo.cursorForPosition(me->position().toPoint()));
+        }
+    }
+    forwarding_ = true;
+    QCoreApplication::sendEvent(viewport, event);
+    forwarding_ = false;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        model_->OnMouseUpClick(memo.Model());
+        PageControl1->ShowCursor(shared::TTabDrag::Cursor::HandPoint);
+    } else {
+        model_->OnMouseDownClick(memo.Model());
+    }
+    return true;
 }
 
 Qt::DropAction TMainForm::DropFileTarget1Drop(const QStringList& files, Qt::DropAction proposed) {
@@ -327,6 +462,56 @@ void TMainForm::TopicsMenuClick() {
 void TMainForm::SupportMenuClick() {
     model_->SetStatus(1, "");
     info->exec();
+}
+
+// ---- display: nothing of it is stored, and new tabs start with the standard font and colours
+
+bool TMainForm::ChooseFont() { return FontDialog1->Execute(); }
+
+bool TMainForm::ChooseColor() {
+    ColorDialog1->setCurrentColor(last_color_);
+    if (ColorDialog1->exec() != QDialog::Accepted) return false;
+    last_color_ = ColorDialog1->selectedColor();
+    return true;
+}
+
+void TMainForm::ApplyFont(platform::QtMemo& memo) const {
+    memo.setFont(FontDialog1->Font());
+    QPalette palette = memo.palette();
+    palette.setColor(QPalette::Text, FontDialog1->Color());
+    memo.setPalette(palette);
+}
+
+void TMainForm::ApplyBackground(platform::QtMemo& memo) const {
+    QPalette palette = memo.palette();
+    palette.setColor(QPalette::Base, last_color_);
+    memo.setPalette(palette);
+}
+
+void TMainForm::DisplayStringClick() {
+    if (!ChooseFont()) return;
+    const int index = PageControl1->currentIndex();
+    if (platform::QtMemo* memo = index >= 0 ? PageControl1->MemoWidget(index) : nullptr) ApplyFont(*memo);
+}
+
+void TMainForm::DisplayPanelClick() {
+    if (!ChooseColor()) return;
+    const int index = PageControl1->currentIndex();
+    if (platform::QtMemo* memo = index >= 0 ? PageControl1->MemoWidget(index) : nullptr) ApplyBackground(*memo);
+}
+
+void TMainForm::DisplayAllStringClick() {
+    if (!ChooseFont()) return;
+    for (int i = 0; i < PageControl1->count(); ++i) {
+        if (platform::QtMemo* memo = PageControl1->MemoWidget(i)) ApplyFont(*memo);
+    }
+}
+
+void TMainForm::DisplayAllPanelClick() {
+    if (!ChooseColor()) return;
+    for (int i = 0; i < PageControl1->count(); ++i) {
+        if (platform::QtMemo* memo = PageControl1->MemoWidget(i)) ApplyBackground(*memo);
+    }
 }
 
 // ---- EditorUi
@@ -391,5 +576,33 @@ int TMainForm::ConfirmReplace(const std::string& question) {
 }
 
 void TMainForm::AddSearchWord(const std::string& word) { SrchWordGetForm->ComboBox1->addItem(ToQ(word)); }
+
+std::optional<FixedStringChoice> TMainForm::AskFixedString(const std::string& text) {
+    FixedStringForm->Edit1->setText(ToQ(text));
+    if (FixedStringForm->exec() != QDialog::Accepted) return std::nullopt;
+    return FixedStringChoice{FromQ(FixedStringForm->Edit1->text()), FixedStringForm->SpinEdit1->value()};
+}
+
+std::optional<ExchangeChoice> TMainForm::AskStringExchange(const ExchangeChoice& shown) {
+    StringExchangeForm->Edit1->setText(ToQ(shown.delimiter));
+    StringExchangeForm->Edit2->setText(ToQ(shown.end_text));
+    if (StringExchangeForm->exec() != QDialog::Accepted) return std::nullopt;
+    return ExchangeChoice{FromQ(StringExchangeForm->Edit1->text()), FromQ(StringExchangeForm->Edit2->text())};
+}
+
+bool TMainForm::AskSaveAndRun(const std::string& question) {
+    BatchForm->FileLabel->setText(ToQ(question));
+    return BatchForm->exec() == QDialog::Accepted;
+}
+
+std::optional<std::string> TMainForm::ChooseExecFile(const std::string& initial_dir) {
+    BatchSaveDialog->setDirectory(DialogFolder(initial_dir));
+    if (BatchSaveDialog->exec() != QDialog::Accepted || BatchSaveDialog->selectedFiles().isEmpty()) return std::nullopt;
+    return FromQ(BatchSaveDialog->selectedFiles().front());
+}
+
+void TMainForm::AbortBox(std::string_view message) {
+    platform::MessageDlg(message, platform::MsgDlgType::mtError, platform::mbAbort);
+}
 
 }  // namespace editor

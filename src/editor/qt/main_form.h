@@ -4,6 +4,10 @@
 
 #include <QMainWindow>
 
+#include <QColor>
+#include <QString>
+
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +17,7 @@
 #include "platform/qt/qt_clipboard.h"
 
 class QAction;
+class QColorDialog;
 class QFileDialog;
 class QLabel;
 class QMenu;
@@ -30,8 +35,12 @@ class Tinfo;
 
 namespace editor {
 
+class TBatchForm;
+class TFixedStringForm;
+class TFontDialog;
 class THelpForm;
 class TSrchWordGetForm;
+class TStringExchangeForm;
 
 class TMainForm : public QMainWindow, private EditorUi {
     Q_OBJECT
@@ -58,19 +67,32 @@ public:
     QFileDialog* OpenDialog1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
     QFileDialog* PathOpenDialog = nullptr;
+    QFileDialog* BatchSaveDialog = nullptr;
+    TFontDialog* FontDialog1 = nullptr;
+    QColorDialog* ColorDialog1 = nullptr;
 
     TSrchWordGetForm* SrchWordGetForm = nullptr;
     THelpForm* HelpForm = nullptr;
     shared::Tinfo* info = nullptr;
     shared::TReplaceForm* ReplaceForm = nullptr;
     shared::TCheckForm* CheckForm = nullptr;
+    TBatchForm* BatchForm = nullptr;
+    TFixedStringForm* FixedStringForm = nullptr;
+    TStringExchangeForm* StringExchangeForm = nullptr;
 
-    // Menu items by name ("NewMenu", "SearchStrMenu", ...).
+    // Menu items by name ("NewMenu", "SearchStrMenu", ...) and the menus by the names of their top
+    // items ("FileMenu", "EditMenu", "SearchMenu", "N5", "HelpMenu").
     QAction* Item(const char* name) const;
+    QMenu* Menu(const char* name) const;
 
     void TopicsMenuClick();
     void SupportMenuClick();
     void CloseNemuClick() { close(); }
+    // Display: the font or background colour of the active memo, or of every memo in tab order.
+    void DisplayStringClick();
+    void DisplayPanelClick();
+    void DisplayAllStringClick();
+    void DisplayAllPanelClick();
 
     // The drop of a list of files (paths as the desktop gives them); returns the drop action taken.
     Qt::DropAction DropFileTarget1Drop(const QStringList& files, Qt::DropAction proposed);
@@ -85,7 +107,18 @@ private:
     void BuildMenus();
     void PlaceCheckForm();
     void SetUpMemo(platform::QtMemo& memo);
-    QAction* AddItem(QMenu* menu, const char* name, const char* caption, void (TEditorModel::*handler)());
+    struct MenuRow;
+    void AddItems(QMenu* menu, std::initializer_list<MenuRow> rows);
+    void ApplyStates(const std::vector<MenuItemState>& states);
+    // The memo that a watched object is (or whose viewport it is); null for anything else.
+    platform::QtMemo* MemoOf(QObject* watched, bool viewport) const;
+    // Forwards a mouse event to the memo first, so the memo's caret and selection have moved before
+    // the box corners are read from them.
+    bool MemoMouseEvent(platform::QtMemo& memo, QObject* viewport, QEvent* event);
+    bool ChooseFont();
+    bool ChooseColor();
+    void ApplyFont(platform::QtMemo& memo) const;
+    void ApplyBackground(platform::QtMemo& memo) const;
 
     // EditorUi
     void StatusChanged(int panel) override;
@@ -100,12 +133,20 @@ private:
     std::optional<ReplaceChoice> AskReplace(const std::string* preset) override;
     int ConfirmReplace(const std::string& question) override;
     void AddSearchWord(const std::string& word) override;
+    std::optional<FixedStringChoice> AskFixedString(const std::string& text) override;
+    std::optional<ExchangeChoice> AskStringExchange(const ExchangeChoice& shown) override;
+    bool AskSaveAndRun(const std::string& question) override;
+    std::optional<std::string> ChooseExecFile(const std::string& initial_dir) override;
+    void AbortBox(std::string_view message) override;
 
     platform::QtClipboard clipboard_;
     std::unique_ptr<TEditorModel> model_;
     std::optional<std::vector<std::string>> args_;
     bool shown_ = false;
     QObject* wmemo_viewport_ = nullptr;  // compared only: events may come while it is being destroyed
+    bool forwarding_ = false;  // a memo's mouse event is being handed to the memo itself
+    QColor last_color_;         // the colour dialog's last choice
+    std::map<QString, QAction*> items_;
 };
 
 }  // namespace editor

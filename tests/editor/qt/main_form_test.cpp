@@ -179,7 +179,8 @@ private slots:
             QVERIFY(d != nullptr);
             QVERIFY(d->selectedFiles().value(0).section('/', -1).startsWith("NewName"));
             d->selectNameFilter(d->nameFilters().value(1));  // txt
-            d->selectFile(dir_.filePath("report.bak"));
+            // typed into the name field: selectFile leaves a focused field alone
+            d->findChild<QLineEdit*>("fileNameEdit")->setText(dir_.filePath("report.bak"));
             QMetaObject::invokeMethod(d, "accept");
         });
         form->Item("RenameSaveMenu")->trigger();
