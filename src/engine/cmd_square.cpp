@@ -230,10 +230,13 @@ void TScriptEngine::CmdSqPaste(int op) {
     work.Clear();
     work.PasteFromClipboard(host_.Clipboard());
     work.SelectAll();
-    // Blanks up to a huge column would exhaust memory: refuse it as a bad value.
-    size_t longest = 0;
-    for (int i = 0; i < work.Count(); ++i) longest = std::max(longest, work.Line(i).size());
-    if (work.SelLength() > 0 && int64_t{at.Column} - 1 + static_cast<int64_t>(longest) > kMaxBuiltText) {
+    // Blanks up to a huge column would exhaust memory: refuse it as a bad value. Every row builds a
+    // line of at least column - 1 bytes and the row, so their sum bounds what the paste would build.
+    const int64_t indent = std::max<int64_t>(int64_t{at.Column} - 1, 0);
+    int64_t built = 0;
+    for (int i = 0; i < work.Count() && built <= kMaxBuiltText; ++i)
+        built += indent + static_cast<int64_t>(work.Line(i).size());
+    if (work.SelLength() > 0 && built > kMaxBuiltText) {
         ErrorLine("Square Value Error >");
         return;
     }
