@@ -133,10 +133,6 @@ bool BoxCut(platform::TextModel& memo, const TBox& box, platform::TextModel& wor
     return Transfer(memo, box, work, clipboard, &memo);
 }
 
-void PlacePiece(platform::TextModel& memo, int32_t col, int32_t line, std::string_view piece) {
-    PlacePieces(memo, col, line, 1, [piece](int) { return piece; });
-}
-
 void BoxPaste(platform::TextModel& memo, int32_t col, int32_t line, platform::TextModel& work,
               const platform::Clipboard& clipboard) {
     work.Clear();

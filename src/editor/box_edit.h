@@ -48,19 +48,18 @@ bool BoxCopy(const platform::TextModel& memo, const TBox& box, platform::TextMod
 // nothing. Returns whether the clipboard was written.
 bool BoxCut(platform::TextModel& memo, const TBox& box, platform::TextModel& work, platform::Clipboard& clipboard);
 
-// Puts one piece at byte column `col` of line `line`, inserting and never overwriting: a line longer
-// than col gets the piece between its bytes col - 1 and col; a shorter one is padded with blanks to
-// col first; a line at or past the end is a new line of col blanks and the piece appended after the
-// last line. Marks the memo modified.
-void PlacePiece(platform::TextModel& memo, int32_t col, int32_t line, std::string_view piece);
-
-// Box paste: empties `work`, pastes the clipboard's text into it and places its line k at (col,
-// line + k). A final line break starts no further line; a clipboard without text does nothing.
+// Box paste: empties `work`, pastes the clipboard's text into it and puts its line k at byte column
+// `col` of line `line` + k, inserting and never overwriting: a line longer than col gets the piece
+// between its bytes col - 1 and col; a shorter one is padded with blanks to col first; a line at or
+// past the end becomes a new line of col blanks and the piece, appended after the last line. A final
+// line break starts no further line; a clipboard without text does nothing. Marks the memo modified
+// when a piece was placed.
 void BoxPaste(platform::TextModel& memo, int32_t col, int32_t line, platform::TextModel& work,
               const platform::Clipboard& clipboard);
 
-// Fixed-string paste: the piece at (col, line + k) for k from 0 to count - 1; a count below 1 does
-// nothing. An empty piece still appends lines past the end and pads short lines to the column.
+// Fixed-string paste: the piece put at (col, line + k) for k from 0 to count - 1, as box paste puts
+// each of its pieces; a count below 1 does nothing. An empty piece still appends lines past the end
+// and pads short lines to the column.
 void FixedStringPaste(platform::TextModel& memo, int32_t col, int32_t line, std::string_view piece, int count);
 
 // The part of a pasted text that a single-line edit keeps: up to its first CR or LF.
