@@ -89,7 +89,7 @@ void TScriptEngine::CmdGetString(int sel, int mode) {
     size_t stop = FindAnyOf(line, from, delimiters);
     if (stop == std::string_view::npos) stop = line.size();
     else ResultFlag = 1;
-    StrEval.SetValue(name, index, std::string(line.substr(from, stop - from)));
+    StrEval.Assign(name, index, line.substr(from, stop - from));
     // GetStr leaves the cursor on the delimiter, or on the end-of-line position.
     if (mode == 1) cur.Column = static_cast<int32_t>(stop) + 1;
 }

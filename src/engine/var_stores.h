@@ -4,6 +4,7 @@
 // cheap as a few; nothing in the language can observe the order in which variables were created.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -28,31 +29,79 @@ struct NameHash {
 template <class V>
 class SparseStore {
 public:
-    void Clear() { names_.clear(); }
+    void Clear() {
+        names_.clear();
+        Forget();
+    }
 
     // The element, or nullptr.
-    const V* Lookup(std::string_view name, int32_t index) const {
-        auto it = names_.find(name);
-        if (it == names_.end()) return nullptr;
-        auto el = it->second.find(index);
-        return el == it->second.end() ? nullptr : &el->second;
-    }
+    const V* Lookup(std::string_view name, int32_t index) const { return Locate(name, index); }
     bool Find(std::string_view name, int32_t index) const { return Lookup(name, index) != nullptr; }
 
     void SetValue(std::string_view name, int32_t index, V value) {
+        if (V* v = Locate(name, index)) {
+            *v = std::move(value);
+            return;
+        }
         auto it = names_.find(name);
         if (it == names_.end()) it = names_.emplace(std::string(name), Elements{}).first;
-        it->second.insert_or_assign(index, std::move(value));
+        V& stored = it->second.insert_or_assign(index, std::move(value)).first->second;
+        Remember(it->first, index, &stored);
+    }
+
+    // The element, created empty when missing.
+    V& Element(std::string_view name, int32_t index) {
+        if (V* v = Locate(name, index)) return *v;
+        auto it = names_.find(name);
+        if (it == names_.end()) it = names_.emplace(std::string(name), Elements{}).first;
+        V& stored = it->second[index];
+        Remember(it->first, index, &stored);
+        return stored;
     }
 
     void Delete(std::string_view name) {
         auto it = names_.find(name);
-        if (it != names_.end()) names_.erase(it);
+        if (it != names_.end()) {
+            names_.erase(it);
+            Forget();
+        }
     }
 
 private:
     using Elements = std::unordered_map<int32_t, V>;
-    std::unordered_map<std::string, Elements, NameHash, std::equal_to<>> names_;
+
+    // A script touches a few variables over and over: the last elements found are remembered in a
+    // small direct-mapped table, so that most accesses skip both hash lookups. The entries point
+    // into the maps' nodes, which stay where they are until an erase; every erase forgets them all.
+    struct Recent {
+        const std::string* name = nullptr;  // the key in names_
+        int32_t index = 0;
+        V* value = nullptr;
+    };
+    static constexpr size_t kRecent = 16;
+    static size_t SlotOf(std::string_view name, int32_t index) {
+        size_t h = name.size() + static_cast<uint32_t>(index) * 0x9E3779B1u;
+        for (const char c : name) h = h * 31 + static_cast<unsigned char>(c);
+        return (h ^ (h >> 7)) & (kRecent - 1);
+    }
+    void Remember(const std::string& name, int32_t index, V* value) const {
+        recent_[SlotOf(name, index)] = Recent{&name, index, value};
+    }
+    void Forget() { recent_.fill(Recent{}); }
+
+    V* Locate(std::string_view name, int32_t index) const {
+        Recent& r = recent_[SlotOf(name, index)];
+        if (r.value != nullptr && r.index == index && *r.name == name) return r.value;
+        auto it = names_.find(name);
+        if (it == names_.end()) return nullptr;
+        auto el = it->second.find(index);
+        if (el == it->second.end()) return nullptr;
+        r = Recent{&it->first, index, &el->second};
+        return &el->second;
+    }
+
+    mutable std::unordered_map<std::string, Elements, NameHash, std::equal_to<>> names_;
+    mutable std::array<Recent, kRecent> recent_{};
 };
 
 }  // namespace detail
@@ -88,6 +137,10 @@ public:
     const std::string* Lookup(std::string_view name, int32_t index) const { return store_.Lookup(name, index); }
     void SetValue(std::string_view name, int32_t index, std::string value) {
         store_.SetValue(name, index, std::move(value));
+    }
+    // Stores a copy of value, reusing the element's buffer when it exists.
+    void Assign(std::string_view name, int32_t index, std::string_view value) {
+        store_.Element(name, index).assign(value);
     }
     void Delete(std::string_view name) { store_.Delete(name); }
 

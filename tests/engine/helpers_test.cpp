@@ -1,3 +1,6 @@
+#include <map>
+#include <vector>
+
 #include "engine/script_files.h"
 #include "engine/support/engine_fixture.h"
 #include "engine/var_stores.h"
@@ -40,6 +43,51 @@ TEST(VarStores, KeysAreNameAndIndex) {
     l.SetValue("p", 0, {1, 2});
     EXPECT_TRUE(l.GetValue("p", 0, p));
     EXPECT_EQ(p, (engine::TTextPos{1, 2}));
+}
+
+// The stores remember recently used elements: after any mix of sets, deletes and clears over more
+// variables than they remember, every read must still agree with a plain map.
+TEST(VarStores, AgreeWithAPlainMapThroughSetsDeletesAndClears) {
+    engine::TStringArray store;
+    std::map<std::pair<std::string, int32_t>, std::string> model;
+    const std::vector<std::string> names = {"a", "b", "ab", "ba", "name", "n1", "n2", "x.y", "^z", "long_name"};
+    uint32_t seed = 12345;
+    const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+    for (int step = 0; step < 20000; ++step) {
+        const std::string& name = names[next() % names.size()];
+        const auto index = static_cast<int32_t>(next() % 5);
+        const std::string value = std::to_string(step);
+        switch (next() % 20) {
+        case 0:  // Free of one name
+            store.Delete(name);
+            std::erase_if(model, [&](const auto& e) { return e.first.first == name; });
+            break;
+        case 1:
+            if (next() % 50 == 0) {
+                store.Clear();
+                model.clear();
+            }
+            break;
+        case 2: case 3: case 4: case 5:
+            store.SetValue(name, index, value);
+            model[{name, index}] = value;
+            break;
+        case 6: case 7: case 8: {
+            const std::string longer = value + std::string(next() % 40, 'x');  // past a short buffer or not
+            store.Assign(name, index, longer);
+            model[{name, index}] = longer;
+            break;
+        }
+        default: {
+            const auto it = model.find({name, index});
+            const std::string* got = store.Lookup(name, index);
+            ASSERT_EQ(got != nullptr, it != model.end()) << name << "[" << index << "] at step " << step;
+            if (got) {
+                ASSERT_EQ(*got, it->second) << name << "[" << index << "] at step " << step;
+            }
+        }
+        }
+    }
 }
 
 class PaneHelpers : public EngineFixture {};
