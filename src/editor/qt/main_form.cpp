@@ -411,6 +411,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 platform::QtMemo* TMainForm::MemoOf(QObject* watched, bool viewport) const {
     // Looked up among the open tabs, so an object on its way out is never taken for a memo.
+    if (PageControl1 == nullptr) return nullptr;
     for (int i = 0; i < PageControl1->count(); ++i) {
         platform::QtMemo* memo = PageControl1->MemoWidget(i);
         if (memo != nullptr && (viewport ? memo->viewport() : static_cast<QObject*>(memo)) == watched) return memo;
