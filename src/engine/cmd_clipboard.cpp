@@ -38,6 +38,9 @@ bool SaveTextReplacing(const platform::TextModel& text, std::string_view path) {
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists) {
         if (!S_ISREG(old.st_mode)) return false;
+        // A read-only file could not be opened for writing, and a rename must not get round that
+        // (not even with rights that ignore the mode).
+        if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0) return false;
         if (char* real = ::realpath(target.c_str(), nullptr)) {
             target = real;
             std::free(real);

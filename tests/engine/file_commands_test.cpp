@@ -103,6 +103,18 @@ TEST_F(FileCommandTest, AFailedSaveKeepsTheOldFileAndTheRunGoesOn) {
     EXPECT_EQ(OtherFiles(), std::vector<std::string>{"out.txt"});
 }
 
+// A file marked read-only cannot be created anew: the save fails and the file keeps its text, also
+// for a user whose rights would let a plain rename replace it.
+TEST_F(FileCommandTest, SaveOverAReadOnlyFileFails) {
+    const std::string path = WriteFile("out.txt", "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    host.Output().SetText("new");
+    EXPECT_EQ(Run("Status(1)\nSave('" + path + "')\nDispBool('saved:')\n"), kComplete);
+    EXPECT_EQ(TraceText(), "saved:false\r\n");
+    EXPECT_EQ(ReadAll(path), "old");
+    EXPECT_EQ(OtherFiles(), std::vector<std::string>{"out.txt"});
+}
+
 TEST_F(FileCommandTest, SaveOverAFolderFails) {
     std::filesystem::create_directory(dir + "/sub");
     host.Output().SetText("x");
