@@ -89,8 +89,10 @@ bool ReadLiteral(std::string_view text, int32_t& pos, std::string_view& value) {
     const int q = ByteAt(text, pos);
     if (q != '"' && q != '\'') return false;
     const int32_t open = pos < 1 ? 1 : pos;
-    const size_t close = text.find(static_cast<char>(q), static_cast<size_t>(open));
-    if (close == std::string_view::npos) return false;
+    // Literals are short: a plain loop beats a library call.
+    size_t close = static_cast<size_t>(open);
+    while (close < text.size() && text[close] != static_cast<char>(q)) ++close;
+    if (close == text.size()) return false;
     value = text.substr(static_cast<size_t>(open), close - static_cast<size_t>(open));
     pos = static_cast<int32_t>(close) + 2;
     return true;

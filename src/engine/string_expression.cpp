@@ -151,6 +151,17 @@ bool TStringExpression::Term(std::string_view t, int32_t& p, std::string& v) {
     const auto sub = [&](std::string& out) { return Expr(t, p, out); };
     const int first = ByteAt(t, p);
     if (first >= 'a' && first <= 'z') return VariableTerm(t, p, v);  // no function begins so
+    if (first == '"' || first == '\'') {
+        std::string_view literal;
+        if (!ReadLiteral(t, p, literal)) return Fail("Literal Error", v, base);
+        v += literal;
+        return true;
+    }
+    // Only these bytes begin a function; any other name is a variable.
+    if (first != 'L' && first != 'U' && first != 'R' && first != 'M') {
+        if (IsNameStart(t, p)) return VariableTerm(t, p, v);
+        return Fail("String Expression Error", v, base);
+    }
     if (MatchAt(t, p, "LowerCase(") || MatchAt(t, p, "UpperCase(")) {
         const bool lower = ByteAt(t, p) == 'L';
         p += 10;
@@ -209,14 +220,7 @@ bool TStringExpression::Term(std::string_view t, int32_t& p, std::string& v) {
         v += SubStr(s, Abs32(a), Abs32(b));
         return true;
     }
-    if (IsNameStart(t, p)) return VariableTerm(t, p, v);
-    if (IsQuoteChar(t, p)) {
-        std::string_view literal;
-        if (!ReadLiteral(t, p, literal)) return Fail("Literal Error", v, base);
-        v += literal;
-        return true;
-    }
-    return Fail("String Expression Error", v, base);
+    return VariableTerm(t, p, v);
 }
 
 }  // namespace engine
