@@ -56,6 +56,7 @@ struct TextModel::Rows {
     mutable std::vector<int> row_start{0};       // row_start[b]: rows before block b
     mutable std::vector<int64_t> char_start{0};  // char_start[b]: characters before block b
     mutable size_t valid = 0;                    // the entries [0, valid] are up to date
+    mutable size_t last = 0;                     // the block of the last lookup: runs of lookups stay near
 
     Rows() { blocks.emplace_back().rows.emplace_back(); }
 
@@ -79,8 +80,12 @@ struct TextModel::Rows {
     std::pair<size_t, size_t> Locate(int r) const {
         BuildIndex();
         if (r >= rows) return {blocks.size() - 1, blocks.back().rows.size()};
-        const auto end = row_start.begin() + static_cast<long>(blocks.size());
-        const size_t b = static_cast<size_t>(std::upper_bound(row_start.begin(), end, r) - row_start.begin()) - 1;
+        size_t b = last;
+        if (b >= blocks.size() || r < row_start[b] || r >= row_start[b + 1]) {
+            const auto end = row_start.begin() + static_cast<long>(blocks.size());
+            b = static_cast<size_t>(std::upper_bound(row_start.begin(), end, r) - row_start.begin()) - 1;
+            last = b;
+        }
         return {b, static_cast<size_t>(r - row_start[b])};
     }
 
@@ -171,6 +176,19 @@ struct TextModel::Rows {
         block.rows.insert(block.rows.begin() + static_cast<long>(at), std::make_move_iterator(added.begin()),
                           std::make_move_iterator(added.end()));
         Rebalance(at_block);
+        Invalidate(b > 0 ? b - 1 : 0);
+    }
+
+    // One row without a line break goes in before row `at` (at == rows appends).
+    void InsertRow(int at, std::string_view row) {
+        const auto [b, i] = Locate(at);
+        Block& block = blocks[b];
+        block.rows.emplace(block.rows.begin() + static_cast<long>(i), row);
+        block.bytes += static_cast<int64_t>(row.size());
+        bytes += static_cast<int64_t>(row.size());
+        ++rows;
+        block.Touch();
+        Rebalance(b);
         Invalidate(b > 0 ? b - 1 : 0);
     }
 
@@ -323,19 +341,20 @@ std::string_view TextModel::Line(int i) const {
 
 void TextModel::Put(int i, std::string_view s) {
     if (i < 0 || i >= RowCount()) return;
-    auto parts = SplitAtCrLf(s);
-    const int added = static_cast<int>(parts.size());
-    if (added == 1) {
+    int added = 1;
+    if (s.find("\r\n") == std::string_view::npos) {
         // one row changes in place: only its block's byte total and the index after it move
         const auto [b, k] = rows_->Locate(i);
         std::string& row = rows_->blocks[b].rows[k];
-        const int64_t delta = SizeOf(parts[0]) - SizeOf(row);
+        const int64_t delta = static_cast<int64_t>(s.size()) - SizeOf(row);
         rows_->blocks[b].bytes += delta;
         rows_->bytes += delta;
-        row = std::move(parts[0]);
+        row.assign(s);  // keeps the row's buffer when it is large enough (s may be a view of the row)
         rows_->blocks[b].Touch();
         rows_->Invalidate(b);
     } else {
+        auto parts = SplitAtCrLf(s);
+        added = static_cast<int>(parts.size());
         rows_->Splice(i, 1, std::move(parts));
     }
     modified_ = true;
@@ -360,9 +379,14 @@ void TextModel::Add(std::string_view s) {
 
 void TextModel::Insert(int i, std::string_view s) {
     if (i < 0 || i > RowCount()) return;
-    auto parts = SplitAtCrLf(s);
-    const int added = static_cast<int>(parts.size());
-    rows_->Splice(i, 0, std::move(parts));
+    int added = 1;
+    if (s.find("\r\n") == std::string_view::npos) {
+        rows_->InsertRow(i, s);
+    } else {
+        auto parts = SplitAtCrLf(s);
+        added = static_cast<int>(parts.size());
+        rows_->Splice(i, 0, std::move(parts));
+    }
     modified_ = true;
     ClampSelection();
     Notify(i, 0, added);

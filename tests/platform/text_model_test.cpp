@@ -305,14 +305,16 @@ TEST(TextModel, RandomEditsMatchAPlainString) {
         const int op = step % 25 == 0 || step % 40 == 0 ? 5 : pick(7);
         if (op == 0) {  // Put
             const int i = pick(rows);
-            std::string s = random_text(3);
-            m.Put(i, s);
+            const int own = pick(4) == 0 ? pick(rows) : -1;  // sometimes a view of one of its own rows
+            std::string s = own >= 0 ? std::string(m.Line(own)) : random_text(3);
+            m.Put(i, own >= 0 ? m.Line(own) : std::string_view(s));
             const size_t a = Reference::RowStart(breaks, i), e = ref.RowEnd(breaks, i);
             ref.text.replace(a, e - a, s);
         } else if (op == 1) {  // Insert
             const int i = pick(rows + 1);
-            std::string s = random_text(3);
-            m.Insert(i, s);
+            const int own = pick(4) == 0 ? pick(rows) : -1;
+            std::string s = own >= 0 ? std::string(m.Line(own)) : random_text(3);
+            m.Insert(i, own >= 0 ? m.Line(own) : std::string_view(s));
             if (i < rows) ref.text.insert(Reference::RowStart(breaks, i), s + "\r\n");
             else ref.text += "\r\n" + s;
         } else if (op == 2 || op == 3) {  // Delete, sometimes a run of them
