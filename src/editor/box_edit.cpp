@@ -26,8 +26,10 @@ void ReplaceRows(platform::TextModel& memo, int first, int last, std::string_vie
     memo.Replace(from, to - from, rows);
 }
 
-// Fills `work` with the box's rows and copies it whole to the clipboard; with `cut` (the memo itself),
-// also takes the box's bytes out of the memo's lines.
+// Empties `work` and puts the box's rows on the clipboard; with `cut` (the memo itself), also takes
+// the box's bytes out of the memo's lines. The rows go to the clipboard in one piece rather than
+// through `work`, which nothing reads afterwards; splitting them into its rows only to join them again
+// would cost more than the box itself.
 bool Transfer(const platform::TextModel& memo, const TBox& box, platform::TextModel& work,
               platform::Clipboard& clipboard, platform::TextModel* cut) {
     work.Clear();
@@ -58,9 +60,7 @@ bool Transfer(const platform::TextModel& memo, const TBox& box, platform::TextMo
     }
     if (rewrite) ReplaceRows(*cut, first, last, rewritten);
     if (cut != nullptr) cut->SetModified(true);
-    work.SetText(text);
-    work.SelectAll();
-    work.CopyToClipboard(clipboard);
+    clipboard.SetText(text);
     return true;
 }
 

@@ -2,8 +2,8 @@
 //
 // A box is the byte columns StartCol to EndCol - 1 of the lines StartLine to EndLine, all counted
 // from 0; its width is EndCol - StartCol, and a width of 0 is a valid box. Columns count bytes, so a
-// box edge may fall inside a double-byte character. Text goes to and from the clipboard through the
-// hidden scratch memo `work`, whose text is split into lines at CR LF only.
+// box edge may fall inside a double-byte character. Every command empties the hidden scratch memo
+// `work`; a paste splits the clipboard's text into lines there, at CR LF only.
 //
 // Lines at or past the memo's line count read as empty and are never written: a paste that reaches
 // past the end appends its rows after the last line instead.
@@ -36,9 +36,9 @@ std::string StartCornerStatus(const TBox& box);
 // "startline,startcol : endline,endcol" with lines from 1 and columns from 0 ("3,0 : 5,12").
 std::string CornersStatus(const TBox& box);
 
-// Box copy: empties `work`; for a valid box fills it with one row per line of the box (the line's
-// bytes from StartCol on, at most Width() of them, padded with blanks to Width()) and copies it whole
-// to the clipboard, every row followed by CR LF. An invalid box leaves the clipboard as it was.
+// Box copy: empties `work`; for a valid box puts one row per line of the box on the clipboard (the
+// line's bytes from StartCol on, at most Width() of them, padded with blanks to Width()), every row
+// followed by CR LF. An invalid box leaves the clipboard as it was.
 // Returns whether the clipboard was written.
 bool BoxCopy(const platform::TextModel& memo, const TBox& box, platform::TextModel& work,
              platform::Clipboard& clipboard);

@@ -2,13 +2,17 @@
 
 namespace editor {
 
-std::string ExchangeLine(std::string_view line, std::string_view delimiter, std::string_view end_text) {
+namespace {
+
+// Appends the exchanged line to `out` (see ExchangeLine).
+void AppendExchanged(std::string& out, std::string_view line, std::string_view delimiter, std::string_view end_text) {
     const size_t d = line.find(delimiter);
-    if (delimiter.empty() || d == std::string_view::npos) return std::string(line);
+    if (delimiter.empty() || d == std::string_view::npos) {
+        out.append(line);
+        return;
+    }
     const size_t after = d + delimiter.size();
     const size_t e = end_text.empty() ? std::string_view::npos : line.find(end_text);
-    std::string out;
-    out.reserve(line.size());
     if (e == std::string_view::npos) {
         out.append(line.substr(after));
         out.append(delimiter);
@@ -20,8 +24,16 @@ std::string ExchangeLine(std::string_view line, std::string_view delimiter, std:
         out.append(line.substr(e));
     } else {
         // The end text starts before the delimiter ends: nothing to exchange.
-        out.assign(line);
+        out.append(line);
     }
+}
+
+}  // namespace
+
+std::string ExchangeLine(std::string_view line, std::string_view delimiter, std::string_view end_text) {
+    std::string out;
+    out.reserve(line.size());
+    AppendExchanged(out, line, delimiter, end_text);
     return out;
 }
 
@@ -35,25 +47,25 @@ std::string StringExchange(const platform::TextModel* memo, std::string& delimit
     end_text = choice->end_text;
     if (delimiter.empty()) return std::string(msg::kNoDelimiter);
 
+    // The selection goes to the clipboard (none leaves the clipboard's earlier text there), and the
+    // clipboard's lines are exchanged into one new text in a single pass. The scratch memo is
+    // emptied; nothing reads it afterwards.
     work.Clear();
     memo->CopyToClipboard(clipboard);
-    work.PasteFromClipboard(clipboard);
-    // The lines are rewritten into one new text, so a long selection costs one pass.
+    const std::string text = clipboard.GetText();
+    if (text.empty()) return {};
     std::string exchanged;
-    exchanged.reserve(static_cast<size_t>(work.Length()));
-    const int rows = work.RowCount();
-    for (int i = 0; i < rows; ++i) {
-        if (i > 0) exchanged.append("\r\n");
-        const std::string_view line = work.Line(i);
-        if (line.find(delimiter) == std::string_view::npos) {
-            exchanged.append(line);
-        } else {
-            exchanged.append(ExchangeLine(line, delimiter, end_text));
-        }
+    exchanged.reserve(text.size());
+    const std::string_view all(text);
+    for (size_t pos = 0;;) {
+        const size_t brk = all.find("\r\n", pos);
+        const std::string_view line = all.substr(pos, brk == std::string_view::npos ? std::string_view::npos : brk - pos);
+        AppendExchanged(exchanged, line, delimiter, end_text);
+        if (brk == std::string_view::npos) break;
+        exchanged.append("\r\n");
+        pos = brk + 2;
     }
-    work.SetText(exchanged);
-    work.SelectAll();
-    work.CopyToClipboard(clipboard);
+    clipboard.SetText(exchanged);
     return {};
 }
 

@@ -34,9 +34,9 @@ struct ExchangeChoice {
 
 // The command on the active memo (null: no tab, nothing happens). `ask` shows the dialog filled with
 // the stored delimiter and end text; nothing when it was closed without OK. The answers are stored
-// back into `delimiter` and `end_text` (also when empty). With a delimiter, the memo's selection is
-// copied to the clipboard (no selection leaves the clipboard's earlier text), that text is pasted
-// into `work`, each of its lines is exchanged and the whole of `work` is copied to the clipboard.
+// back into `delimiter` and `end_text` (also when empty). With a delimiter, `work` is emptied, the
+// memo's selection is copied to the clipboard (no selection leaves the clipboard's earlier text),
+// and that text, each of its lines exchanged and its line breaks kept, goes back to the clipboard.
 // Returns the message for the status panel: empty, or the error of an empty delimiter.
 std::string StringExchange(const platform::TextModel* memo, std::string& delimiter, std::string& end_text,
                            platform::TextModel& work, platform::Clipboard& clipboard,

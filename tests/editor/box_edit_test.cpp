@@ -101,8 +101,7 @@ TEST(BoxCopyTest, RowsPaddedToTheWidth) {
         EXPECT_EQ(clipboard.GetText(), c.clipboard);
         EXPECT_EQ(memo.Text(), text);
         EXPECT_FALSE(memo.Modified());
-        // Work is emptied by every copy and holds the rows of a valid one.
-        EXPECT_EQ(work.Text(), c.clipboard == kUntouched ? "" : c.clipboard);
+        EXPECT_EQ(work.Text(), "");  // emptied by every copy
     }
 }
 

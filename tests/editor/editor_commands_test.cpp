@@ -109,7 +109,6 @@ TEST_F(EditorCommandsTest, CornersTakenInOneTabServeAnother) {
     EXPECT_EQ(Memo(1).Text(), "abfgh\r\nABFGH\r\n");
     EXPECT_TRUE(Memo(1).Modified());
     EXPECT_EQ(Memo(0).Text(), "0123456789\r\n0123456789\r\n");
-    EXPECT_EQ(m.Work.Text(), "cde\r\nCDE\r\n");
 }
 
 TEST_F(EditorCommandsTest, MouseUpOverAMemoEndsATabDrag) {
