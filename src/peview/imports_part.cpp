@@ -1,5 +1,7 @@
 #include "peview/imports_part.h"
 
+#include <unordered_set>
+
 #include "peview/common.h"
 #include "platform/format.h"
 
@@ -133,16 +135,24 @@ void TImportsPart::BuildSlotIndex() {
     const auto remaining = static_cast<int32_t>(remaining_u);
     const uint32_t image_base = nt.ImageBase();
     int64_t cursor = off;
+    // A descriptor whose name table and slots repeat an earlier descriptor's can add nothing: its
+    // slots are taken already and its walk would stop where the earlier one did. Skipping it keeps
+    // a file of many descriptors over one long table from costing descriptors x table length.
+    std::unordered_set<uint64_t> walked;
     for (;;) {
         const Descriptor d = ReadDescriptor(f, cursor);
         cursor += kDescriptorSize;
         if (IsEnd(d)) return;
         const auto name = static_cast<int32_t>(d.Name - rva);
         if (name > remaining) return;
-        const std::string base = BaseName(SafeName(f.CString(int64_t{off} + name, 256)));
         uint32_t slot = image_base + d.FirstThunk;
         const uint32_t table = d.OriginalFirstThunk != 0 ? d.OriginalFirstThunk : d.FirstThunk;
         if (table == 0) continue;
+        if (!walked.insert(uint64_t{table} << 32 | d.FirstThunk).second) {
+            if (cursor >= f.Size()) return;
+            continue;
+        }
+        const std::string base = BaseName(SafeName(f.CString(int64_t{off} + name, 256)));
         int64_t at = int64_t{off} + static_cast<int32_t>(table - rva);
         for (;; at += 4, slot += 4) {
             const uint32_t thunk = f.Dword(at);

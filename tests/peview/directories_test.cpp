@@ -272,6 +272,12 @@ TEST(Imports, IndexAnswersAsTheWalkDoes) {
         for (int n = 0; n < 4; ++n) b[0x600 + rng() % 0xE0] = static_cast<char>(rng() % 4 == 0 ? 0 : rng());
         files.push_back(b);
     }
+    // Copies whose later descriptors repeat the first one (the index passes repeats over).
+    for (int k = 1; k <= 2; ++k) {
+        std::string b = basic;
+        b.replace(0x600 + 20 * k, 20, basic.substr(0x600, 20));
+        files.push_back(b);
+    }
     for (size_t i = 0; i < files.size(); ++i) {
         auto cv = Open(files[i]);
         if (!cv->IsPe()) continue;
