@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "platform/format.h"
+
 
 namespace peview {
 
@@ -29,7 +31,12 @@ bool TFileBytes::LoadFromFile(const std::string& path, std::string* error) {
         return fail("cannot read");
     }
     const auto size = static_cast<size_t>(st.st_size);
-    std::unique_ptr<uint8_t[]> data(new uint8_t[size ? size : 1]);
+    std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[size ? size : 1]);
+    if (!data) {  // a file larger than the memory we can have is a failed open, not a crash
+        ::close(fd);
+        errno = ENOMEM;
+        return fail("cannot read");
+    }
     size_t done = 0;
     while (done < size) {
         const ssize_t got = ::read(fd, data.get() + done, size - done);
