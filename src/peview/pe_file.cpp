@@ -10,7 +10,6 @@
 
 #include "platform/format.h"
 
-
 namespace peview {
 
 using platform::Format;
