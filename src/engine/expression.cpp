@@ -45,11 +45,11 @@ bool TExpression::Compare(std::string_view t, int32_t& p, int32_t& v) {
     if (first != '<' && first != '>' && first != '=') return true;
     // Two-byte operators first.
     static constexpr struct {
-        const char* op;
+        std::string_view op;
         int kind;  // 0 >=, 1 <>, 2 <=, 3 >, 4 =, 5 <
     } kOps[] = {{">=", 0}, {"=>", 0}, {"<>", 1}, {"<=", 2}, {"=<", 2}, {">", 3}, {"=", 4}, {"<", 5}};
     for (const auto& op : kOps) {
-        const std::string_view o(op.op);
+        const std::string_view o = op.op;
         if (!MatchAt(t, p, o)) continue;
         p += static_cast<int32_t>(o.size());
         int32_t w = 0;
@@ -211,10 +211,9 @@ bool TExpression::LengthFunc(std::string_view t, int32_t& p, int32_t& v) {
 }
 
 bool TExpression::VariableFactor(std::string_view t, int32_t& p, int32_t& v) {
-    std::string name;
-    ReadName(t, p, name);
+    const std::string_view name = ReadName(t, p);
     if (ByteAt(t, p) != '[') {
-        if (!Variables.GetValue(name, 0, v)) return Fail("variable String " + name + " Error");
+        if (!Variables.GetValue(name, 0, v)) return Fail("variable String " + std::string(name) + " Error");
         return true;
     }
     ++p;
@@ -223,7 +222,7 @@ bool TExpression::VariableFactor(std::string_view t, int32_t& p, int32_t& v) {
     index = Abs32(index);
     if (ByteAt(t, p) != ']') return Fail("Array \"]\" Error");
     ++p;
-    if (!Variables.GetValue(name, index, v)) return Fail("Variable " + name + " NoValue Error");
+    if (!Variables.GetValue(name, index, v)) return Fail("Variable " + std::string(name) + " NoValue Error");
     return true;
 }
 

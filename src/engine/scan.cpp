@@ -1,17 +1,25 @@
 #include "engine/scan.h"
 
 #include <algorithm>
+#include <array>
 
 namespace engine {
 
 namespace {
 
-bool IsDigitByte(int b) { return b >= '0' && b <= '9'; }
+constexpr bool IsDigitByte(int b) { return b >= '0' && b <= '9'; }
 
-bool IsNameByte(int b) {
-    return b == '.' || IsDigitByte(b) || (b >= 'A' && b <= 'Z') || b == '^' || b == '_' ||
-           (b >= 'a' && b <= 'z') || b == '~';
-}
+// The bytes of a name, as a table: names are read byte by byte in every expression.
+constexpr std::array<bool, 256> kNameBytes = [] {
+    std::array<bool, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+        t[static_cast<size_t>(b)] = b == '.' || IsDigitByte(b) || (b >= 'A' && b <= 'Z') || b == '^' || b == '_' ||
+                                    (b >= 'a' && b <= 'z') || b == '~';
+    }
+    return t;
+}();
+
+bool IsNameByte(int b) { return b >= 0 && kNameBytes[static_cast<size_t>(b)]; }
 
 }  // namespace
 
@@ -47,13 +55,22 @@ int32_t ReadNumber(std::string_view text, int32_t& pos) {
     int64_t value = 0;
     bool fits = true;
     bool any = false;
-    while (IsDigitByte(ByteAt(text, pos))) {
+    const auto add = [&](int digit) {
         any = true;
         if (fits) {
-            value = value * 10 + (ByteAt(text, pos) - '0');
+            value = value * 10 + digit;
             if (value > 2147483647) fits = false;
         }
+    };
+    // Positions below 1 read the first byte, each of them once.
+    while (pos < 1 && IsDigitByte(ByteAt(text, pos))) {
+        add(ByteAt(text, pos) - '0');
         ++pos;
+    }
+    if (pos >= 1) {
+        size_t i = static_cast<size_t>(pos) - 1;
+        for (; i < text.size() && IsDigitByte(static_cast<unsigned char>(text[i])); ++i) add(text[i] - '0');
+        pos = static_cast<int32_t>(i) + 1;
     }
     if (!any || !fits) return 0;
     return static_cast<int32_t>(value);
@@ -77,10 +94,12 @@ int CharCode(std::string_view text) {
 
 std::string_view ReadName(std::string_view text, int32_t& pos) {
     if (pos < 1) pos = 1;
-    const int32_t start = pos;
-    while (IsNameByte(ByteAt(text, pos))) ++pos;
-    const size_t from = std::min(static_cast<size_t>(start) - 1, text.size());
-    return text.substr(from, static_cast<size_t>(pos - start));
+    const size_t from = static_cast<size_t>(pos) - 1;
+    if (from >= text.size()) return {};
+    size_t i = from;
+    while (i < text.size() && IsNameByte(static_cast<unsigned char>(text[i]))) ++i;
+    pos = static_cast<int32_t>(i) + 1;
+    return text.substr(from, i - from);
 }
 
 void ReadName(std::string_view text, int32_t& pos, std::string& name) { name.assign(ReadName(text, pos)); }

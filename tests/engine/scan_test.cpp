@@ -58,6 +58,16 @@ TEST(Scan, ReadNumber) {
         EXPECT_EQ(ReadNumber(c.text, pos), c.value);
         EXPECT_EQ(pos, c.end);
     }
+    // Starting below 1 reads the first byte once per position; past the end reads nothing.
+    const struct {
+        const char* text;
+        int32_t start, value, end;
+    } starts[] = {{"12x", 0, 112, 3}, {"12x", -1, 1112, 3}, {"x1", 0, 0, 0}, {"12", 3, 0, 3}, {"12", 7, 0, 7}};
+    for (const auto& c : starts) {
+        int32_t pos = c.start;
+        EXPECT_EQ(ReadNumber(c.text, pos), c.value) << c.text << " from " << c.start;
+        EXPECT_EQ(pos, c.end) << c.text << " from " << c.start;
+    }
 }
 
 TEST(Scan, ClassesAndCharCode) {
@@ -93,6 +103,17 @@ TEST(Scan, ReadName) {
         ReadName(c.text, pos, name);
         EXPECT_EQ(name, c.name);
         EXPECT_EQ(pos, c.end);
+    }
+    const struct {
+        const char* text;
+        int32_t start;
+        const char* name;
+        int32_t end;
+    } starts[] = {{"ab c", 0, "ab", 3}, {"ab", 2, "b", 3}, {"ab", 3, "", 3}, {"ab", 9, "", 9}};
+    for (const auto& c : starts) {
+        int32_t pos = c.start;
+        EXPECT_EQ(ReadName(c.text, pos), c.name) << c.text << " from " << c.start;
+        EXPECT_EQ(pos, c.end) << c.text << " from " << c.start;
     }
 }
 
