@@ -73,7 +73,7 @@ std::string ExtractFileDir(std::string_view path) {
 }
 
 // Decoded first, so that the second byte of a double-byte character is never taken for a "\".
-std::string NativePath(std::string_view path) { return platform::ToNativePath(platform::cp932::ToUtf8(path)); }
+std::string NativePath(std::string_view path) { return platform::ToNativePath(path); }
 
 bool FileExists(std::string_view path) {
     std::error_code ec;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <climits>
 
+#include "platform/cp932.h"
+
 namespace platform {
 namespace {
 
@@ -17,12 +19,26 @@ bool HasDrive(std::string_view path) {
            ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
+// A code page 932 lead byte with a trail byte after it: the pair is one character, and a "\" (0x5C)
+// in the trail position (as in "表", 0x95 0x5C) is no separator.
+bool IsPairAt(std::string_view s, size_t i) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if (!((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) || i + 1 >= s.size()) return false;
+    const auto trail = static_cast<unsigned char>(s[i + 1]);
+    return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC);
+}
+
 // Index just after the path's folder part: after its last separator, or after a drive prefix.
 size_t NameStart(std::string_view path) {
-    for (size_t i = path.size(); i > 0; --i) {
-        if (IsSeparator(path[i - 1])) return i;
+    size_t start = HasDrive(path) ? 2 : 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (IsPairAt(path, i)) {
+            ++i;
+        } else if (IsSeparator(path[i])) {
+            start = i + 1;
+        }
     }
-    return HasDrive(path) ? 2 : 0;
+    return start;
 }
 
 // Index of the file name's extension dot, or npos.
@@ -44,7 +60,7 @@ std::string FindProgramFolder() {
     const std::string exe(buf, static_cast<size_t>(n));
     const size_t slash = exe.rfind('/');
     if (slash == std::string::npos) return ".";
-    return slash == 0 ? std::string("/") : exe.substr(0, slash);
+    return slash == 0 ? std::string("/") : cp932::FromUtf8(exe.substr(0, slash));
 }
 
 }  // namespace
@@ -57,10 +73,14 @@ const std::string& ProgramFolder() {
 std::string ToNativePath(std::string_view path) {
     if (HasDrive(path)) path.remove_prefix(2);
     std::string out(path);
-    for (char& c : out) {
-        if (c == '\\') c = '/';
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (IsPairAt(out, i)) {
+            ++i;
+        } else if (out[i] == '\\') {
+            out[i] = '/';
+        }
     }
-    return out;
+    return cp932::ToUtf8(out);
 }
 
 bool FileExists(std::string_view path) {

@@ -13,10 +13,13 @@
 
 namespace platform {
 
-// The folder of the running program file, without a trailing separator.
+// The folder of the running program file, without a trailing separator, in code page 932 like every
+// path the programs compose.
 const std::string& ProgramFolder();
 
-// "\" to "/", drive prefix dropped; nothing else changes.
+// The file system's name for a path: "\" to "/" (never the second byte of a double-byte
+// character), drive prefix dropped, and the code page 932 bytes turned into the file system's UTF-8
+// (losslessly: bytes without a character of their own travel as private-use characters).
 std::string ToNativePath(std::string_view path);
 
 // True only for a regular file (a folder or a device never counts); symbolic links are followed.

@@ -30,6 +30,9 @@ TEST(Paths, SplittingAndChanging) {
         {"a.b.c", "", "a.b.c", ".c", "a.b.map"},                        // the last dot counts
         {"name", "", "name", "", "name.map"},
         {"", "", "", "", ".map"},
+        // "\x95\x5C" is one character (a kanji whose second byte is 0x5C), never a separator
+        {"C:\\d\\\x95\x5C.txt", "C:\\d\\", "\x95\x5C.txt", ".txt", "C:\\d\\\x95\x5C.map"},
+        {"\x95\x5C", "", "\x95\x5C", "", "\x95\x5C.map"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ExtractFilePath(c.path), c.dir) << c.path;
@@ -51,6 +54,9 @@ TEST(Paths, NativeForm) {
         {"C:", ""},
         {"Script\\a.txt", "Script/a.txt"},              // relative stays relative
         {"/already/native", "/already/native"},
+        {"\x95\x5C\\a", "\xE8\xA1\xA8/a"},                  // code page 932 to UTF-8; the trail 0x5C stays
+        {"\x82\xA0.txt", "\xE3\x81\x82.txt"},                 // "あ.txt"
+        {"\xFF", "\xEF\x9F\xBF"},                              // a byte without a character: U+F7FF
     };
     for (const auto& c : cases) EXPECT_EQ(ToNativePath(c.path), c.native) << c.path;
 }

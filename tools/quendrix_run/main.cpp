@@ -92,7 +92,9 @@ int main(int argc, char** argv) {
         !load("--answers", [&](const std::string& b) { host.SetAnswers(b); })) {
         return 2;
     }
-    eng.RootPath = opts.count("--root") ? opts["--root"] : engine::FolderOf(script);
+    // The engine's paths are code page 932, as scripts write them; the command line is UTF-8.
+    script = platform::cp932::FromUtf8(script);
+    eng.RootPath = opts.count("--root") ? platform::cp932::FromUtf8(opts["--root"]) : engine::FolderOf(script);
     if (eng.RootPath.empty()) eng.RootPath = ".";
     host.SetExecScript(script);
 

@@ -40,8 +40,8 @@ QtShell::Action QtShell::Decide(std::string_view file, std::string_view paramete
     if (info.isFile() && info.isExecutable()) {
         a.kind = Action::kStart;
         a.target = info.absoluteFilePath();
-        // the same bytes as the receiving program's argument, as file names are handed over
-        if (!parameters.empty()) a.arguments << QFile::decodeName(QByteArray(parameters.data(), static_cast<qsizetype>(parameters.size())));
+        // code page 932 here, Unicode on the command line; the receiving program encodes it back
+        if (!parameters.empty()) a.arguments << FromBytes(parameters);
         return a;
     }
     a.kind = Action::kOpenUrl;
