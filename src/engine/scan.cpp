@@ -68,9 +68,19 @@ int32_t ReadNumber(std::string_view text, int32_t& pos) {
         ++pos;
     }
     if (pos >= 1) {
-        size_t i = static_cast<size_t>(pos) - 1;
-        for (; i < text.size() && IsDigitByte(static_cast<unsigned char>(text[i])); ++i) add(text[i] - '0');
+        const size_t from = static_cast<size_t>(pos) - 1;
+        size_t i = from;
+        // Once past the 32-bit range the value stops growing, so it never leaves 64 bits.
+        uint64_t run = static_cast<uint64_t>(value);
+        for (; i < text.size() && IsDigitByte(static_cast<unsigned char>(text[i])); ++i) {
+            if (run <= 2147483647u) run = run * 10 + static_cast<uint64_t>(text[i] - '0');
+        }
         pos = static_cast<int32_t>(i) + 1;
+        if (i > from) {
+            any = true;
+            fits = fits && run <= 2147483647u;
+            value = static_cast<int64_t>(run);
+        }
     }
     if (!any || !fits) return 0;
     return static_cast<int32_t>(value);

@@ -84,6 +84,14 @@ private:
         for (const char c : name) h = h * 31 + static_cast<unsigned char>(c);
         return (h ^ (h >> 7)) & (kRecent - 1);
     }
+    // Names are a few bytes long: a plain loop beats a library call here.
+    static bool SameName(const std::string& a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < b.size(); ++i) {
+            if (a[i] != b[i]) return false;
+        }
+        return true;
+    }
     void Remember(const std::string& name, int32_t index, V* value) const {
         recent_[SlotOf(name, index)] = Recent{&name, index, value};
     }
@@ -91,7 +99,7 @@ private:
 
     V* Locate(std::string_view name, int32_t index) const {
         Recent& r = recent_[SlotOf(name, index)];
-        if (r.value != nullptr && r.index == index && *r.name == name) return r.value;
+        if (r.value != nullptr && r.index == index && SameName(*r.name, name)) return r.value;
         auto it = names_.find(name);
         if (it == names_.end()) return nullptr;
         auto el = it->second.find(index);
