@@ -11,6 +11,7 @@
 namespace engine {
 
 using textops::Before;
+using textops::ColumnOffset;
 using textops::FindFrom;
 using textops::LineOf;
 using textops::RestFrom;
@@ -50,14 +51,20 @@ bool TScriptEngine::TwoStringArgs(std::string& a, std::string& b) {
 }
 
 void TScriptEngine::CmdInsert() {
-    std::string s;
+    // Insert runs once per line in a conversion loop: the new line is built in a buffer that
+    // lives as long as the engine, around the inserted text.
+    std::string& s = insertLine_;
     if (!ExpectOpen() || !ArgString(s) || !ExpectClose()) return;
     TTextPos& cur = OutputCursor;
     if (IsLineOver(cur.Line, kOutput)) return ErrorLine("Line Over Error >");
     platform::TextModel& out = Pane(kOutput);
     const std::string_view line = LineOf(out, cur.Line);
-    WriteLine(out, cur.Line, Spliced(line, cur.Column, 0, s));
-    cur.Column = WrapAdd(cur.Column, static_cast<int32_t>(s.size()));
+    const auto inserted = static_cast<int32_t>(s.size());
+    const size_t cut = ColumnOffset(line, cur.Column);
+    s.insert(0, line.substr(0, cut));
+    s.append(line.substr(cut));
+    WriteLine(out, cur.Line, s);
+    cur.Column = WrapAdd(cur.Column, inserted);
 }
 
 void TScriptEngine::CmdDelete() {

@@ -446,6 +446,7 @@ private:
 
     TEngineHost& host_;
     platform::MessageClock clock_;
+    std::string insertLine_;  // Insert's new line, kept to reuse its buffer
 };
 
 }  // namespace engine
