@@ -51,25 +51,18 @@ std::string_view FilterExtension(int filter_index) {
     return kExtensions[filter_index - 1];
 }
 
-std::string ChangeFileExt(std::string_view name, std::string_view ext) {
-    const size_t slash = name.find_last_of('/');
-    const size_t dot = name.find_last_of('.');
-    std::string out(name);
-    if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) out.resize(dot);
-    out += ext;
-    return out;
-}
+// Both "\" and "/" separate folders here, and a drive prefix ends the folder part: paths arrive in
+// the programs' own form (program folder + "\Script\...") as well as from the file dialogs.
+std::string ChangeFileExt(std::string_view name, std::string_view ext) { return platform::ChangeFileExt(name, ext); }
 
-std::string ExtractFileName(std::string_view path) {
-    const size_t slash = path.find_last_of('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
+std::string ExtractFileName(std::string_view path) { return platform::ExtractFileName(path); }
 
 std::string ExtractFileDir(std::string_view path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string_view::npos) return {};
-    if (slash == 0) return "/";
-    return std::string(path.substr(0, slash));
+    std::string dir = platform::ExtractFilePath(path);
+    // The trailing separator goes, except the one of a root ("/", "C:\").
+    const bool root = dir.size() == 1 || (dir.size() == 3 && dir[1] == ':');
+    if (!dir.empty() && !root && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+    return dir;
 }
 
 // Decoded first, so that the second byte of a double-byte character is never taken for a "\".

@@ -88,6 +88,17 @@ TEST_F(EditorModelTest, CommandLineOpensEveryExistingFile) {
     EXPECT_EQ(Model().PageControl1.Tab(2).Path(), a);
 }
 
+TEST_F(EditorModelTest, PathWithBackslashFoldersIsCaptionedWithItsFileName) {
+    // The workbench hands over script paths built as program folder + "\Script\..." (Windows form).
+    fs::create_directory(dir / "Script");
+    Write("Script/start.txt", "x");
+    const std::string path = dir.string() + "\\Script\\start.txt";
+    StartWith({path}, false);
+    ASSERT_EQ(Model().PageControl1.Count(), 1);
+    EXPECT_EQ(Model().PageControl1.Tab(0).Caption(), "start.txt");
+    EXPECT_EQ(Model().PageControl1.Tab(0).Path(), path);
+}
+
 TEST_F(EditorModelTest, PathWithBlanksIsOneArgument) {
     const std::string a = Write("my notes.txt", "x");
     StartWith({a}, false);
@@ -516,6 +527,12 @@ TEST(DocumentFilesTest, NamesAndExtensions) {
     EXPECT_EQ(ExtractFileName("/d/\x95\x5c.txt"), "\x95\x5c.txt");  // 表.txt: its second byte is no separator
     EXPECT_EQ(ChangeFileExt("/a.b/c", ".txt"), "/a.b/c.txt");
     EXPECT_EQ(ChangeFileExt("/a/c.x.bak", ".txt"), "/a/c.x.txt");
+    // Paths composed the programs' way ("\\" folders, a drive) split the same way.
+    EXPECT_EQ(ExtractFileName("C:\\dir\\b.txt"), "b.txt");
+    EXPECT_EQ(ExtractFileName("/bin\\Script\\start.txt"), "start.txt");
+    EXPECT_EQ(ExtractFileDir("C:\\dir\\b.txt"), "C:\\dir");
+    EXPECT_EQ(ExtractFileDir("C:\\b.txt"), "C:\\");
+    EXPECT_EQ(ChangeFileExt("C:\\a.b\\c", ".txt"), "C:\\a.b\\c.txt");
     EXPECT_EQ(FilterExtension(0), "");
     EXPECT_EQ(FilterExtension(15), "");
     EXPECT_EQ(FilterExtension(13), ".php");
