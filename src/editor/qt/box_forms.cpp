@@ -47,6 +47,9 @@ TFixedStringForm::TFixedStringForm(QWidget* parent) : QDialog(parent, Qt::Dialog
     SpinEdit1->setObjectName("SpinEdit1");
     SpinEdit1->setRange(0, 100);
     SpinEdit1->setValue(0);
+    // A count field left without a number is read as 0 (the nearest value to zero in the range),
+    // not as the last number it held.
+    SpinEdit1->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     OkButton = MakeButton(this, "OK", "OkButton", QDialog::Accepted);
     OkButton->setDefault(true);
 

@@ -581,6 +581,8 @@ void TMainForm::AddSearchWord(const std::string& word) { SrchWordGetForm->ComboB
 std::optional<FixedStringChoice> TMainForm::AskFixedString(const std::string& text) {
     FixedStringForm->Edit1->setText(ToQ(text));
     if (FixedStringForm->exec() != QDialog::Accepted) return std::nullopt;
+    // The count as it stands in the field, also when OK was pressed without leaving it.
+    FixedStringForm->SpinEdit1->interpretText();
     return FixedStringChoice{FromQ(FixedStringForm->Edit1->text()), FixedStringForm->SpinEdit1->value()};
 }
 

@@ -210,6 +210,15 @@ private slots:
         });
         form->Item("SquareString")->trigger();
         QCOMPARE(Memo(*form, 0).Text(), std::string("#abc\r\n#d\r\n#efgh\r\nij\r\n"));
+
+        // A count field left without a number counts as 0: nothing is pasted.
+        WhenModalIs<editor::TFixedStringForm>([](editor::TFixedStringForm* f) {
+            QCOMPARE(f->SpinEdit1->value(), 3);
+            f->SpinEdit1->findChild<QLineEdit*>()->clear();
+            f->OkButton->click();
+        });
+        form->Item("SquareString")->trigger();
+        QCOMPARE(Memo(*form, 0).Text(), std::string("#abc\r\n#d\r\n#efgh\r\nij\r\n"));
     }
 
     void stringExchangeDialog() {
