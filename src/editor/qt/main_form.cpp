@@ -576,7 +576,12 @@ int TMainForm::ConfirmReplace(const std::string& question) {
     return CheckForm->Ask(ToQ(question));
 }
 
-void TMainForm::AddSearchWord(const std::string& word) { SrchWordGetForm->ComboBox1->addItem(ToQ(word)); }
+void TMainForm::AddSearchWord(const std::string& word) {
+    // The box keeps its text: the first item added to an empty list would otherwise become it.
+    const QString text = SrchWordGetForm->ComboBox1->currentText();
+    SrchWordGetForm->ComboBox1->addItem(ToQ(word));
+    SrchWordGetForm->ComboBox1->setEditText(text);
+}
 
 std::optional<FixedStringChoice> TMainForm::AskFixedString(const std::string& text) {
     FixedStringForm->Edit1->setText(ToQ(text));

@@ -243,6 +243,18 @@ private slots:
         QCOMPARE(f->ComboBox1->currentText(), QString());
     }
 
+    void addingAWordKeepsTheSearchText() {
+        // The drop-down list grows; the text in the box stays what it was, also for the first word.
+        const QString a = Write("k.txt", "word one\r\n");
+        auto form = Start({a}, false);
+        editor::TSrchWordGetForm* f = form->SrchWordGetForm;
+        f->ComboBox1->setEditText("typed");
+        form->Model().PageControl1.Active()->Memo()->Select(0, 4);
+        form->Item("AddStringMenu")->trigger();
+        QCOMPARE(f->ComboBox1->count(), 1);
+        QCOMPARE(f->ComboBox1->currentText(), QString("typed"));
+    }
+
     void helpAndAbout() {
         auto form = Start({}, false);
         std::unique_ptr<platform::ModalAnswer> answer(platform::ModalAnswer::Button("Cancel"));
