@@ -77,7 +77,8 @@ void TScriptEngine::CmdLastLetter(int sel) {
 }
 
 void TScriptEngine::CmdGetString(int sel, int mode) {
-    std::string delimiters, name;
+    std::string delimiters;
+    std::string_view name;  // in the script line, which nothing below changes
     int32_t index = 0;
     if (!ExpectOpen() || !ArgString(delimiters) || !ExpectComma() || !ArgVar(name, index) || !ExpectClose()) return;
     TTextPos& cur = Cursor(sel);

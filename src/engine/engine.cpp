@@ -335,4 +335,8 @@ bool TScriptEngine::ArgVar(std::string& name, int32_t& index) {
     return ParseVarRef(ScriptLine, TextPtr, index, name);
 }
 
+bool TScriptEngine::ArgVar(std::string_view& name, int32_t& index) {
+    return ParseVarRef(ScriptLine, TextPtr, index, name);
+}
+
 }  // namespace engine

@@ -234,6 +234,8 @@ public:
     bool ArgString(std::string& value);
     bool ArgNum(int32_t& value);
     bool ArgVar(std::string& name, int32_t& index);
+    // The same with the name as a view into ScriptLine, valid until the line changes.
+    bool ArgVar(std::string_view& name, int32_t& index);
     // Message processing from inside loops: clocked, so it never dominates a run.
     void ProcessMessages() { clock_.Tick(); }
     void ProcessMessagesNow() { clock_.Pump(); }
