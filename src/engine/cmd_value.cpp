@@ -6,7 +6,7 @@ namespace engine {
 
 void TScriptEngine::CmdString() {
     std::string value;
-    std::string name;
+    std::string_view name;  // in the script line, which nothing below changes
     int32_t index = 0;
     if (!ExpectOpen() || !ArgString(value) || !ExpectComma() || !ArgVar(name, index) || !ExpectClose()) return;
     StrEval.SetValue(name, index, std::move(value));
@@ -19,7 +19,7 @@ void TScriptEngine::CmdNum() {
         ErrorLineBare("Numerical Error >");
         return;
     }
-    std::string name;
+    std::string_view name;  // in the script line, which nothing below changes
     int32_t index = 0;
     if (!ExpectComma() || !ArgVar(name, index)) return;
     NumEval.SetVariable(name, index, n);  // stored before the closing parenthesis is checked
@@ -31,7 +31,7 @@ void TScriptEngine::CmdNum() {
 }
 
 void TScriptEngine::CmdInc() {
-    std::string name;
+    std::string_view name;  // in the script line, which nothing below changes
     int32_t index = 0;
     if (!ExpectOpen() || !ArgVar(name, index) || !ExpectClose()) return;
     int32_t v = 0;
@@ -43,7 +43,7 @@ void TScriptEngine::CmdInc() {
 }
 
 void TScriptEngine::CmdDec() {
-    std::string name;
+    std::string_view name;  // in the script line, which nothing below changes
     int32_t index = 0;
     if (!ExpectOpen() || !ArgVar(name, index) || !ExpectClose()) return;
     int32_t v = 0;
@@ -61,7 +61,7 @@ void TScriptEngine::CmdStr() {
         ErrorLineBare("Numerical Error >");
         return;
     }
-    std::string name;
+    std::string_view name;  // in the script line, which nothing below changes
     int32_t index = 0;
     if (!ExpectComma() || !ArgVar(name, index) || !ExpectClose()) return;
     StrEval.SetValue(name, index, std::to_string(n));
