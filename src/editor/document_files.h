@@ -22,7 +22,8 @@ inline constexpr std::string_view kFileFilter =
 std::string_view FilterExtension(int filter_index);
 // The name with its extension replaced by ext (".txt"), or ext appended when it has none.
 std::string ChangeFileExt(std::string_view name, std::string_view ext);
-// The file name without its folder, and the folder without the file name (no trailing separator).
+// The file name without its folder, and the folder without the file name (no trailing separator,
+// except a root's: "/", "C:\"). "\" and "/" both separate folders.
 std::string ExtractFileName(std::string_view path);
 std::string ExtractFileDir(std::string_view path);
 

@@ -527,7 +527,7 @@ TEST(DocumentFilesTest, NamesAndExtensions) {
     EXPECT_EQ(ExtractFileName("/d/\x95\x5c.txt"), "\x95\x5c.txt");  // 表.txt: its second byte is no separator
     EXPECT_EQ(ChangeFileExt("/a.b/c", ".txt"), "/a.b/c.txt");
     EXPECT_EQ(ChangeFileExt("/a/c.x.bak", ".txt"), "/a/c.x.txt");
-    // Paths composed the programs' way ("\\" folders, a drive) split the same way.
+    // Paths composed the programs' way ("\" folders, a drive) split the same way.
     EXPECT_EQ(ExtractFileName("C:\\dir\\b.txt"), "b.txt");
     EXPECT_EQ(ExtractFileName("/bin\\Script\\start.txt"), "start.txt");
     EXPECT_EQ(ExtractFileDir("C:\\dir\\b.txt"), "C:\\dir");
