@@ -2,6 +2,7 @@
 // first whose bytes are a prefix of the text at the parse position wins.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -178,55 +179,101 @@ const std::vector<E::KeywordRow> kTable = {
 // the few keywords that share them. A one-byte keyword sits in every bucket of its first byte, and
 // the bucket of the text's end (a first byte with nothing after it) holds only those.
 //
-// A keyword is kept as its bytes in two 64-bit words with a mask over its length; the text at the
-// parse position is read once into two words, padded with zero bytes past its end, so testing an
-// entry is a few word operations. No keyword holds a zero byte, so the padding never matches one.
+// A keyword is kept as its bytes in two 64-bit words, compared under a mask over its length; the
+// text at the parse position is read once into two words, padded with zero bytes past its end, so
+// testing an entry is a few word operations. No keyword holds a zero byte, so the padding never
+// matches one.
 struct Entry {
     std::array<uint64_t, 2> bytes{};
-    std::array<uint64_t, 2> mask{};
-    std::string_view keyword;
     void (*run)(E&) = nullptr;
+    uint16_t row = 0;  // in kTable
+    uint8_t size = 0;
 };
 constexpr size_t kWordBytes = 16;  // no keyword is longer
 constexpr int kTextEnd = 256;      // the "second byte" at the end of the script line
+constexpr size_t kMaxGroups = 48;  // distinct first bytes
+constexpr size_t kMaxEntries = 512;
 
-std::array<uint64_t, 2> Words(const unsigned char (&buf)[kWordBytes]) {
+// The first n bytes (n <= 16) at p as two words, byte i in bits 8 * (i % 8) of word i / 8, the
+// rest zero. Built in registers: going through a byte buffer would make the word loads wait for
+// the byte stores.
+std::array<uint64_t, 2> Words(const char* p, size_t n) {
     std::array<uint64_t, 2> w{};
-    std::memcpy(w.data(), buf, kWordBytes);
+    if constexpr (std::endian::native == std::endian::little) {
+        if (n == kWordBytes) {
+            std::memcpy(&w[0], p, 8);
+            std::memcpy(&w[1], p + 8, 8);
+            return w;
+        }
+        if (n >= 8) {
+            std::memcpy(&w[0], p, 8);
+            for (size_t i = 8; i < n; ++i) w[1] |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * (i - 8));
+            return w;
+        }
+    }
+    for (size_t i = 0; i < n; ++i) w[i / 8] |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * (i % 8));
     return w;
 }
 
-Entry MakeEntry(std::string_view kw, void (*run)(E&)) {
-    unsigned char bytes[kWordBytes] = {};
-    unsigned char mask[kWordBytes] = {};
-    if (kw.empty() || kw.size() > kWordBytes) std::abort();  // the table is fixed: never at run time
-    std::memcpy(bytes, kw.data(), kw.size());
-    std::memset(mask, 0xFF, kw.size());
-    return {Words(bytes), Words(mask), kw, run};
-}
+// The masks over the first n bytes, n = 0 .. 16.
+constexpr std::array<std::array<uint64_t, 2>, kWordBytes + 1> kMasks = [] {
+    std::array<std::array<uint64_t, 2>, kWordBytes + 1> m{};
+    for (size_t n = 0; n <= kWordBytes; ++n) {
+        for (size_t i = 0; i < n; ++i) m[n][i / 8] |= uint64_t{0xFF} << (8 * (i % 8));
+    }
+    return m;
+}();
 
+// All of it in one object of fixed arrays, a few kilobytes: a dispatch follows no pointers, and
+// what it touches stays in the nearest cache while a script streams through large texts. Buckets
+// with the same keywords (a one-byte keyword's, say) share their entries.
 struct Buckets {
-    std::array<uint8_t, 256> group{};            // first byte -> 1 + its group, 0 when no keyword starts so
-    std::vector<std::array<uint16_t, 258>> from;  // per group: bucket b holds entries [from[b], from[b + 1])
-    std::vector<Entry> entries;
+    std::array<uint8_t, 256> group{};                                // first byte -> 1 + its group, 0: none
+    struct Range {
+        uint16_t from = 0;  // entries [from, to)
+        uint16_t to = 0;
+    };
+    std::array<std::array<Range, kTextEnd + 1>, kMaxGroups> buckets{};  // per group, per second byte
+    std::array<Entry, kMaxEntries> entries{};
+    size_t used = 0;
+
     Buckets() {
+        size_t groups = 0;
         for (const auto& row : kTable) {
             const auto first = static_cast<unsigned char>(row.Keyword[0]);
             if (group[first] != 0) continue;
-            from.emplace_back();
-            group[first] = static_cast<uint8_t>(from.size());
-            auto& bounds = from.back();
+            if (groups == kMaxGroups) std::abort();  // the table is fixed: never at run time
+            const size_t g = groups++;
+            group[first] = static_cast<uint8_t>(groups);
+            std::vector<uint16_t> ofGroup;  // its rows in test order
+            for (size_t i = 0; i < kTable.size(); ++i) {
+                if (static_cast<unsigned char>(kTable[i].Keyword[0]) == first) ofGroup.push_back(static_cast<uint16_t>(i));
+            }
+            std::vector<std::pair<std::vector<uint16_t>, size_t>> made;  // rows of a bucket -> its start
             for (int second = 0; second <= kTextEnd; ++second) {
-                bounds[static_cast<size_t>(second)] = static_cast<uint16_t>(entries.size());
-                for (const auto& r : kTable) {
-                    const std::string_view kw = r.Keyword;
-                    if (static_cast<unsigned char>(kw[0]) != first) continue;
+                std::vector<uint16_t> rows;
+                for (const uint16_t i : ofGroup) {
+                    const std::string_view kw = kTable[i].Keyword;
                     if (kw.size() == 1 || (second < kTextEnd && static_cast<unsigned char>(kw[1]) == second)) {
-                        entries.push_back(MakeEntry(kw, r.Run));
+                        rows.push_back(i);
                     }
                 }
+                size_t start = used;
+                const auto same = std::find_if(made.begin(), made.end(), [&](const auto& m) { return m.first == rows; });
+                if (same != made.end()) {
+                    start = same->second;
+                } else {
+                    if (used + rows.size() > kMaxEntries) std::abort();
+                    for (const uint16_t i : rows) {
+                        const std::string_view kw = kTable[i].Keyword;
+                        if (kw.empty() || kw.size() > kWordBytes) std::abort();
+                        entries[used++] = Entry{Words(kw.data(), kw.size()), kTable[i].Run, i, static_cast<uint8_t>(kw.size())};
+                    }
+                    made.emplace_back(rows, start);
+                }
+                buckets[g][static_cast<size_t>(second)] = {static_cast<uint16_t>(start),
+                                                           static_cast<uint16_t>(start + rows.size())};
             }
-            bounds[kTextEnd + 1] = static_cast<uint16_t>(entries.size());
         }
     }
 };
@@ -242,21 +289,16 @@ const Entry* Lookup(std::string_view text, int32_t pos) {
     const size_t start = pos < 1 ? 0 : static_cast<size_t>(pos) - 1;
     if (start >= text.size()) return nullptr;
     const size_t n = std::min(kWordBytes, text.size() - start);
-    unsigned char buf[kWordBytes] = {};
-    if (n == kWordBytes) {
-        std::memcpy(buf, text.data() + start, kWordBytes);  // a fixed size: two plain loads
-    } else {
-        std::memcpy(buf, text.data() + start, n);
-    }
+    const std::array<uint64_t, 2> w = Words(text.data() + start, n);
     const Buckets& b = TheBuckets();
-    const uint8_t g = b.group[buf[0]];
+    const uint8_t g = b.group[w[0] & 0xFF];
     if (g == 0) return nullptr;
-    const auto& bounds = b.from[g - 1u];
-    const size_t bucket = n < 2 ? kTextEnd : buf[1];
-    const std::array<uint64_t, 2> w = Words(buf);
-    for (size_t i = bounds[bucket]; i < bounds[bucket + 1]; ++i) {
+    const size_t bucket = n < 2 ? kTextEnd : static_cast<size_t>((w[0] >> 8) & 0xFF);
+    const auto range = b.buckets[g - 1u][bucket];
+    for (size_t i = range.from; i < range.to; ++i) {
         const Entry& e = b.entries[i];
-        if ((((w[0] ^ e.bytes[0]) & e.mask[0]) | ((w[1] ^ e.bytes[1]) & e.mask[1])) == 0) return &e;
+        const auto& mask = kMasks[e.size];
+        if ((((w[0] ^ e.bytes[0]) & mask[0]) | ((w[1] ^ e.bytes[1]) & mask[1])) == 0) return &e;
     }
     return nullptr;
 }
@@ -267,13 +309,13 @@ const std::vector<E::KeywordRow>& TScriptEngine::KeywordTable() { return kTable;
 
 std::string_view TScriptEngine::KeywordAt(std::string_view text, int32_t pos) {
     const Entry* entry = Lookup(text, pos);
-    return entry ? entry->keyword : std::string_view{};
+    return entry ? std::string_view(kTable[entry->row].Keyword) : std::string_view{};
 }
 
 void TScriptEngine::ExecuteCommand() {
     ++CommandCount;
     if (const Entry* entry = Lookup(ScriptLine, TextPtr)) {
-        TextPtr += static_cast<int32_t>(entry->keyword.size());
+        TextPtr += entry->size;
         entry->run(*this);
         return;
     }
