@@ -71,6 +71,16 @@ const Files& TheFiles() {
     return files;
 }
 
+double engineCpuMsPerRun = 0;
+
+// Processor time of this process (who = RUSAGE_SELF) or of its finished children, in ms.
+double CpuMs(int who) {
+    rusage use{};
+    getrusage(who, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
+           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
+}
+
 void BM_FieldExtraction(benchmark::State& state) {
     const Files& f = TheFiles();
     engine::HeadlessHost host;
@@ -79,14 +89,19 @@ void BM_FieldExtraction(benchmark::State& state) {
     host.Source().SetText(f.sourceText);
     host.SetExecScript(f.fieldScript);
     eng.RootPath = f.dir;
+    double cpu = 0;
     for (auto _ : state) {
         eng.SourceCursor = engine::TTextPos{0, 1};
         eng.OutputCursor = engine::TTextPos{0, 1};
+        const double c0 = CpuMs(RUSAGE_SELF);
         eng.RunCmdClick();
+        cpu += CpuMs(RUSAGE_SELF) - c0;
         // One line per Source line, above the two empty lines that Clear leaves.
         if (host.Output().Count() != kLines + 2) state.SkipWithError("unexpected Output");
     }
     state.SetItemsProcessed(state.iterations() * kLines);
+    engineCpuMsPerRun = cpu / static_cast<double>(state.iterations());
+    state.counters["engine_cpu_ms"] = engineCpuMsPerRun;
 }
 BENCHMARK(BM_FieldExtraction)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -94,20 +109,17 @@ void BM_FieldExtractionGawk(benchmark::State& state) {
     const Files& f = TheFiles();
     // The paths are our own temporary folder's; nothing here comes from outside.
     const std::string command = "gawk -F, '{ print $1 \",\" $3 \",\" $2 }' " + f.source + " > " + f.dir + "/gawk.out";
-    // gawk's own processor time, comparable with the CPU column of the engine runs on a busy machine.
-    const auto childCpu = [] {
-        rusage use{};
-        getrusage(RUSAGE_CHILDREN, &use);
-        return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
-               static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
-    };
-    const double before = childCpu();
+    // gawk's own processor time (with the shell that starts it), comparable with the engine's on a
+    // busy machine.
+    const double before = CpuMs(RUSAGE_CHILDREN);
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) state.SkipWithError("gawk failed");
     }
     state.SetItemsProcessed(state.iterations() * kLines);
-    state.counters["gawk_cpu_ms"] =
-        benchmark::Counter((childCpu() - before) / static_cast<double>(state.iterations()));
+    const double gawkCpuMs = (CpuMs(RUSAGE_CHILDREN) - before) / static_cast<double>(state.iterations());
+    state.counters["gawk_cpu_ms"] = gawkCpuMs;
+    // How many times the engine's processor time gawk's is, for the same job.
+    if (engineCpuMsPerRun > 0 && gawkCpuMs > 0) state.counters["engine/gawk_cpu"] = engineCpuMsPerRun / gawkCpuMs;
 }
 BENCHMARK(BM_FieldExtractionGawk)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "engine/engine.h"
 #include "engine/headless_host.h"
 
@@ -49,6 +51,16 @@ const Files& TheFiles() {
 }
 
 double engineSecondsPerRun = 0;
+double engineCpuSecondsPerRun = 0;
+
+// Processor time of this process (who = RUSAGE_SELF) or of its finished children, in seconds: on
+// a busy machine these compare better than wall-clock times.
+double CpuSeconds(int who) {
+    rusage use{};
+    getrusage(who, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
 
 void BM_ForLoop(benchmark::State& state) {
     const Files& f = TheFiles();
@@ -60,9 +72,12 @@ void BM_ForLoop(benchmark::State& state) {
     uint64_t sentences = 0;
     uint64_t commands = 0;
     double seconds = 0;
+    double cpu = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = CpuSeconds(RUSAGE_SELF);
         eng.RunCmdClick();
+        cpu += CpuSeconds(RUSAGE_SELF) - c0;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         int32_t i = 0;
         int32_t sum = 0;
@@ -73,6 +88,8 @@ void BM_ForLoop(benchmark::State& state) {
         commands += eng.CommandCount;
     }
     engineSecondsPerRun = seconds / static_cast<double>(state.iterations());
+    engineCpuSecondsPerRun = cpu / static_cast<double>(state.iterations());
+    state.counters["engine_cpu_ms"] = engineCpuSecondsPerRun * 1e3;
     state.counters["sentences"] = benchmark::Counter(static_cast<double>(sentences), benchmark::Counter::kIsRate);
     state.counters["commands"] = benchmark::Counter(static_cast<double>(commands), benchmark::Counter::kIsRate);
     state.counters["passes"] = benchmark::Counter(static_cast<double>(state.iterations()) * kPasses,
@@ -85,17 +102,24 @@ void BM_ForLoopGawk(benchmark::State& state) {
     // The path is our own temporary folder's; nothing here comes from outside.
     const std::string command = "gawk -f " + f.awk + " > " + f.dir + "/gawk.out";
     double seconds = 0;
+    const double cpuBefore = CpuSeconds(RUSAGE_CHILDREN);
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         if (std::system(command.c_str()) != 0) state.SkipWithError("gawk failed");
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     const double gawkSecondsPerRun = seconds / static_cast<double>(state.iterations());
+    const double gawkCpuSecondsPerRun = (CpuSeconds(RUSAGE_CHILDREN) - cpuBefore) / static_cast<double>(state.iterations());
+    state.counters["gawk_cpu_ms"] = gawkCpuSecondsPerRun * 1e3;
     state.counters["passes"] = benchmark::Counter(static_cast<double>(state.iterations()) * kPasses,
                                                   benchmark::Counter::kIsRate);
     // How many times longer the engine takes than gawk for the same loop.
     if (engineSecondsPerRun > 0 && gawkSecondsPerRun > 0) {
         state.counters["engine/gawk"] = engineSecondsPerRun / gawkSecondsPerRun;
+    }
+    // The same from processor times (the shell that starts gawk counts with it).
+    if (engineCpuSecondsPerRun > 0 && gawkCpuSecondsPerRun > 0) {
+        state.counters["engine/gawk_cpu"] = engineCpuSecondsPerRun / gawkCpuSecondsPerRun;
     }
 }
 BENCHMARK(BM_ForLoopGawk)->Unit(benchmark::kMillisecond)->UseRealTime();
