@@ -11,14 +11,7 @@ namespace {
 
 std::string Cond(const std::string& n) { return "Int(Mid('x1',1+(" + n + ">0),1),k)"; }
 
-class FrameTest : public EngineFixture {
-protected:
-    int32_t Num(const char* name, int32_t index = 0) {
-        int32_t v = -999;
-        if (!eng.NumEval.GetVariable(name, index, v)) return -999;
-        return v;
-    }
-};
+class FrameTest : public EngineFixture {};
 
 TEST_F(FrameTest, CallRunsTheFileInItsOwnFolderAndReturnsAfterTheCall) {
     WriteFile("lib/sub.txt", "Num(a+1,a)\nCall('deeper.txt')\n");

@@ -4,19 +4,7 @@
 namespace engine_test {
 namespace {
 
-class ValueTest : public EngineFixture {
-protected:
-    int32_t Num(const char* name, int32_t index = 0) {
-        int32_t v = -999;
-        if (!eng.NumEval.GetVariable(name, index, v)) return -999;
-        return v;
-    }
-    std::string Str(const char* name, int32_t index = 0) {
-        std::string v;
-        if (!eng.StrEval.GetValue(name, index, v)) return "<undefined>";
-        return v;
-    }
-};
+class ValueTest : public EngineFixture {};
 
 TEST_F(ValueTest, Assignments) {
     EXPECT_EQ(Run("Num(2+3,x),Inc(x)\n"
