@@ -85,6 +85,18 @@ void TStringExpression::Evaluate(std::string_view text, int32_t& pos, std::strin
     result.clear();
     Error = false;
     ErrorMessage.clear();
+    // Most arguments are one literal (a delimiter, a search text): taken here without the descent,
+    // when no operator follows it.
+    std::string_view literal;
+    int32_t after = pos;
+    if (IsQuoteChar(text, pos) && ReadLiteral(text, after, literal)) {
+        const int next = ByteAt(text, after);
+        if (next != '+' && next != '-' && next != '!') {
+            result.assign(literal);
+            pos = after;
+            return;
+        }
+    }
     Expr(text, pos, result);
 }
 
