@@ -56,6 +56,15 @@ bool TScriptEngine::EndOfCommand() {
     const auto len = static_cast<int32_t>(ScriptLine.size());
     if (TextPtr > len) return true;
     TextPtr = SkipSpaces(ScriptLine, TextPtr);
+    // The usual case first: a comma, which neither "Else " nor "//" can begin.
+    if (ByteAt(ScriptLine, TextPtr) == ',') {
+        TextPtr = SkipSpaces(ScriptLine, TextPtr + 1);
+        if (TextPtr > len) {
+            ErrorLine("Function \",\" Error >");
+            return true;
+        }
+        return false;
+    }
     if (MatchAt(ScriptLine, TextPtr, "Else ")) {
         // The else part of an IF whose then part ran: skip it, and a block that it opens.
         const size_t from = static_cast<size_t>(TextPtr) - 1 + 5;
@@ -73,14 +82,6 @@ bool TScriptEngine::EndOfCommand() {
         return true;
     }
     if (MatchAt(ScriptLine, TextPtr, "//")) return true;
-    if (ByteAt(ScriptLine, TextPtr) == ',') {
-        TextPtr = SkipSpaces(ScriptLine, TextPtr + 1);
-        if (TextPtr > len) {
-            ErrorLine("Function \",\" Error >");
-            return true;
-        }
-        return false;
-    }
     if (ByteAt(ScriptLine, TextPtr) >= 0) {
         ErrorLine("Invalidate string Error >");
         return true;
