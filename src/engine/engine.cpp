@@ -286,32 +286,18 @@ bool TScriptEngine::ParseVarRef(std::string_view text, int32_t& pos, int32_t& in
     return true;
 }
 
-bool TScriptEngine::ExpectOpen() {
-    if (ByteAt(ScriptLine, TextPtr) != '(') {
-        ErrorLine("\"(\" Error >");
+bool TScriptEngine::Expect(char punctuation, std::string_view message) {
+    if (ByteAt(ScriptLine, TextPtr) != static_cast<unsigned char>(punctuation)) {
+        ErrorLine(message);
         return false;
     }
     ++TextPtr;
     return true;
 }
 
-bool TScriptEngine::ExpectComma() {
-    if (ByteAt(ScriptLine, TextPtr) != ',') {
-        ErrorLine("\",\" Error >");
-        return false;
-    }
-    ++TextPtr;
-    return true;
-}
-
-bool TScriptEngine::ExpectClose() {
-    if (ByteAt(ScriptLine, TextPtr) != ')') {
-        ErrorLine("\")\" Error >");
-        return false;
-    }
-    ++TextPtr;
-    return true;
-}
+bool TScriptEngine::ExpectOpen() { return Expect('(', "\"(\" Error >"); }
+bool TScriptEngine::ExpectComma() { return Expect(',', "\",\" Error >"); }
+bool TScriptEngine::ExpectClose() { return Expect(')', "\")\" Error >"); }
 
 bool TScriptEngine::ArgString(std::string& value) {
     StrEval.Evaluate(ScriptLine, TextPtr, value);

@@ -228,6 +228,7 @@ public:
     // The same with the name as a view into text.
     bool ParseVarRef(std::string_view text, int32_t& pos, int32_t& index, std::string_view& name);
     // Argument readers of the handler contract; each writes its error line and returns false.
+    bool Expect(char punctuation, std::string_view message);
     bool ExpectOpen();
     bool ExpectComma();
     bool ExpectClose();
@@ -248,6 +249,8 @@ public:
     void AfterReturn();
     void ForSentence();
     void DoDispatch();
+    // Pushes a frame of the given type and continues after the line that defines the function.
+    void EnterFunction(int frame_type, std::string_view name);
     void ParseDispatchArgs(bool& go, std::string& name);
     int32_t FindFunction(std::string_view name);
     bool ForLoopStops() const;

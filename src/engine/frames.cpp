@@ -194,7 +194,11 @@ void TScriptEngine::CmdFunc() {
         ErrorLine("Func Name is Null Error >");
         return;
     }
-    StackType = kFrameFunc;
+    EnterFunction(kFrameFunc, name);
+}
+
+void TScriptEngine::EnterFunction(int frame_type, std::string_view name) {
+    StackType = frame_type;
     PushFrame();
     if (RunState >= kStopped) return;
     const int32_t line = FindFunction(name);
@@ -253,17 +257,7 @@ void TScriptEngine::DoDispatch() {
         ErrorLine("Dispatch Name is Null Error >");
         return;
     }
-    StackType = kFrameDispatch;
-    PushFrame();
-    if (RunState >= kStopped) return;
-    const int32_t line = FindFunction(name);
-    if (line < 0) {
-        ErrorLine("Function is missing Error >");
-        return;
-    }
-    LinePtr = line + 1;
-    TextPtr = 1;
-    SetMoved();
+    EnterFunction(kFrameDispatch, name);
 }
 
 // ---------------------------------------------------------------------------------------------
