@@ -57,7 +57,7 @@ const std::vector<E::KeywordRow> kTable = {
     {"FindLine", [](E& e) { e.CmdFindLine(1); }},         // first line holding one of a list (Output)
     {"NextLine", [](E& e) { e.CmdNextLine(1); }},         // line variable to the next line (Output)
     {"NextChar", [](E& e) { e.CmdNextChar(1); }},         // cursor one byte on (Output)
-    {"Exchange", [](E& e) { e.CmdExchange(); }},          // exchange two Output lines
+    {"Exchange", [](E& e) { e.CmdExchange(); }},          // replace a string between two line variables
     {"Matching", [](E& e) { e.CmdMatching(); }},          // compare strings
     {"DispBool", [](E& e) { e.CmdDispBool(); }},          // trace the result flag
     {"FindSkip", [](E& e) { e.CmdFindSkip(1); }},         // find and move past (Output)
