@@ -152,18 +152,8 @@ void TScriptEngine::CmdCut() {
 }
 
 void TScriptEngine::CmdPaste() {
-    std::string name;
-    int32_t index = 0;
-    if (!ExpectOpen() || !ArgVar(name, index) || !ExpectClose()) return;
     TTextPos at;
-    if (!LineVars.GetValue(name, index, at)) {
-        ErrorLine("Line Variable Undef Error >");
-        return;
-    }
-    if (IsLineOver(at.Line, 1)) {
-        ErrorLine("Line Over Error >");
-        return;
-    }
+    if (!ArgOutputPosition(at)) return;
     platform::TextModel& out = Pane(1);
     // The column must lie on its line (Copy's test), or the text would land inside a line break.
     if (at.Column > static_cast<int64_t>(out.Line(at.Line).size()) + 1) {

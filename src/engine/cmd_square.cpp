@@ -214,18 +214,8 @@ void TScriptEngine::CmdSquare(int op) {
 }
 
 void TScriptEngine::CmdSqPaste(int op) {
-    std::string name;
-    int32_t index = 0;
-    if (!ExpectOpen() || !ArgVar(name, index) || !ExpectClose()) return;
     TTextPos at;
-    if (!LineVars.GetValue(name, index, at)) {
-        ErrorLine("Line Variable Undef Error >");
-        return;
-    }
-    if (IsLineOver(at.Line, 1)) {
-        ErrorLine("Line Over Error >");
-        return;
-    }
+    if (!ArgOutputPosition(at)) return;
     platform::TextModel& work = host_.Work();
     work.Clear();
     work.PasteFromClipboard(host_.Clipboard());

@@ -295,6 +295,21 @@ bool TScriptEngine::Expect(char punctuation, std::string_view message) {
     return true;
 }
 
+bool TScriptEngine::ArgOutputPosition(TTextPos& at) {
+    std::string_view name;
+    int32_t index = 0;
+    if (!ExpectOpen() || !ArgVar(name, index) || !ExpectClose()) return false;
+    if (!LineVars.GetValue(name, index, at)) {
+        ErrorLine("Line Variable Undef Error >");
+        return false;
+    }
+    if (IsLineOver(at.Line, 1)) {
+        ErrorLine("Line Over Error >");
+        return false;
+    }
+    return true;
+}
+
 bool TScriptEngine::ExpectOpen() { return Expect('(', "\"(\" Error >"); }
 bool TScriptEngine::ExpectComma() { return Expect(',', "\",\" Error >"); }
 bool TScriptEngine::ExpectClose() { return Expect(')', "\")\" Error >"); }

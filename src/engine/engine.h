@@ -237,6 +237,8 @@ public:
     bool ArgVar(std::string& name, int32_t& index);
     // The same with the name as a view into ScriptLine, valid until the line changes.
     bool ArgVar(std::string_view& name, int32_t& index);
+    // "(" line variable ")": the variable must be defined and its line within the Output text.
+    bool ArgOutputPosition(TTextPos& at);
     // Message processing from inside loops: clocked, so it never dominates a run.
     void ProcessMessages() { clock_.Tick(); }
     void ProcessMessagesNow() { clock_.Pump(); }
