@@ -7,40 +7,38 @@ namespace engine {
 
 void TScriptEngine::ExecuteSentence() {
     ++SentenceCount;
-    const auto after = [this](std::string_view kw) { TextPtr = SkipSpaces(ScriptLine, TextPtr + static_cast<int32_t>(kw.size())); };
+    // The sentence keywords in test order. A keyword's blanks after it are skipped before its sentence
+    // runs, except after the comment mark and the full-width blank.
+    struct Sentence {
+        std::string_view keyword;
+        bool skip_blanks;
+        void (*run)(TScriptEngine&);
+    };
+    static const Sentence kSentences[] = {
+        {"RefPath", true, [](TScriptEngine& e) { e.RefPathSentence(); }},   // reference folder
+        {"Path", true, [](TScriptEngine& e) { e.PathSentence(); }},         // script root
+        {"Step", true, [](TScriptEngine& e) { e.StepSentence(); }},         // step mode on or off
+        {"Free", true, [](TScriptEngine& e) { e.FreeSentence(); }},         // delete variables
+        {"For", true, [](TScriptEngine& e) { e.ForSentence(); }},           // loop
+        {"Let", true, [](TScriptEngine& e) { e.ExecuteCommandList(); }},    // a command list
+        {"//", false, [](TScriptEngine& e) {                                // comment: the rest of the line
+             e.TextPtr = static_cast<int32_t>(e.ScriptLine.size()) + 1;
+         }},
+        {"IF", true, [](TScriptEngine& e) { e.IFSentence(); }},             // condition
+        {kFullWidthBlank, false, [](TScriptEngine& e) { e.ErrorLine("2Byte String Error >"); }},
+    };
     // Only these first bytes can begin a sentence keyword.
     const int first = ByteAt(ScriptLine, TextPtr);
-    if (first != 'R' && first != 'P' && first != 'S' && first != 'F' && first != 'L' && first != '/' &&
-        first != 'I' && first != 0x81) {
-        ExecuteCommandList();
-    } else if (MatchAt(ScriptLine, TextPtr, "RefPath")) {
-        after("RefPath");
-        RefPathSentence();
-    } else if (MatchAt(ScriptLine, TextPtr, "Path")) {
-        after("Path");
-        PathSentence();
-    } else if (MatchAt(ScriptLine, TextPtr, "Step")) {
-        after("Step");
-        StepSentence();
-    } else if (MatchAt(ScriptLine, TextPtr, "Free")) {
-        after("Free");
-        FreeSentence();
-    } else if (MatchAt(ScriptLine, TextPtr, "For")) {
-        after("For");
-        ForSentence();
-    } else if (MatchAt(ScriptLine, TextPtr, "Let")) {
-        after("Let");
-        ExecuteCommandList();
-    } else if (MatchAt(ScriptLine, TextPtr, "//")) {
-        TextPtr = static_cast<int32_t>(ScriptLine.size()) + 1;
-    } else if (MatchAt(ScriptLine, TextPtr, "IF")) {
-        after("IF");
-        IFSentence();
-    } else if (MatchAt(ScriptLine, TextPtr, kFullWidthBlank)) {
-        ErrorLine("2Byte String Error >");
-    } else {
-        ExecuteCommandList();
+    if (first == 'R' || first == 'P' || first == 'S' || first == 'F' || first == 'L' || first == '/' ||
+        first == 'I' || first == 0x81) {
+        for (const Sentence& s : kSentences) {
+            if (!MatchAt(ScriptLine, TextPtr, s.keyword)) continue;
+            if (s.skip_blanks) TextPtr = SkipSpaces(ScriptLine, TextPtr + static_cast<int32_t>(s.keyword.size()));
+            s.run(*this);
+            return;
+        }
     }
+    ExecuteCommandList();
 }
 
 void TScriptEngine::ExecuteCommandList() {
