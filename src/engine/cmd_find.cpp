@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/cmd_textops_e2.h"
+#include "engine/textops.h"
 #include "engine/engine.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/cmd_textops_e2.h"
+#include "engine/textops.h"
 #include "engine/engine.h"
 
 namespace engine {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/cmd_textops_e2.h"
+#include "engine/textops.h"
 #include "engine/engine.h"
 
 namespace engine {

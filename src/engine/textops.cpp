@@ -1,4 +1,4 @@
-#include "engine/cmd_textops_e2.h"
+#include "engine/textops.h"
 
 #include "platform/text_model.h"
 
