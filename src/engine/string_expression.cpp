@@ -3,6 +3,7 @@
 
 #include "engine/engine.h"
 #include "engine/scan.h"
+#include "platform/cp932.h"
 
 namespace engine {
 
@@ -33,7 +34,7 @@ std::string LowerCaseAnsi(std::string_view s) {
     std::string r(s);
     for (size_t i = 0; i < r.size(); ++i) {
         const auto b = static_cast<unsigned char>(r[i]);
-        if (IsLeadByte(b)) {
+        if (platform::cp932::IsLeadByte(b)) {
             ++i;  // the trail byte is never a letter of its own
             continue;
         }
@@ -46,7 +47,7 @@ std::string UpperCaseAnsi(std::string_view s) {
     std::string r(s);
     for (size_t i = 0; i < r.size(); ++i) {
         const auto b = static_cast<unsigned char>(r[i]);
-        if (IsLeadByte(b)) {
+        if (platform::cp932::IsLeadByte(b)) {
             ++i;
             continue;
         }
@@ -67,7 +68,7 @@ std::string ReplaceAnsi(std::string_view s, std::string_view from, std::string_v
             continue;
         }
         const auto b = static_cast<unsigned char>(s[i]);
-        const size_t step = (IsLeadByte(b) && i + 1 < s.size()) ? 2 : 1;
+        const size_t step = (platform::cp932::IsLeadByte(b) && i + 1 < s.size()) ? 2 : 1;
         r.append(s.substr(i, step));
         i += step;
     }

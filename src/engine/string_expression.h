@@ -39,8 +39,6 @@ private:
 // the second byte of a double-byte character.
 std::string LowerCaseAnsi(std::string_view s);
 std::string UpperCaseAnsi(std::string_view s);
-// A code page 932 lead byte (0x81-0x9F, 0xE0-0xFC).
-inline bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 // Replaces every occurrence of from in s by to, left to right, never starting a match on the second
 // byte of a double-byte character; an empty from changes nothing.
 std::string ReplaceAnsi(std::string_view s, std::string_view from, std::string_view to);

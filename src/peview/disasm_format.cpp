@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/cp932.h"
+
 namespace peview {
 
 using namespace opcodes;
@@ -45,8 +47,6 @@ void PadTo(std::string& out, size_t column) {
     if (out.size() < column) out.append(column - out.size(), ' ');
 }
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 }  // namespace
 
 void AppendHex(std::string& out, uint32_t value, int digits) {
@@ -66,7 +66,7 @@ void ApplyCase(std::string& line) {
         const auto c = static_cast<unsigned char>(line[i]);
         if (c >= 'a' && c <= 'z') {
             line[i] = static_cast<char>(c - 'a' + 'A');
-        } else if (IsLeadByte(c)) {
+        } else if (platform::cp932::IsLeadByte(c)) {
             ++i;  // the trail byte may look like a letter
         }
     }

@@ -14,7 +14,6 @@ constexpr uint16_t kNoBytes = 0xFFFF;    // no bytes for this character (0xFF is
 constexpr char16_t kRawBase = 0xF700;    // U+F700 + byte stands for a byte of its own
 constexpr char16_t kReplacement = u'?';  // what a character outside the code page is written as
 
-constexpr bool IsLead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 constexpr bool IsRaw(char16_t c) { return c >= kRawBase && c <= kRawBase + 0xFF; }
 constexpr bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
@@ -49,9 +48,9 @@ struct Tables {
             if (iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1)) continue;
             const size_t n = sizeof out - outleft;
             const auto b0 = static_cast<unsigned char>(out[0]);
-            if (n == 1 && !IsLead(b0)) {
+            if (n == 1 && !IsLeadByte(b0)) {
                 bytes[c] = b0;
-            } else if (n == 2 && IsLead(b0)) {
+            } else if (n == 2 && IsLeadByte(b0)) {
                 bytes[c] = static_cast<uint16_t>(b0 << 8 | static_cast<unsigned char>(out[1]));
             }
         }
@@ -76,13 +75,13 @@ struct Tables {
         iconv_t cd = iconv_open("UTF-16LE", "CP932");
         if (cd == reinterpret_cast<iconv_t>(-1)) return;
         for (unsigned b = 0; b < 0x100; ++b) {
-            if (IsLead(b)) continue;
+            if (IsLeadByte(b)) continue;
             const unsigned char unit[1] = {static_cast<unsigned char>(b)};
             const char16_t c = DecodeUnit(cd, unit, 1);
             if (c != kNone && bytes[c] == b) single[b] = c;
         }
         for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!IsLead(lead)) continue;
+            if (!IsLeadByte(lead)) continue;
             for (unsigned trail = 0; trail < 0x100; ++trail) {
                 const unsigned char unit[2] = {static_cast<unsigned char>(lead),
                                                static_cast<unsigned char>(trail)};
@@ -136,7 +135,7 @@ std::u16string Decode(std::string_view bytes) {
     char16_t* o = out.data();
     for (size_t i = 0; i < n; ++i) {
         const unsigned b = in[i];
-        if (IsLead(b) && i + 1 < n) {
+        if (IsLeadByte(b) && i + 1 < n) {
             const char16_t c = t.pair[b << 8 | in[i + 1]];
             if (c != kNone) {
                 *o++ = c;

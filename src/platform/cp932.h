@@ -9,6 +9,11 @@
 
 namespace platform::cp932 {
 
+// The first byte of a double-byte character: $81-$9F and $E0-$FC.
+constexpr bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+// A byte that can follow a lead byte as the second byte of its character: $40-$7E and $80-$FC.
+constexpr bool IsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+
 std::u16string Decode(std::string_view bytes);
 std::string Encode(std::u16string_view text);
 

@@ -22,10 +22,8 @@ bool HasDrive(std::string_view path) {
 // A code page 932 lead byte with a trail byte after it: the pair is one character, and a "\" (0x5C)
 // in the trail position (as in "表", 0x95 0x5C) is no separator.
 bool IsPairAt(std::string_view s, size_t i) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    if (!((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) || i + 1 >= s.size()) return false;
-    const auto trail = static_cast<unsigned char>(s[i + 1]);
-    return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC);
+    return i + 1 < s.size() && cp932::IsLeadByte(static_cast<unsigned char>(s[i])) &&
+           cp932::IsTrailByte(static_cast<unsigned char>(s[i + 1]));
 }
 
 // Index just after the path's folder part: after its last separator, or after a drive prefix.

@@ -1,5 +1,7 @@
 #include "shared/byte_search.h"
 
+#include "platform/cp932.h"
+
 namespace shared {
 
 void AnsiLowerCaseInto(std::string_view text, std::string& out) {
@@ -13,7 +15,7 @@ void AnsiLowerCaseInto(std::string_view text, std::string& out) {
         if (c < 0x80) {
             d[i] = static_cast<char>(static_cast<unsigned>(c - 'A') < 26u ? c + ('a' - 'A') : c);
             ++i;
-        } else if (IsLeadByte(c) && i + 1 < n) {
+        } else if (platform::cp932::IsLeadByte(c) && i + 1 < n) {
             d[i] = static_cast<char>(c);  // the trail byte stays as it is
             d[i + 1] = static_cast<char>(s[i + 1]);
             i += 2;

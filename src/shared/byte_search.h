@@ -6,9 +6,6 @@
 
 namespace shared {
 
-// Is the byte a lead byte of a double-byte character in code page 932?
-inline bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // The system's ANSI lower-case mapping for code page 932: "A" to "Z" become "a" to "z"; a double-byte
 // character is kept whole, so its second byte is never changed even when it is a capital letter's
 // code. The result has the length of the text, so positions carry over.
