@@ -1,4 +1,5 @@
 # Every target installs what is missing, configures and builds first, so each works on a fresh clone.
+# A build folder configured before, with any generator, is reused (tools/configure.sh).
 APP   ?= Quendrix
 JOBS  ?= $(shell nproc)
 BUILD := build
@@ -11,10 +12,8 @@ all: build
 deps:
 	@bash tools/install-deps.sh
 
-$(BUILD)/build.ninja: CMakeLists.txt | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-configure: deps $(BUILD)/build.ninja
+configure: deps
+	@bash tools/configure.sh $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -25,12 +24,13 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The benchmarks are outside the default build; only this target compiles them.
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@set -e; for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
 
 sanitize: deps
-	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQDX_SANITIZE=ON
+	@bash tools/configure.sh $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DQDX_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) --timeout 900
 

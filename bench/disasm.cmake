@@ -1,6 +1,6 @@
 # bench_disasm: a 16 MB block of compiler-generated code (our own C source, compiled with the mingw
 # cross compiler and tiled) listed into the pane model, beside objdump on the same bytes.
-find_program(QDX_BENCH_MINGW32_GCC i686-w64-mingw32-gcc)
+find_program(QDX_BENCH_MINGW32_GCC i686-w64-mingw32-gcc REQUIRED)
 if(QDX_BENCH_MINGW32_GCC)
   set(disasm_bench_input ${CMAKE_CURRENT_BINARY_DIR}/disasm_bench_input.exe)
   add_custom_command(OUTPUT ${disasm_bench_input}

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "peview/pe_model.h"
+#include "platform/support/temp_dir.h"
 #include "platform/text_model.h"
 
 namespace {
@@ -74,7 +75,8 @@ const Input& TheInput() {
         f[pe + 6] = static_cast<char>(n + 1);
         Put32(f, pe + 80, r.address - image_base + kBlockSize);  // SizeOfImage
         f += block;
-        r.path = (std::filesystem::temp_directory_path() / "qdx_bench_disasm.exe").string();
+        static const test::TempDir dir;  // removed at exit
+        r.path = dir.path() + "/block.exe";
         std::ofstream(r.path, std::ios::binary) << f;
         return r;
     }();

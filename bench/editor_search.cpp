@@ -7,6 +7,7 @@
 
 #include "editor/document_files.h"
 #include "editor/search.h"
+#include "platform/support/temp_dir.h"
 #include "platform/text_model.h"
 #include "shared/replace.h"
 
@@ -60,11 +61,11 @@ BENCHMARK(BM_ReplaceAll)->Arg(10)->Unit(benchmark::kMillisecond);
 void BM_WriteMemoLines(benchmark::State& state) {
     platform::TextModel memo;
     memo.LoadText(Document(static_cast<int>(state.range(0)), 100));
-    const std::string path = "/tmp/bench_editor_search_out.txt";
+    const test::TempDir dir;
+    const std::string path = dir.path() + "/out.txt";
     for (auto _ : state) {
         benchmark::DoNotOptimize(editor::WriteMemoLines(memo, path));
     }
-    std::remove(path.c_str());
     state.SetBytesProcessed(state.iterations() * memo.Length());
 }
 BENCHMARK(BM_WriteMemoLines)->Arg(100)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 #include "peview/dump_text.h"
 #include "peview/pe_model.h"
 #include "peview/support/pe_builder.h"
+#include "platform/support/temp_dir.h"
 
 namespace {
 
@@ -21,11 +22,12 @@ constexpr int kExports = 20000;
 constexpr int kDlls = 100, kImportsPerDll = 200;
 
 struct BenchFile {
+    test::TempDir dir;
     std::string path;
     uint32_t first_slot = 0;  // virtual address of the first import slot
 
     BenchFile() {
-        path = (std::filesystem::temp_directory_path() / "peview_bench_200mb.exe").string();
+        path = dir.path() + "/200mb.exe";
         using namespace petest;
         PeFile pe;
         pe.image_base = 0x400000;
@@ -72,7 +74,6 @@ struct BenchFile {
         pe.SetDirectory(5, reloc, static_cast<uint32_t>(relocs.size()));
         std::ofstream(path, std::ios::binary) << pe.Build();
     }
-    ~BenchFile() { std::filesystem::remove(path); }
 };
 
 const BenchFile& File() {

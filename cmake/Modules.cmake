@@ -6,29 +6,25 @@
 function(qdx_module name)
   cmake_parse_arguments(ARG "" "" "DEPS;QT_DEPS" ${ARGN})
   file(GLOB core_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(core_sources)
-    add_library(${name} STATIC ${core_sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  else()  # a folder that holds no code yet
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  if(NOT core_sources)
+    message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR} holds no .cpp file for the library ${name}")
   endif()
+  add_library(${name} STATIC ${core_sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   file(GLOB qt_sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/qt/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/qt/*.h ${CMAKE_CURRENT_SOURCE_DIR}/qt/*.qrc)
   if(qt_sources)
-    # A folder's Qt library may name the Qt library of a folder that has none yet: leave that out
-    # instead of linking a library that does not exist.
-    set(qt_deps)
     foreach(dep ${ARG_QT_DEPS})
-      if(TARGET ${dep} OR NOT dep MATCHES "_qt$")
-        list(APPEND qt_deps ${dep})
+      if(dep MATCHES "_qt$" AND NOT TARGET ${dep})
+        message(FATAL_ERROR "${name}_qt links ${dep}, which is not defined (is its folder built before this one?)")
       endif()
     endforeach()
     add_library(${name}_qt STATIC ${qt_sources})
-    target_link_libraries(${name}_qt PUBLIC ${name} ${qt_deps}
+    target_link_libraries(${name}_qt PUBLIC ${name} ${ARG_QT_DEPS}
                           Qt6::Widgets Qt6::Gui Qt6::Core Qt6::PrintSupport Qt6::Network)
+  elseif(ARG_QT_DEPS)
+    message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/qt holds no source for the library ${name}_qt")
   endif()
 endfunction()
 

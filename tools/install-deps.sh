@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in tools/packages.txt that are not installed yet.
+# Installs the Debian packages listed in tools/packages.txt that are not installed yet. Never waits for
+# a person: without root it uses `sudo -n`, which fails at once instead of asking for a password.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
+    echo "install-deps.sh: this is not a Debian system (no dpkg-query or apt-get)." >&2
+    echo "Install the packages of $here/packages.txt (or their equivalents) yourself, then run make again." >&2
+    exit 1
+fi
 missing=()
 while read -r pkg _; do
     [[ -z "$pkg" || "$pkg" == \#* ]] && continue
@@ -11,7 +17,14 @@ done < "$here/packages.txt"
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 echo "Installing: ${missing[*]}"
 sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+if [[ $(id -u) -ne 0 ]]; then
+    if ! command -v sudo >/dev/null || ! sudo -n true 2>/dev/null; then
+        echo "install-deps.sh: these packages are missing and installing them needs root: ${missing[*]}" >&2
+        echo "Run: sudo apt-get install ${missing[*]}   (or make sudo work without a password), then run make again." >&2
+        exit 1
+    fi
+    sudo=(sudo -n)
+fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

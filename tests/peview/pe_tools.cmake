@@ -1,19 +1,14 @@
-# Writes the test PE files and checks corvex-dump's views against independent readers (objdump -p,
-# and Debian's python3-pefile when installed).
+# Writes the test PE files and checks corvex-dump's views against independent readers (objdump -p and
+# Debian's python3-pefile, both required).
 add_executable(peview_fixtures ${CMAKE_CURRENT_LIST_DIR}/pe_tools/write_fixtures.cpp
                ${CMAKE_CURRENT_LIST_DIR}/support/pe_builder.cpp ${CMAKE_CURRENT_LIST_DIR}/support/fixtures.cpp)
 target_include_directories(peview_fixtures PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 add_test(NAME peview_fixtures COMMAND peview_fixtures ${CMAKE_CURRENT_BINARY_DIR}/pe-files)
 set_tests_properties(peview_fixtures PROPERTIES FIXTURES_SETUP peview_pe_files)
-# The system interpreter, which is the one Debian's python3-pefile belongs to.
-find_program(QDX_SYSTEM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
-find_program(QDX_OBJDUMP objdump)
-if(QDX_SYSTEM_PYTHON3 AND QDX_OBJDUMP)
-  add_test(NAME peview_pe_tools_check
-           COMMAND ${QDX_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/pe_tools/check_pe_tools.py
-                   $<TARGET_FILE:corvex-dump> ${CMAKE_CURRENT_BINARY_DIR}/pe-files)
-  set_tests_properties(peview_pe_tools_check PROPERTIES FIXTURES_REQUIRED peview_pe_files)
-endif()
+add_test(NAME peview_pe_tools_check
+         COMMAND ${QDX_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/pe_tools/check_pe_tools.py
+                 $<TARGET_FILE:corvex-dump> ${CMAKE_CURRENT_BINARY_DIR}/pe-files ${QDX_OBJDUMP})
+set_tests_properties(peview_pe_tools_check PROPERTIES FIXTURES_REQUIRED peview_pe_files)
 
 # corvex-dump's exit codes: 1 for a file that cannot be read, 2 for a bad request; a file that is not
 # an executable prints the window's status texts and exits 0.

@@ -394,6 +394,9 @@ def main():
     print("unexplained: %d" % len(unexplained))
     for u in unexplained[: (len(unexplained) if verbose else 40)]:
         print("  %s %08X  %s: ours \"%s %s\", objdump \"%s\"" % u)
+    if total == 0:
+        print("nothing compared: objdump listed no instruction")
+        return 1
     return 1 if unexplained or operand_mismatches else 0
 
 

@@ -1,19 +1,26 @@
 #!/usr/bin/python3
 """Checks corvex-dump's header and directory views against independent PE readers.
 
-For every file in FOLDER: the file header, optional header, data directories and section table are
-compared with `objdump -p`; with python3-pefile also the exports, imports and base relocations.
-Exits 1 on the first difference, 0 when everything agrees.
+Usage: check_pe_tools.py CORVEX_DUMP FOLDER [OBJDUMP]
+
+For every .exe file in FOLDER: the file header, optional header and sections, exports, imports and
+base relocations are compared with Debian's python3-pefile; for the i386 files also the file header,
+optional header and data directories with `objdump -p`. Every value the independent readers hold must
+be there on both sides. Exits 1 on any difference, on a missing reader and when nothing was checked.
 """
+import calendar
 import os
 import re
 import subprocess
 import sys
+import time
 
 try:
     import pefile  # Debian's python3-pefile
 except ImportError:
-    pefile = None
+    sys.exit("check_pe_tools.py: the pefile module is missing (%s); install python3-pefile" % sys.executable)
+
+OBJDUMP = "objdump"
 
 
 def dump(tool, path, *views):
@@ -44,14 +51,21 @@ class Checker:
             print(f"{os.path.basename(path)}: {what}: corvex-dump {ours!r} != independent {theirs!r}")
 
     def headers_vs_objdump(self, path):
-        text = subprocess.run(["objdump", "-p", path], check=True, capture_output=True, text=True).stdout
-        if "pei-i386" not in text:
-            return  # objdump reads other machines' files with their own layouts; the viewer reads PE32
+        """The i386 file's headers and directories against objdump -p."""
+        text = subprocess.run([OBJDUMP, "-p", path], check=True, capture_output=True, text=True,
+                              env=dict(os.environ, TZ="UTC", LC_ALL="C")).stdout
+        if "file format pei-i386" not in text:
+            self.failures += 1
+            print(f"{os.path.basename(path)}: {OBJDUMP} -p does not read it as pei-i386")
+            return
         obj = {}
         for line in text.splitlines():
-            m = re.match(r"^(\w+)\s+([0-9a-fA-F]+)\b", line)
+            m = re.match(r"^(\w+)\s+(?:0x)?([0-9a-fA-F]+)\b", line)  # "Characteristics 0x102"
             if m:
                 obj.setdefault(m.group(1), int(m.group(2), 16))
+            m = re.match(r"^Time/Date\t+([A-Z][a-z]{2} .+)$", line)  # the file header's stamp, in UTC here
+            if m and "Time/Date" not in obj:
+                obj["Time/Date"] = calendar.timegm(time.strptime(m.group(1).strip(), "%a %b %d %H:%M:%S %Y"))
         ours = fields(dump(self.tool, path, "--file-header", "--optional-header"), r"^(.+?)\s*= ([0-9A-F]+)")
         pairs = [
             ("Characteristics", "Characteristics"),
@@ -67,19 +81,23 @@ class Checker:
             ("Subsystem", "Subsystem"),
         ]
         for theirs, mine in pairs:
-            if theirs in obj:
-                self.same(path, mine, ours.get(mine), obj[theirs])
+            self.same(path, mine, ours.get(mine), obj.get(theirs))
         # Data directories: "Entry 1 00002000 00000050 Import Directory [.idata ...]"
         dirs = {}
         for line in text.splitlines():
             m = re.match(r"^Entry ([0-9a-f]) ([0-9a-f]{8}) ([0-9a-f]{8})", line)
             if m:
                 dirs[int(m.group(1), 16)] = (int(m.group(2), 16), int(m.group(3), 16))
+        ours_dirs = {}
         for line in dump(self.tool, path, "--directories"):
             m = re.match(r"^   \[ ?(\d+)\] =\s+([0-9A-F]+),\s*([0-9A-F]+)", line)
             if m:
-                i = int(m.group(1)) - 1
-                self.same(path, f"directory {i}", (int(m.group(2), 16), int(m.group(3), 16)), dirs.get(i))
+                ours_dirs[int(m.group(1)) - 1] = (int(m.group(2), 16), int(m.group(3), 16))
+        # objdump lists all 16 entries; the file holds NumberOfRvaAndSizes of them
+        for i in range(min(obj.get("NumberOfRvaAndSizes", 16), 16)):
+            self.same(path, f"directory {i}", ours_dirs.get(i), dirs.get(i))
+        for i in sorted(set(ours_dirs) - set(range(min(obj.get("NumberOfRvaAndSizes", 16), 16)))):
+            self.same(path, f"directory {i} beyond NumberOfRvaAndSizes", ours_dirs[i], None)
 
     def with_pefile(self, path):
         pe = pefile.PE(path)
@@ -164,16 +182,32 @@ class Checker:
 
 
 def main():
+    global OBJDUMP
+    if len(sys.argv) not in (3, 4):
+        print(__doc__)
+        return 2
     tool, folder = sys.argv[1], sys.argv[2]
+    if len(sys.argv) == 4:
+        OBJDUMP = sys.argv[3]
+    formats = subprocess.run([OBJDUMP, "-i"], capture_output=True, text=True).stdout
+    if "pei-i386" not in formats:
+        print(f"{OBJDUMP} does not read the pei-i386 format; install Debian's binutils")
+        return 1
     checker = Checker(tool)
     files = sorted(f for f in os.listdir(folder) if f.endswith(".exe"))
+    by_objdump = 0
     for name in files:
         path = os.path.join(folder, name)
-        checker.headers_vs_objdump(path)
-        if pefile is not None:
-            checker.with_pefile(path)
-    reader = "objdump -p and pefile" if pefile is not None else "objdump -p (python3-pefile missing)"
-    print(f"{len(files)} files, {checker.checked} values checked against {reader}, {checker.failures} differences")
+        checker.with_pefile(path)
+        # objdump reads other machines' files with their own layouts; the viewer reads them as PE32
+        if pefile.PE(path, fast_load=True).FILE_HEADER.Machine == 0x14C:
+            checker.headers_vs_objdump(path)
+            by_objdump += 1
+    print(f"{len(files)} files ({by_objdump} also through objdump -p), {checker.checked} values checked, "
+          f"{checker.failures} differences")
+    if not files or not by_objdump:
+        print("nothing to check: no .exe file, or none that objdump reads")
+        return 1
     return 1 if checker.failures else 0
 
 
