@@ -3,6 +3,7 @@
 // implements it; tests and tools use the null host or a scripted one.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,11 @@ public:
 // The host used when none is set: Escape is never held, there are no messages.
 TViewerHost& NullHost();
 
+// The most lines a directory dump writes for a file of `file_size` bytes. A well-formed directory
+// gives fewer lines than half its bytes; a dump that goes past this reads the same bytes again and
+// again (tables or directories that overlap) and is ended there with a line saying so.
+inline int64_t DumpLineLimit(int64_t file_size) { return file_size / 2 + 4096; }
+
 // Appends lines to a pane in batches, so a dump of millions of lines costs one model edit per batch
 // instead of one per line. The lines written so far are in the pane after Flush or destruction.
 class TMemoWriter {
@@ -31,6 +37,7 @@ public:
     TMemoWriter& operator=(const TMemoWriter&) = delete;
 
     void Add(std::string_view line) {
+        ++total_;
         if (lines_++ > 0) batch_ += "\r\n";
         batch_ += line;
         if (lines_ >= kBatchLines) Flush();
@@ -40,12 +47,15 @@ public:
         batch_.clear();
         lines_ = 0;
     }
+    // Lines added since construction.
+    int64_t Total() const { return total_; }
 
 private:
     static constexpr int kBatchLines = 4096;
     platform::TextModel* memo_;
     std::string batch_;
     int lines_ = 0;
+    int64_t total_ = 0;
 };
 
 }  // namespace peview

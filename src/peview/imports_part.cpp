@@ -1,6 +1,9 @@
 #include "peview/imports_part.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <unordered_map>
 
 #include "peview/common.h"
 #include "platform/format.h"
@@ -30,11 +33,6 @@ std::string TImportsPart::BaseName(const std::string& dll) {
     return dot == std::string::npos ? std::string() : dll.substr(0, dot);
 }
 
-void TImportsPart::Attach(const TFileBytes* stream, int32_t pe_offset) {
-    TAccess::Attach(stream, pe_offset);
-    BuildSlotIndex();
-}
-
 void TImportsPart::ShowIn(platform::TextModel* memo, TViewerHost& host) {
     Memo = memo;
     if (Memo) Memo->Clear();
@@ -45,9 +43,21 @@ void TImportsPart::ShowIn(platform::TextModel* memo, TViewerHost& host) {
     const int32_t offset = RvaToFileOffset(rva, &remaining);
     if (offset <= 0) return;
     TMemoWriter out(Memo);
+    line_limit_ = DumpLineLimit(File().Size());
+    stopped_at_ = -1;
     Dump(offset, remaining, rva, out, host);
     // A thunk table the dump could not follow is named as the dump's last line.
     if (!ErrorText.empty()) out.Add(ErrorText);
+    if (stopped_at_ >= 0)
+        out.Add(Format("*** stopped at %8.8x: the tables repeat, more than %d lines ***",
+                       static_cast<uint32_t>(stopped_at_), line_limit_));
+}
+
+// Descriptors that share one long thunk table could make the dump repeat it without end.
+bool TImportsPart::OverLineLimit(const TMemoWriter& out, int64_t at) {
+    if (out.Total() < line_limit_) return false;
+    stopped_at_ = at;
+    return true;
 }
 
 void TImportsPart::Dump(int32_t dir_offset, uint32_t remaining, uint32_t dir_rva, TMemoWriter& out,
@@ -61,7 +71,7 @@ void TImportsPart::Dump(int32_t dir_offset, uint32_t remaining, uint32_t dir_rva
     const uint32_t image_base = ReadNtHeaders().ImageBase();
     out.Add("Import Table:");
     while (!IsEnd(d)) {
-        if (host.EscapeHeld()) return;
+        if (host.EscapeHeld() || OverLineLimit(out, cursor - kDescriptorSize)) return;
         const uint32_t name = d.Name - DirRva;
         if (name > remaining) {
             out.Add(Format("Fatal: .idata|Import Header Illegal (%x %x %x)!", name, d.Name, DirRva));
@@ -105,6 +115,7 @@ bool TImportsPart::DumpThunks(uint32_t slot, uint32_t remaining, uint32_t table,
     cursor += 4;
     while (thunk != 0) {
         if (host.EscapeHeld()) return true;
+        if (OverLineLimit(out, cursor - 4)) return false;
         if (thunk & 0x80000000u) {
             out.Add(Format("   %6x  %4u", slot, thunk & 0xFFFF));
         } else {
@@ -123,8 +134,30 @@ bool TImportsPart::DumpThunks(uint32_t slot, uint32_t remaining, uint32_t table,
     return true;
 }
 
-void TImportsPart::BuildSlotIndex() {
-    slots_.clear();
+namespace {
+
+// Slot addresses step by 4: the multiplier spreads them over the table's low bits.
+size_t SlotHash(uint32_t slot, size_t mask) { return (size_t{slot} * 0x9E3779B1u >> 7) & mask; }
+
+}  // namespace
+
+TImportsPart::SlotEntry& TImportsPart::Probe(uint32_t slot) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = SlotHash(slot, mask);; i = (i + 1) & mask) {
+        SlotEntry& e = slots_[i];
+        if (!e.used || e.slot == slot) return e;
+    }
+}
+
+void TImportsPart::Grow() const {
+    std::vector<SlotEntry> old(std::max<size_t>(1024, slots_.size() * 2));
+    old.swap(slots_);
+    for (const SlotEntry& e : old)
+        if (e.used) Probe(e.slot) = e;
+}
+
+void TImportsPart::BuildSlotIndex() const {
+    indexed_ = true;
     const TFileBytes& f = File();
     const NtHeaders nt = ReadNtHeaders();
     const uint32_t rva = nt.Directory(1).VirtualAddress;
@@ -134,44 +167,98 @@ void TImportsPart::BuildSlotIndex() {
     // The lookup compares as signed 32-bit numbers, so entries before the directory are found.
     const auto remaining = static_cast<int32_t>(remaining_u);
     const uint32_t image_base = nt.ImageBase();
+    const uint64_t budget = kIndexStepsAllowance + kIndexStepsPerDword * static_cast<uint64_t>(f.Size() / 4);
+    Grow();
+    // The runs of thunk positions walked so far, per slot-minus-position difference and alignment:
+    // start -> end. A walk that reaches one stops, since the earlier walk went on from there alike.
+    std::unordered_map<uint64_t, std::map<int64_t, int64_t>> runs;
+    std::unordered_map<int64_t, TextRef> functions;  // hint-name entry -> the name in names_
+    auto add_name = [&](std::string_view text) {
+        const TextRef ref{static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(text.size())};
+        names_ += text;
+        return ref;
+    };
     int64_t cursor = off;
-    // A descriptor whose name table and slots repeat an earlier descriptor's can add nothing: its
-    // slots are taken already and its walk would stop where the earlier one did. Skipping it keeps
-    // a file of many descriptors over one long table from costing descriptors x table length.
-    std::unordered_set<uint64_t> walked;
     for (;;) {
+        if (++steps_ > budget) return;
         const Descriptor d = ReadDescriptor(f, cursor);
         cursor += kDescriptorSize;
         if (IsEnd(d)) return;
         const auto name = static_cast<int32_t>(d.Name - rva);
         if (name > remaining) return;
-        uint32_t slot = image_base + d.FirstThunk;
         const uint32_t table = d.OriginalFirstThunk != 0 ? d.OriginalFirstThunk : d.FirstThunk;
         if (table == 0) continue;
-        if (!walked.insert(uint64_t{table} << 32 | d.FirstThunk).second) {
+        const int64_t start = int64_t{off} + static_cast<int32_t>(table - rva);
+        const uint32_t start_slot = image_base + d.FirstThunk;
+        const uint64_t key = uint64_t{start_slot - static_cast<uint32_t>(start)} << 2 | static_cast<uint64_t>(start & 3);
+        std::map<int64_t, int64_t>& walked = runs[key];
+        auto next = walked.upper_bound(start);
+        if (next != walked.begin() && start < std::prev(next)->second) {
             if (cursor >= f.Size()) return;
-            continue;
+            continue;  // this walk was made already
         }
-        const std::string base = BaseName(SafeName(f.CString(int64_t{off} + name, 256)));
-        int64_t at = int64_t{off} + static_cast<int32_t>(table - rva);
-        for (;; at += 4, slot += 4) {
+        const int64_t limit = next == walked.end() ? INT64_MAX : next->first;
+        bool have_base = false;
+        uint32_t base = 0;
+        uint32_t slot = start_slot;
+        int64_t at = start;
+        for (; at < limit; at += 4, slot += 4) {
+            if (++steps_ > budget) return;
             const uint32_t thunk = f.Dword(at);
-            if (thunk == 0) break;
+            if (thunk == 0) {
+                at += 4;
+                break;
+            }
             if (thunk & 0x80000000u) continue;
             const auto entry = static_cast<int32_t>(thunk - rva);
             if (entry > remaining) return;
-            if (!slots_.contains(slot))
-                slots_.emplace(slot, Format("%s.%s", base, SafeName(f.CString(int64_t{off} + entry + 2, 256))));
+            SlotEntry& e = Probe(slot);
+            if (e.used) continue;
+            if (!have_base) {
+                have_base = true;
+                base = static_cast<uint32_t>(bases_.size());
+                bases_.push_back(add_name(BaseName(SafeName(f.CString(int64_t{off} + name, 256)))));
+            }
+            const int64_t entry_at = int64_t{off} + entry;
+            auto fn = functions.find(entry_at);
+            if (fn == functions.end()) fn = functions.emplace(entry_at, add_name(SafeName(f.CString(entry_at + 2, 256)))).first;
+            e = SlotEntry{slot, base, fn->second.at, static_cast<uint16_t>(fn->second.size), true};
+            if (++slot_count_ * 2 > slots_.size()) Grow();
+        }
+        // The walk joins the run it reached, if any.
+        if (next != walked.end() && at >= next->first) {
+            const int64_t end = next->second;
+            walked.erase(next);
+            walked[start] = end;
+        } else {
+            walked[start] = at;
         }
         if (cursor >= f.Size()) return;  // the rest of the list reads as zeros
     }
 }
 
 bool TImportsPart::FindImportName(uint32_t slot_address, std::string* text) const {
-    const auto it = slots_.find(slot_address);
-    if (it == slots_.end()) return false;
-    if (text) *text = it->second;
+    if (!indexed_) BuildSlotIndex();
+    if (slots_.empty()) return false;
+    const SlotEntry& e = Probe(slot_address);
+    if (!e.used) return false;
+    if (text) {
+        const TextRef& base = bases_[e.base];
+        text->assign(names_, base.at, base.size);
+        *text += '.';
+        text->append(names_, e.function_at, e.function_size);
+    }
     return true;
+}
+
+void TImportsPart::Attach(const TFileBytes* stream, int32_t pe_offset) {
+    TAccess::Attach(stream, pe_offset);
+    indexed_ = false;
+    slots_.clear();
+    slot_count_ = 0;
+    bases_.clear();
+    names_.clear();
+    steps_ = 0;
 }
 
 }  // namespace peview

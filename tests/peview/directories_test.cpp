@@ -7,6 +7,7 @@
 #include "peview/pe_model.h"
 #include "peview/support/fixtures.h"
 #include "peview/support/pe_builder.h"
+#include "peview/support/slow_files.h"
 
 namespace {
 
@@ -278,11 +279,19 @@ TEST(Imports, IndexAnswersAsTheWalkDoes) {
         b.replace(0x600 + 20 * k, 20, basic.substr(0x600, 20));
         files.push_back(b);
     }
+    std::vector<std::pair<uint32_t, uint32_t>> ranges(files.size(), {0x1F00, 0x2200});  // slot RVAs
+    // Descriptors over one table at shifted starts, the slots shifted alike or all from one.
+    for (bool shifted : {true, false}) {
+        const SlowImports slow = ShiftedImportTables(4096, shifted);
+        files.push_back(slow.bytes);
+        const uint32_t first = slow.first_slot - 0x400000;
+        ranges.emplace_back(first - 8, first + 4 * slow.table_entries + 8);
+    }
     for (size_t i = 0; i < files.size(); ++i) {
         auto cv = Open(files[i]);
         if (!cv->IsPe()) continue;
         const uint32_t image_base = cv->Disassembler.ReadNtHeaders().ImageBase();
-        for (uint32_t a = image_base + 0x1F00; a < image_base + 0x2200; ++a) {
+        for (uint32_t a = image_base + ranges[i].first; a < image_base + ranges[i].second; ++a) {
             std::string want, got;
             const bool w = WalkLookup(*cv, a, &want);
             ASSERT_EQ(cv->Disassembler.Imports.FindImportName(a, &got), w) << "file " << i << " address " << std::hex << a;

@@ -1,0 +1,117 @@
+// Files made to be slow cost work bounded by their size: the work is counted (thunks read by the
+// import index, lines written by the dumps), never timed.
+#include <gtest/gtest.h>
+
+#include "peview/dump_text.h"
+#include "peview/pe_model.h"
+#include "peview/support/slow_files.h"
+
+namespace {
+
+using peview::TDumpView;
+
+constexpr uint32_t kSize = 1u << 20;
+
+struct Viewer {
+    explicit Viewer(const std::string& bytes) : views(cv, panes) {
+        cv.LoadFromBytes(bytes);
+        opened = peview::OpenLoadedFile(cv, panes, "slow.exe");
+    }
+    peview::TCodeView cv;
+    peview::TViewerPanes panes;
+    peview::TPeViews views;
+    bool opened = false;
+};
+
+// The import index's bound of steps for a file.
+uint64_t IndexBound(const std::string& bytes) {
+    return peview::TImportsPart::kIndexStepsAllowance + peview::TImportsPart::kIndexStepsPerDword * (bytes.size() / 4);
+}
+
+int64_t Lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+
+std::string LastLine(const std::string& text) {
+    const size_t end = text.size() >= 2 ? text.size() - 2 : 0;  // before the final CR LF
+    const size_t start = text.rfind("\r\n", end - 1);
+    return text.substr(start == std::string::npos ? 0 : start + 2, end - (start == std::string::npos ? 0 : start + 2));
+}
+
+TEST(SlowFiles, OpeningAndTheViewsDoNoImportWork) {
+    const auto slow = petest::ShiftedImportTables(kSize, false);
+    Viewer v(slow.bytes);
+    ASSERT_TRUE(v.opened);
+    for (TDumpView view : {TDumpView::Dos, TDumpView::FileHeader, TDumpView::OptionalHeader, TDumpView::Directories,
+                           TDumpView::Sections, TDumpView::Exports, TDumpView::Relocations, TDumpView::Resources})
+        peview::DumpViewText(v.cv, v.panes, v.views, view);
+    EXPECT_EQ(v.cv.Disassembler.Imports.IndexSteps(), 0u);
+}
+
+TEST(SlowFiles, ImportIndexReadsEachSharedRunOnce) {
+    // The walks meet at the same slots: each thunk is read once, and every slot gets its name.
+    const auto slow = petest::ShiftedImportTables(kSize, true);
+    Viewer v(slow.bytes);
+    const auto& imports = v.cv.Disassembler.Imports;
+    std::string name;
+    ASSERT_TRUE(imports.FindImportName(slow.first_slot, &name));
+    EXPECT_EQ(name, "SLOW.Same");
+    EXPECT_LE(imports.IndexSteps(), uint64_t{slow.descriptors} * 2 + slow.table_entries + 2);
+    for (uint32_t k : {1u, slow.table_entries / 2, slow.table_entries - 1}) {
+        EXPECT_TRUE(imports.FindImportName(slow.first_slot + 4 * k, &name)) << k;
+    }
+    EXPECT_FALSE(imports.FindImportName(slow.first_slot + 4 * slow.table_entries, &name));
+}
+
+TEST(SlowFiles, ImportIndexStopsGrowingAtItsBound) {
+    // Every walk crosses the table at other slots: the index ends after its bound of thunk reads.
+    const auto slow = petest::ShiftedImportTables(kSize, false);
+    Viewer v(slow.bytes);
+    const auto& imports = v.cv.Disassembler.Imports;
+    std::string name;
+    ASSERT_TRUE(imports.FindImportName(slow.first_slot, &name));
+    EXPECT_EQ(name, "SLOW.Same");
+    const uint64_t bound = IndexBound(slow.bytes);
+    EXPECT_LE(imports.IndexSteps(), bound + 1);
+    EXPECT_GT(imports.IndexSteps(), bound - 1);  // today's walk would go on for ~slots x descriptors
+    // The first walk, which names the whole table, is complete.
+    EXPECT_TRUE(imports.FindImportName(slow.first_slot + 4 * (slow.table_entries - 1), &name));
+}
+
+TEST(SlowFiles, DumpsEndAtTheirLineLimitSayingWhere) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        TDumpView view;
+        const char* last;  // the start of the dump's last line
+    };
+    const Case cases[] = {
+        {"imports, one first slot", petest::ShiftedImportTables(kSize, false).bytes, TDumpView::Imports, "*** stopped at "},
+        {"imports, shifted slots", petest::ShiftedImportTables(kSize, true).bytes, TDumpView::Imports, "*** stopped at "},
+        {"resources", petest::OverlappingResourceDirectories(kSize), TDumpView::Resources, "*** stopped at "},
+    };
+    for (const Case& c : cases) {
+        Viewer v(c.bytes);
+        const std::string text = peview::DumpViewText(v.cv, v.panes, v.views, c.view);
+        const int64_t limit = peview::DumpLineLimit(static_cast<int64_t>(c.bytes.size()));
+        // the limit, the closing lines of the open resource levels and the last line
+        EXPECT_LE(Lines(text), limit + 2 * peview::TResourcePart::kMaxLevels + 3) << c.what;
+        EXPECT_GE(Lines(text), limit) << c.what;
+        EXPECT_EQ(LastLine(text).rfind(c.last, 0), 0u) << c.what << ": " << LastLine(text);
+    }
+}
+
+TEST(SlowFiles, ListingOfSixtyFourKilobytes) {
+    // 64 KB of calls through the slots: the first lookup builds the index within its bound, and every
+    // call after it is named by one lookup.
+    const auto slow = petest::ShiftedImportTables(kSize, false);
+    Viewer v(slow.bytes);
+    auto& dis = v.cv.Disassembler;
+    platform::TextModel pane;
+    dis.OutputMemo = &pane;
+    const int32_t code = dis.RvaToFileOffset(0x1000);
+    dis.Disassemble(code, 0x401000, 0x10000);
+    EXPECT_LE(dis.Imports.IndexSteps(), IndexBound(slow.bytes) + 1);
+    EXPECT_EQ(pane.Line(8), "00401000 FF1584654600       call    dword ptr [SLOW.Same]");
+    EXPECT_EQ(pane.Line(8 + 0x10000 / 6 - 1), "00410FF6 FF1528104700       call    dword ptr [SLOW.Same]");
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#include "peview/support/slow_files.h"
+
+#include "peview/support/pe_builder.h"
+
+namespace petest {
+
+namespace {
+
+constexpr uint32_t kText = 0x1000, kData = 0x2000;
+constexpr uint32_t kIdata = kText + 0x10000;  // after 64 KB of code
+
+std::string Code() { return std::string(0x200, '\x90'); }
+
+}  // namespace
+
+SlowImports ShiftedImportTables(uint32_t size, bool shifted_slots) {
+    SlowImports r;
+    // the descriptors and their terminator, the DLL name, one hint-name entry, then the table
+    r.descriptors = size / 60;
+    r.table_entries = size / 6;
+    const uint32_t names_at = 20 * (r.descriptors + 1);
+    const uint32_t table_at = names_at + 0x20;
+    Bytes b;
+    for (uint32_t i = 0; i < r.descriptors; ++i) {
+        const uint32_t table = kIdata + table_at + 4 * i;
+        b.U32(table).U32(0).U32(0).U32(kIdata + names_at).U32(shifted_slots ? table : kIdata + table_at);
+    }
+    b.Zeros(20);
+    b.Str("SLOW.dll").To(names_at + 0x10).U16(7).Str("Same").U8(0).To(table_at);
+    for (uint32_t i = 0; i < r.table_entries; ++i) b.U32(kIdata + names_at + 0x10);
+    b.U32(0);
+    PeFile pe;
+    r.first_slot = pe.image_base + kIdata + table_at;
+    // code that calls through the slots, one after another
+    Bytes code;
+    for (uint32_t k = 0; code.size() + 6 <= 0x10000; ++k) code.U8(0xFF).U8(0x15).U32(r.first_slot + 4 * (k % r.table_entries));
+    code.To(0x10000);
+    pe.sections = {Section(".text", kText, 0, code.s, 0x60000020), Section(".idata", kIdata, 0, b.s)};
+    pe.SetDirectory(1, kIdata, 20 * (r.descriptors + 1));
+    r.bytes = pe.Build();
+    return r;
+}
+
+std::string OverlappingResourceDirectories(uint32_t size) {
+    // The root has one entry, naming the directory at 24; from there each 8-byte entry is a named
+    // entry whose directory starts at the following entry. Read as a directory header, two entries
+    // give counts of thousands (the low and high halves of the next entry's offset).
+    Bytes b;
+    b.Zeros(12).U16(0).U16(1).U32(3).U32(0x80000000u | 24);
+    const uint32_t entries = (size - 0x400) / 8;
+    for (uint32_t j = 0; j < entries; ++j) b.U32(5).U32(0x80000000u | (24 + 8 * (j + 1)));
+    PeFile pe;
+    pe.sections = {Section(".text", kText, 0, Code(), 0x60000020), Section(".rsrc", kData, 0, b.s)};
+    pe.SetDirectory(2, kData, static_cast<uint32_t>(b.size()));
+    return pe.Build();
+}
+
+}  // namespace petest
