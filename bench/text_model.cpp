@@ -1,5 +1,6 @@
-// Row edits and offset lookups on texts of 10 thousand to 1 million rows: each should cost about the
-// same whatever the size of the text and wherever the row is.
+// Row edits and offset lookups on texts of 10 thousand to 1 million rows, at the start, middle and end:
+// the model keeps its rows in blocks in a balanced tree, so each should grow only with the logarithm of
+// the text's size (a few hundred nanoseconds at every size), wherever the row is.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -60,7 +61,7 @@ void BM_OffsetLookup(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// An edit followed by a lookup: the block index is brought up to date after every edit.
+// An edit followed by a lookup far from it: the edit brings the tree's totals up to date along one path.
 void BM_EditThenLookup(benchmark::State& state) {
     const auto m = MakeText(state.range(0));
     const int64_t length = m->Length();

@@ -1,6 +1,13 @@
 #include "platform/text_model.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/clipboard.h"
 
@@ -8,279 +15,587 @@ namespace platform {
 
 namespace {
 
-constexpr size_t kMaxBlockRows = 512;                   // a block that grows past this is split
-constexpr size_t kMinBlockRows = kMaxBlockRows / 4;     // a block that shrinks below this is merged
+constexpr size_t kMaxBlockRows = 512;                // a block that grows past this is split in halves
+constexpr size_t kMinBlockRows = kMaxBlockRows / 4;  // a block that shrinks below this joins a neighbour
+constexpr size_t kLoadBlockRows = 384;               // a loaded text leaves room for inserts in each block
+constexpr uint32_t kOwnBit = 0x80000000u;            // Span::off: the row's bytes are in the block's own area
+constexpr int64_t kMaxBaseSpan = 0x40000000;         // a loaded block covers at most 1 GB of the buffer
+constexpr size_t kWritePiece = 1 << 20;              // WriteText gathers short rows into pieces this large
 
-int64_t SizeOf(const std::string& row) { return static_cast<int64_t>(row.size()); }
-
-struct Block {
-    std::vector<std::string> rows;
-    int64_t bytes = 0;  // the rows' bytes, breaks not counted
-
-    int64_t Chars() const { return bytes + 2 * static_cast<int64_t>(rows.size()); }
-
-    // Offsets of the rows from the block's start, rebuilt on the first lookup after a change.
-    const std::vector<int64_t>& Starts() const {
-        if (!starts_valid) {
-            starts.resize(rows.size());
-            int64_t offset = 0;
-            for (size_t k = 0; k < rows.size(); ++k) {
-                starts[k] = offset;
-                offset += SizeOf(rows[k]) + 2;
-            }
-            starts_valid = true;
-        }
-        return starts;
-    }
-    void Touch() { starts_valid = false; }
-
-private:
-    mutable std::vector<int64_t> starts;
-    mutable bool starts_valid = false;
+// Where a row's bytes are: `off` from the block's base pointer into the loaded buffer, or (with kOwnBit)
+// from the start of the block's own area. Eight bytes a row.
+struct Span {
+    uint32_t off;
+    uint32_t len;
 };
+
+bool Overlaps(std::string_view s, const std::string& area) {
+    const auto p = reinterpret_cast<uintptr_t>(s.data());
+    const auto a = reinterpret_cast<uintptr_t>(area.data());
+    return p >= a && p < a + area.capacity() + 1;
+}
+
+// Calls row(start, length) for every row of text split at CR LF only.
+template <class Fn>
+void SplitCrLf(std::string_view text, Fn row) {
+    const char* const end = text.data() + text.size();
+    const char* start = text.data();
+    const char* p = start;
+    while (p < end) {
+        const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (lf == nullptr) break;
+        if (lf > start && lf[-1] == '\r') {
+            row(start, static_cast<size_t>(lf - 1 - start));
+            start = lf + 1;
+        }
+        p = lf + 1;
+    }
+    row(start, static_cast<size_t>(end - start));
+}
+
+// Calls row(start, length) for every row of text split at CR LF, lone CR and lone LF. One pass that looks
+// at sixteen bytes at a time for either break byte.
+template <class Fn>
+void SplitAnyBreak(std::string_view text, Fn row) {
+    const char* const end = text.data() + text.size();
+    const char* start = text.data();
+    const char* p = start;
+    const auto at_break = [&](const char* q) {
+        row(start, static_cast<size_t>(q - start));
+        start = q + (*q == '\r' && q + 1 < end && q[1] == '\n' ? 2 : 1);
+    };
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        for (; mask != 0; mask &= mask - 1) {
+            const char* q = p + __builtin_ctz(mask);
+            if (q >= start) at_break(q);  // else the LF of a CR LF already taken
+        }
+    }
+#endif
+    for (; p < end; ++p) {
+        if (p >= start && (*p == '\r' || *p == '\n')) at_break(p);
+    }
+    row(start, static_cast<size_t>(end - start));
+}
 
 }  // namespace
 
-// The rows in blocks of at most a few hundred, with a table of where each block starts (in rows and in
-// characters). An edit changes one or a few blocks and marks the table stale from the first of them;
-// the table is brought up to date, block by block, when a position is next looked up. So an edit or a
-// lookup costs the rows of a block plus the number of blocks, never the whole text.
+// The rows in blocks of a few hundred, each block a node of a treap (a binary search tree kept balanced by
+// random priorities) ordered by position, and every node knowing the rows and bytes of its subtree. Finding
+// a row by number or by offset walks one path from the root; an edit changes the rows of one or a few
+// blocks and brings the totals up to date along their paths: logarithmic in the number of blocks.
 //
-// Each row is followed by a line break except the text's last row; character counts below include a
-// break after every row, and the total takes the last one off.
+// The bytes: a loaded text stays in its one buffer (`base`) and each of its rows points into it. A row
+// written by an edit goes to the end of its block's own area; the old bytes stay behind as garbage, and a
+// block rewrites its own area once the garbage outgrows the live bytes. So an edit costs the bytes it
+// writes, a few hundred row entries of its block and the path to the root. The loaded buffer is given back
+// only when the whole text is replaced.
+//
+// Each row is followed by a line break except the text's last row; character counts below include a break
+// after every row, and the total takes the last one off.
 struct TextModel::Rows {
-    std::vector<Block> blocks;  // never empty; a block is empty only when it is the only one
-    int rows = 1;
-    int64_t bytes = 0;
+    struct Block {
+        const char* base = nullptr;  // this block's rows in the loaded buffer are at base + off
+        std::string own;             // rows written since the load
+        std::vector<Span> spans;
+        int64_t bytes = 0;     // the rows' bytes
+        int64_t own_live = 0;  // the bytes of `own` that rows still use
 
-    mutable std::vector<int> row_start{0};       // row_start[b]: rows before block b
-    mutable std::vector<int64_t> char_start{0};  // char_start[b]: characters before block b
-    mutable size_t valid = 0;                    // the entries [0, valid] are up to date
-    mutable size_t last = 0;                     // the block of the last lookup: runs of lookups stay near
-
-    Rows() { blocks.emplace_back().rows.emplace_back(); }
-
-    void Invalidate(size_t block) { valid = std::min(valid, block); }
-
-    void BuildIndex() const {
-        const size_t n = blocks.size();
-        if (valid >= n && row_start.size() == n + 1) return;
-        row_start.resize(n + 1);
-        char_start.resize(n + 1);
-        for (size_t b = std::min(valid, n); b < n; ++b) {
-            row_start[b + 1] = row_start[b] + static_cast<int>(blocks[b].rows.size());
-            char_start[b + 1] = char_start[b] + blocks[b].Chars();
+        std::string_view Row(size_t k) const {
+            const Span s = spans[k];
+            const char* p = (s.off & kOwnBit) != 0 ? own.data() + (s.off & ~kOwnBit) : base + s.off;
+            return {p, s.len};
         }
-        valid = n;
+        int64_t Chars() const { return bytes + 2 * static_cast<int64_t>(spans.size()); }
+        int Count() const { return static_cast<int>(spans.size()); }
+
+        Span Append(std::string_view s) {
+            const Span span{static_cast<uint32_t>(own.size()) | kOwnBit, static_cast<uint32_t>(s.size())};
+            own.append(s);
+            own_live += static_cast<int64_t>(s.size());
+            bytes += static_cast<int64_t>(s.size());
+            return span;
+        }
+        void Drop(const Span& s) {
+            bytes -= s.len;
+            if ((s.off & kOwnBit) != 0) own_live -= s.len;
+        }
+        // Rewrites the own area without its garbage once the garbage outweighs the live bytes (or now).
+        void Tidy(bool now = false) {
+            if (!now && static_cast<int64_t>(own.size()) <= 2 * own_live + 1024) return;
+            std::string fresh;
+            fresh.reserve(static_cast<size_t>(own_live));
+            for (Span& s : spans) {
+                if ((s.off & kOwnBit) == 0) continue;
+                const uint32_t at = static_cast<uint32_t>(fresh.size());
+                fresh.append(own, s.off & ~kOwnBit, s.len);
+                s.off = at | kOwnBit;
+            }
+            own = std::move(fresh);
+        }
+        // Takes over a row of another block, copying it when it is in that block's own area or too far
+        // from this block's base for an offset.
+        void Take(const Block& from, size_t k) {
+            const Span s = from.spans[k];
+            if ((s.off & kOwnBit) == 0) {
+                if (base == nullptr) base = from.base;
+                const int64_t off = (from.base - base) + static_cast<int64_t>(s.off);
+                if (off >= 0 && off + s.len < kOwnBit) {
+                    spans.push_back({static_cast<uint32_t>(off), s.len});
+                    bytes += s.len;
+                    return;
+                }
+            }
+            spans.push_back(Append(from.Row(k)));
+        }
+    };
+
+    struct Node {
+        Block block;
+        Node* left = nullptr;
+        Node* right = nullptr;
+        Node* parent = nullptr;
+        uint32_t priority = 0;
+        int rows = 0;       // in the subtree
+        int64_t bytes = 0;  // in the subtree
+        int64_t chars() const { return bytes + 2 * static_cast<int64_t>(rows); }
+    };
+
+    // A row's place: its block, its index there, and the rows and characters before the block.
+    struct Place {
+        Node* node;
+        size_t index;
+        int first_row;
+        int64_t first_char;
+    };
+
+    std::string base;  // the loaded buffer
+    Node* root = nullptr;
+    uint32_t seed = 2463534242u;
+    mutable Place hint{nullptr, 0, 0, 0};  // the block of the last lookup: runs of lookups stay near
+
+    Rows() { Assign(std::string(), false); }
+    ~Rows() { Free(root); }
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
+
+    static void Free(Node* n) {
+        if (n == nullptr) return;
+        Free(n->left);
+        Free(n->right);
+        delete n;
+    }
+    static int RowsOf(const Node* n) { return n != nullptr ? n->rows : 0; }
+    static int64_t BytesOf(const Node* n) { return n != nullptr ? n->bytes : 0; }
+    static int64_t CharsOf(const Node* n) { return n != nullptr ? n->chars() : 0; }
+    static void Pull(Node* n) {
+        n->rows = RowsOf(n->left) + RowsOf(n->right) + n->block.Count();
+        n->bytes = BytesOf(n->left) + BytesOf(n->right) + n->block.bytes;
+    }
+    // Brings the totals from n to the root up to date after a change of n's rows or children.
+    void PullUp(Node* n) {
+        for (; n != nullptr; n = n->parent) Pull(n);
+        hint.node = nullptr;
+    }
+    uint32_t NextPriority() {
+        seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+        return seed;
     }
 
-    int64_t Length() const { return bytes + 2 * static_cast<int64_t>(rows) - 2; }
+    int Count() const { return root->rows; }
+    int64_t Bytes() const { return root->bytes; }
+    int64_t Length() const { return root->chars() - 2; }
 
-    // The block and index in it of row r (0 <= r <= rows); r == rows is the end of the last block.
-    std::pair<size_t, size_t> Locate(int r) const {
-        BuildIndex();
-        if (r >= rows) return {blocks.size() - 1, blocks.back().rows.size()};
-        size_t b = last;
-        if (b >= blocks.size() || r < row_start[b] || r >= row_start[b + 1]) {
-            const auto end = row_start.begin() + static_cast<long>(blocks.size());
-            b = static_cast<size_t>(std::upper_bound(row_start.begin(), end, r) - row_start.begin()) - 1;
-            last = b;
+    static Node* Next(Node* n) {
+        if (n->right != nullptr) {
+            for (n = n->right; n->left != nullptr;) n = n->left;
+            return n;
         }
-        return {b, static_cast<size_t>(r - row_start[b])};
+        while (n->parent != nullptr && n->parent->right == n) n = n->parent;
+        return n->parent;
+    }
+    static Node* Prev(Node* n) {
+        if (n->left != nullptr) {
+            for (n = n->left; n->right != nullptr;) n = n->right;
+            return n;
+        }
+        while (n->parent != nullptr && n->parent->left == n) n = n->parent;
+        return n->parent;
+    }
+    Node* Last() const {
+        Node* n = root;
+        while (n->right != nullptr) n = n->right;
+        return n;
     }
 
-    const std::string& Row(int r) const {
-        const auto [b, i] = Locate(r);
-        return blocks[b].rows[i];
+    // Turns n about its parent, so that n takes the parent's place.
+    void RotateUp(Node* n) {
+        Node* p = n->parent;
+        Node* g = p->parent;
+        if (p->left == n) {
+            p->left = n->right;
+            if (n->right != nullptr) n->right->parent = p;
+            n->right = p;
+        } else {
+            p->right = n->left;
+            if (n->left != nullptr) n->left->parent = p;
+            n->left = p;
+        }
+        p->parent = n;
+        n->parent = g;
+        if (g == nullptr) root = n;
+        else if (g->left == p) g->left = n;
+        else g->right = n;
+        Pull(p);
+        Pull(n);
+    }
+
+    // Puts a new node into the order right after `after` (at the front when null).
+    void InsertAfter(Node* after, Node* n) {
+        n->priority = NextPriority();
+        Node* at = after;
+        if (at == nullptr) {
+            for (at = root; at->left != nullptr;) at = at->left;
+            at->left = n;
+        } else if (at->right == nullptr) {
+            at->right = n;
+        } else {
+            for (at = at->right; at->left != nullptr;) at = at->left;
+            at->left = n;
+        }
+        n->parent = at;
+        PullUp(n);
+        while (n->parent != nullptr && n->parent->priority < n->priority) RotateUp(n);
+    }
+
+    // Takes n out of the tree without freeing it.
+    void Unlink(Node* n) {
+        while (n->left != nullptr && n->right != nullptr) {
+            RotateUp(n->left->priority > n->right->priority ? n->left : n->right);
+        }
+        Node* child = n->left != nullptr ? n->left : n->right;
+        Node* p = n->parent;
+        if (child != nullptr) child->parent = p;
+        if (p == nullptr) root = child;
+        else if (p->left == n) p->left = child;
+        else p->right = child;
+        PullUp(p);
+        n->left = n->right = n->parent = nullptr;
+    }
+
+    // Builds a tree of these blocks in order, in linear time (a Cartesian tree on random priorities).
+    void Build(std::vector<Node*>& nodes) {
+        std::vector<Node*> spine;  // the right spine of the tree built so far
+        for (Node* n : nodes) {
+            n->priority = NextPriority();
+            Node* last = nullptr;
+            while (!spine.empty() && spine.back()->priority < n->priority) {
+                last = spine.back();
+                spine.pop_back();
+            }
+            n->left = last;
+            if (last != nullptr) last->parent = n;
+            if (!spine.empty()) {
+                spine.back()->right = n;
+                n->parent = spine.back();
+            }
+            spine.push_back(n);
+        }
+        root = spine.front();
+        const std::function<void(Node*)> sums = [&](Node* n) {
+            if (n == nullptr) return;
+            sums(n->left);
+            sums(n->right);
+            Pull(n);
+        };
+        sums(root);
+    }
+
+    // Replaces the whole text by `buffer`, split at CR LF (or at any break).
+    void Assign(std::string buffer, bool any_break) {
+        std::vector<Node*> nodes;
+        Node* cur = nullptr;
+        const auto row = [&](const char* start, size_t len) {
+            if (cur == nullptr || cur->block.spans.size() >= kLoadBlockRows ||
+                start + len - cur->block.base >= kMaxBaseSpan) {
+                cur = nodes.emplace_back(new Node);
+                cur->block.base = start;
+                cur->block.spans.reserve(kLoadBlockRows);
+            }
+            cur->block.spans.push_back({static_cast<uint32_t>(start - cur->block.base), static_cast<uint32_t>(len)});
+            cur->block.bytes += static_cast<int64_t>(len);
+        };
+        if (any_break) SplitAnyBreak(buffer, row);
+        else SplitCrLf(buffer, row);
+        Free(root);
+        const char* const was = buffer.data();
+        if (buffer.capacity() > buffer.size() + buffer.size() / 8 + 4096) {
+            base = std::string(buffer);  // a buffer with much spare room is worth one copy to a tight one
+        } else {
+            base = std::move(buffer);  // a short text moves with its bytes: the blocks are re-pointed below
+        }
+        for (Node* n : nodes) n->block.base = base.data() + (n->block.base - was);
+        Build(nodes);
+        hint.node = nullptr;
+    }
+
+    // The block holding row r (0 <= r <= Count(); r == Count() is the end of the last block).
+    Place Locate(int r) const {
+        if (hint.node != nullptr && r >= hint.first_row && r < hint.first_row + hint.node->block.Count()) {
+            return {hint.node, static_cast<size_t>(r - hint.first_row), hint.first_row, hint.first_char};
+        }
+        Node* n = root;
+        int first = 0;
+        int64_t chars = 0;
+        for (;;) {
+            const int left = RowsOf(n->left);
+            if (r < first + left) {
+                n = n->left;
+                continue;
+            }
+            first += left;
+            chars += CharsOf(n->left);
+            if (r < first + n->block.Count() || n->right == nullptr) break;
+            first += n->block.Count();
+            chars += n->block.Chars();
+            n = n->right;
+        }
+        hint = {n, 0, first, chars};
+        return {n, static_cast<size_t>(r - first), first, chars};
+    }
+
+    std::string_view Row(int r) const {
+        const Place p = Locate(r);
+        return p.node->block.Row(p.index);
     }
 
     int64_t Offset(int r) const {
-        const auto [b, i] = Locate(r);
-        return char_start[b] + (i < blocks[b].rows.size() ? blocks[b].Starts()[i] : blocks[b].Chars());
+        const Place p = Locate(r);
+        int64_t off = p.first_char;
+        const auto& spans = p.node->block.spans;
+        for (size_t k = 0; k < p.index; ++k) off += spans[k].len + 2;
+        return off;
     }
 
     // The last row whose offset is at or before `offset`.
     int RowAt(int64_t offset) const {
         if (offset <= 0) return 0;
-        BuildIndex();
-        const auto end = char_start.begin() + static_cast<long>(blocks.size());
-        const size_t b = static_cast<size_t>(std::upper_bound(char_start.begin(), end, offset) - char_start.begin()) - 1;
-        // the last row of the block that starts at or before the offset (past the text's end: its last row)
-        const auto& starts = blocks[b].Starts();
-        const size_t k = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), offset - char_start[b]) -
-                                             starts.begin()) - 1;
-        return row_start[b] + static_cast<int>(k);
-    }
-
-    // Replaces the text by these rows (at least one).
-    void Assign(std::vector<std::string> all) {
-        blocks.clear();
-        rows = static_cast<int>(all.size());
-        bytes = 0;
-        for (size_t from = 0; from < all.size(); from += kMaxBlockRows) {
-            Block& block = blocks.emplace_back();
-            const size_t to = std::min(all.size(), from + kMaxBlockRows);
-            block.rows.reserve(to - from);
-            for (size_t k = from; k < to; ++k) {
-                block.bytes += SizeOf(all[k]);
-                block.rows.push_back(std::move(all[k]));
-            }
-            bytes += block.bytes;
-        }
-        Invalidate(0);
-    }
-
-    // Rows [first, first + removed) are replaced by `added`; the text keeps at least one row.
-    void Splice(int first, int removed, std::vector<std::string> added) {
-        auto [b, i] = Locate(first);
-        size_t at_block = b;
-        size_t at = i;
-        // Remove: the tail of block b from i, then whole blocks, then the head of the next one.
-        int left = removed;
-        size_t cur = b;
-        size_t from = i;
-        bool block_b_erased = false;
-        while (left > 0) {
-            Block& block = blocks[cur];
-            const size_t take = std::min(static_cast<size_t>(left), block.rows.size() - from);
-            for (size_t k = from; k < from + take; ++k) block.bytes -= SizeOf(block.rows[k]);
-            for (size_t k = from; k < from + take; ++k) bytes -= SizeOf(block.rows[k]);
-            block.Touch();
-            block.rows.erase(block.rows.begin() + static_cast<long>(from),
-                             block.rows.begin() + static_cast<long>(from + take));
-            left -= static_cast<int>(take);
-            rows -= static_cast<int>(take);
-            if (block.rows.empty() && blocks.size() > 1) {
-                if (cur == b) block_b_erased = true;
-                blocks.erase(blocks.begin() + static_cast<long>(cur));
-            } else {
-                ++cur;
-            }
-            from = 0;
-        }
-        if (block_b_erased) {
-            // block b went away: insert at the start of the block that took its place, or at the end
-            if (at_block < blocks.size()) {
-                at = 0;
-            } else {
-                at_block = blocks.size() - 1;
-                at = blocks[at_block].rows.size();
-            }
-        }
-        // Insert.
-        Block& block = blocks[at_block];
-        for (const std::string& row : added) block.bytes += SizeOf(row);
-        for (const std::string& row : added) bytes += SizeOf(row);
-        rows += static_cast<int>(added.size());
-        block.Touch();
-        block.rows.insert(block.rows.begin() + static_cast<long>(at), std::make_move_iterator(added.begin()),
-                          std::make_move_iterator(added.end()));
-        Rebalance(at_block);
-        Invalidate(b > 0 ? b - 1 : 0);
-    }
-
-    // One row without a line break goes in before row `at` (at == rows appends).
-    void InsertRow(int at, std::string_view row) {
-        const auto [b, i] = Locate(at);
-        Block& block = blocks[b];
-        block.rows.emplace(block.rows.begin() + static_cast<long>(i), row);
-        block.bytes += static_cast<int64_t>(row.size());
-        bytes += static_cast<int64_t>(row.size());
-        ++rows;
-        block.Touch();
-        Rebalance(b);
-        Invalidate(b > 0 ? b - 1 : 0);
-    }
-
-    // Splits an overfull block, drops an empty one and merges a small one into a neighbour.
-    void Rebalance(size_t b) {
-        Block& block = blocks[b];
-        const size_t n = block.rows.size();
-        if (n > kMaxBlockRows) {
-            // pieces about half full, so that the next inserts do not split them again at once
-            const size_t pieces = (n + kMaxBlockRows / 2 - 1) / (kMaxBlockRows / 2);
-            std::vector<Block> split(pieces);
-            size_t from = 0;
-            for (size_t p = 0; p < pieces; ++p) {
-                const size_t to = n * (p + 1) / pieces;
-                Block& piece = split[p];
-                piece.rows.reserve(to - from);
-                for (size_t k = from; k < to; ++k) {
-                    piece.bytes += SizeOf(block.rows[k]);
-                    piece.rows.push_back(std::move(block.rows[k]));
+        Node* n = root;
+        int first = 0;
+        int64_t chars = 0;
+        if (hint.node != nullptr && offset >= hint.first_char && offset < hint.first_char + hint.node->block.Chars()) {
+            n = hint.node;
+            first = hint.first_row;
+            chars = hint.first_char;
+        } else {
+            for (;;) {
+                const int64_t left = CharsOf(n->left);
+                if (offset < chars + left) {
+                    n = n->left;
+                    continue;
                 }
-                from = to;
+                first += RowsOf(n->left);
+                chars += left;
+                if (offset < chars + n->block.Chars() || n->right == nullptr) break;
+                first += n->block.Count();
+                chars += n->block.Chars();
+                n = n->right;
             }
-            blocks.erase(blocks.begin() + static_cast<long>(b));
-            blocks.insert(blocks.begin() + static_cast<long>(b), std::make_move_iterator(split.begin()),
-                          std::make_move_iterator(split.end()));
-            return;
+            hint = {n, 0, first, chars};
         }
-        if (n == 0) {
-            if (blocks.size() > 1) blocks.erase(blocks.begin() + static_cast<long>(b));
-            return;
+        const auto& spans = n->block.spans;
+        int64_t at = chars;
+        for (size_t k = 0; k + 1 < spans.size(); ++k) {
+            at += spans[k].len + 2;
+            if (at > offset) return first + static_cast<int>(k);
         }
-        if (n >= kMinBlockRows) return;
-        if (b + 1 < blocks.size() && n + blocks[b + 1].rows.size() <= kMaxBlockRows) {
-            Merge(b);
-        } else if (b > 0 && n + blocks[b - 1].rows.size() <= kMaxBlockRows) {
-            Merge(b - 1);
-        }
-    }
-
-    // Moves block b + 1's rows to the end of block b.
-    void Merge(size_t b) {
-        Block& into = blocks[b];
-        Block& from = blocks[b + 1];
-        into.Touch();
-        into.rows.insert(into.rows.end(), std::make_move_iterator(from.rows.begin()),
-                         std::make_move_iterator(from.rows.end()));
-        into.bytes += from.bytes;
-        blocks.erase(blocks.begin() + static_cast<long>(b + 1));
+        return first + n->block.Count() - 1;
     }
 
     // Calls fn(row) for the rows from `first` on until it returns false.
     template <class Fn>
     void ForRows(int first, Fn fn) const {
-        auto [b, i] = Locate(first);
-        for (; b < blocks.size(); ++b, i = 0) {
-            for (; i < blocks[b].rows.size(); ++i) {
-                if (!fn(blocks[b].rows[i])) return;
+        const Place p = Locate(first);
+        size_t k = p.index;
+        for (Node* n = p.node; n != nullptr; n = Next(n), k = 0) {
+            for (; k < n->block.spans.size(); ++k) {
+                if (!fn(n->block.Row(k))) return;
             }
         }
+    }
+
+    // Row r gets these bytes (no line break in them).
+    void SetRow(int r, std::string_view s) {
+        const Place p = Locate(r);
+        Block& b = p.node->block;
+        Span& span = b.spans[p.index];
+        if ((span.off & kOwnBit) != 0 && s.size() <= span.len) {
+            // shorter or the same: in place (memmove, as s may be a part of the row itself)
+            if (!s.empty()) std::memmove(b.own.data() + (span.off & ~kOwnBit), s.data(), s.size());
+            const uint32_t freed = span.len - static_cast<uint32_t>(s.size());
+            b.own_live -= freed;
+            b.bytes -= freed;
+            span.len = static_cast<uint32_t>(s.size());
+        } else {
+            std::string copy;
+            if (Overlaps(s, b.own)) s = copy.assign(s);  // the append may move the own area
+            b.Drop(span);
+            b.spans[p.index] = b.Append(s);
+        }
+        b.Tidy();
+        PullUp(p.node);
+        hint.node = nullptr;
+    }
+
+    // Rows [first, first + removed) are replaced by `added`; the text keeps at least one row. The added
+    // rows may be views of the model's own rows.
+    void Splice(int first, int removed, std::vector<std::string_view> added) {
+        hint.node = nullptr;
+        std::vector<Node*> unlinked;  // emptied blocks, freed at the end: `added` may point into them
+        // Remove: the tail of the first block from the row, then whole blocks, then the head of the next.
+        if (removed > 0) {
+            const Place p = Locate(first);
+            Node* n = p.node;
+            size_t from = p.index;
+            for (int left = removed; left > 0 && n != nullptr; from = 0) {
+                Block& b = n->block;
+                const size_t take = std::min(static_cast<size_t>(left), b.spans.size() - from);
+                for (size_t k = from; k < from + take; ++k) b.Drop(b.spans[k]);
+                b.spans.erase(b.spans.begin() + static_cast<long>(from), b.spans.begin() + static_cast<long>(from + take));
+                left -= static_cast<int>(take);
+                Node* next = Next(n);
+                if (b.spans.empty()) {
+                    Unlink(n);
+                    unlinked.push_back(n);
+                } else {
+                    PullUp(n);
+                }
+                n = next;
+            }
+        }
+        if (root == nullptr) {
+            root = new Node;
+            root->priority = NextPriority();
+        }
+        // Insert into the block that holds row `first` (or at the end of the last block).
+        if (!added.empty()) {
+            const Place p = Locate(first);
+            Block& b = p.node->block;
+            std::string copy;
+            int64_t total = 0;
+            bool aliased = false;
+            for (std::string_view s : added) {
+                total += static_cast<int64_t>(s.size());
+                aliased = aliased || Overlaps(s, b.own);
+            }
+            if (aliased) {
+                // the own area may move as it grows: take the rows out of it first
+                copy.reserve(static_cast<size_t>(total));
+                for (std::string_view& s : added) {
+                    const size_t at = copy.size();
+                    copy.append(s);
+                    s = std::string_view(copy).substr(at);
+                }
+            }
+            b.own.reserve(b.own.size() + static_cast<size_t>(total));
+            std::vector<Span> spans;
+            spans.reserve(added.size());
+            for (std::string_view s : added) spans.push_back(b.Append(s));
+            b.spans.insert(b.spans.begin() + static_cast<long>(p.index), spans.begin(), spans.end());
+            PullUp(p.node);
+            hint.node = nullptr;
+        }
+        for (Node* n : unlinked) delete n;
+        // Keep the blocks in shape where the edit left its seams.
+        const int added_rows = static_cast<int>(added.size());
+        for (int r : {first - 1, first + added_rows - 1, first + added_rows}) {
+            if (r >= 0 && r < Count()) Rebalance(r);
+        }
+    }
+
+    // The block holding row r: its own area tidied, split when overfull, joined to a neighbour when small.
+    void Rebalance(int r) {
+        hint.node = nullptr;
+        Node* n = Locate(r).node;
+        hint.node = nullptr;
+        Block& b = n->block;
+        const size_t count = b.spans.size();
+        if (count > kMaxBlockRows) {
+            // pieces about half full, so that the next inserts do not split them again at once
+            const size_t pieces = (count + kMaxBlockRows / 2 - 1) / (kMaxBlockRows / 2);
+            std::vector<Node*> made;
+            for (size_t p = 1; p < pieces; ++p) {
+                Node* piece = made.emplace_back(new Node);
+                piece->block.base = b.base;
+                const size_t from = count * p / pieces;
+                const size_t to = count * (p + 1) / pieces;
+                int64_t own = 0;
+                for (size_t k = from; k < to; ++k) {
+                    if ((b.spans[k].off & kOwnBit) != 0) own += b.spans[k].len;
+                }
+                piece->block.own.reserve(static_cast<size_t>(own));
+                piece->block.spans.reserve(kMaxBlockRows);
+                for (size_t k = from; k < to; ++k) piece->block.Take(b, k);
+            }
+            const size_t keep = count / pieces;
+            for (size_t k = keep; k < count; ++k) b.Drop(b.spans[k]);
+            b.spans.resize(keep);
+            b.Tidy(true);
+            PullUp(n);
+            Node* after = n;
+            for (Node* piece : made) {
+                InsertAfter(after, piece);
+                after = piece;
+            }
+            return;
+        }
+        b.Tidy();
+        if (count >= kMinBlockRows) return;
+        Node* next = Next(n);
+        Node* prev = Prev(n);
+        if (next != nullptr && count + next->block.spans.size() <= kMaxBlockRows) {
+            Join(n, next);
+        } else if (prev != nullptr && count + prev->block.spans.size() <= kMaxBlockRows) {
+            Join(prev, n);
+        }
+    }
+
+    // Moves the rows of `from` (the block right after `into`) to the end of `into` and frees `from`.
+    void Join(Node* into, Node* from) {
+        Unlink(from);
+        Block& b = into->block;
+        for (size_t k = 0; k < from->block.spans.size(); ++k) b.Take(from->block, k);
+        b.Tidy();
+        PullUp(into);
+        delete from;
     }
 };
 
 std::vector<std::string> SplitAtCrLf(std::string_view text) {
     std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        const size_t p = text.find("\r\n", start);
-        if (p == std::string_view::npos) break;
-        out.emplace_back(text.substr(start, p - start));
-        start = p + 2;
-    }
-    out.emplace_back(text.substr(start));
+    SplitCrLf(text, [&](const char* p, size_t n) { out.emplace_back(p, n); });
     return out;
 }
 
 std::vector<std::string> SplitAtAnyBreak(std::string_view text) {
     std::vector<std::string> out;
-    size_t start = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            out.emplace_back(text.substr(start, i - start));
-            i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
-        }
-    }
-    out.emplace_back(text.substr(start));
+    SplitAnyBreak(text, [&](const char* p, size_t n) { out.emplace_back(p, n); });
     return out;
 }
+
+namespace {
+
+std::vector<std::string_view> ViewsAtCrLf(std::string_view text) {
+    std::vector<std::string_view> out;
+    SplitCrLf(text, [&](const char* p, size_t n) { out.emplace_back(p, n); });
+    return out;
+}
+
+}  // namespace
 
 TextModel::TextModel() : rows_(std::make_unique<Rows>()) {}
 TextModel::TextModel(std::string_view text) : TextModel() { SetText(text); }
@@ -299,27 +614,51 @@ void TextModel::ClampSelection() {
 std::string TextModel::Text() const {
     std::string out;
     out.reserve(static_cast<size_t>(Length()));
-    bool first = true;
-    rows_->ForRows(0, [&](const std::string& row) {
-        if (!first) out += "\r\n";
-        first = false;
-        out += row;
+    WriteText([&](std::string_view piece) {
+        out += piece;
         return true;
     });
     return out;
 }
 
+bool TextModel::WriteText(const std::function<bool(std::string_view)>& sink) const {
+    std::string piece;
+    piece.reserve(kWritePiece);
+    bool ok = true;
+    bool first = true;
+    rows_->ForRows(0, [&](std::string_view row) {
+        if (!first) piece += "\r\n";
+        first = false;
+        if (row.size() >= kWritePiece / 4) {
+            // a long row goes out as it is, after what was gathered before it
+            ok = (piece.empty() || sink(piece)) && sink(row);
+            piece.clear();
+        } else {
+            piece += row;
+            if (piece.size() >= kWritePiece - kWritePiece / 4) {
+                ok = sink(piece);
+                piece.clear();
+            }
+        }
+        return ok;
+    });
+    if (ok && !piece.empty()) ok = sink(piece);
+    return ok;
+}
+
 void TextModel::SetText(std::string_view text) {
     const int old = RowCount();
-    rows_->Assign(SplitAtCrLf(text));
+    rows_->Assign(std::string(text), false);
     sel_start_ = sel_length_ = 0;
     modified_ = false;
     Notify(0, old, RowCount());
 }
 
-void TextModel::LoadText(std::string_view bytes) {
+void TextModel::LoadText(std::string_view bytes) { LoadText(std::string(bytes)); }
+
+void TextModel::LoadText(std::string&& bytes) {
     const int old = RowCount();
-    rows_->Assign(SplitAtAnyBreak(bytes));
+    rows_->Assign(std::move(bytes), true);
     sel_start_ = sel_length_ = 0;
     modified_ = false;
     Notify(0, old, RowCount());
@@ -327,11 +666,12 @@ void TextModel::LoadText(std::string_view bytes) {
 
 int64_t TextModel::Length() const { return rows_->Length(); }
 
-int TextModel::RowCount() const { return rows_->rows; }
+int TextModel::RowCount() const { return rows_->Count(); }
 
 int TextModel::Count() const {
     const int n = RowCount();
-    return rows_->blocks.back().rows.back().empty() ? n - 1 : n;
+    const auto& last = rows_->Last()->block;
+    return last.spans.back().len == 0 ? n - 1 : n;
 }
 
 std::string_view TextModel::Line(int i) const {
@@ -343,17 +683,9 @@ void TextModel::Put(int i, std::string_view s) {
     if (i < 0 || i >= RowCount()) return;
     int added = 1;
     if (s.find("\r\n") == std::string_view::npos) {
-        // one row changes in place: only its block's byte total and the index after it move
-        const auto [b, k] = rows_->Locate(i);
-        std::string& row = rows_->blocks[b].rows[k];
-        const int64_t delta = static_cast<int64_t>(s.size()) - SizeOf(row);
-        rows_->blocks[b].bytes += delta;
-        rows_->bytes += delta;
-        row.assign(s);  // keeps the row's buffer when it is large enough (s may be a view of the row)
-        rows_->blocks[b].Touch();
-        rows_->Invalidate(b);
+        rows_->SetRow(i, s);
     } else {
-        auto parts = SplitAtCrLf(s);
+        auto parts = ViewsAtCrLf(s);
         added = static_cast<int>(parts.size());
         rows_->Splice(i, 1, std::move(parts));
     }
@@ -363,10 +695,10 @@ void TextModel::Put(int i, std::string_view s) {
 }
 
 void TextModel::Add(std::string_view s) {
-    if (rows_->blocks.back().rows.back().empty()) {
+    if (Line(RowCount() - 1).empty()) {
         // empty text or a final break: s and a break go into the empty last row
         const int last = RowCount() - 1;
-        auto parts = SplitAtCrLf(s);
+        auto parts = ViewsAtCrLf(s);
         parts.emplace_back();
         const int added = static_cast<int>(parts.size());
         rows_->Splice(last, 1, std::move(parts));
@@ -379,14 +711,9 @@ void TextModel::Add(std::string_view s) {
 
 void TextModel::Insert(int i, std::string_view s) {
     if (i < 0 || i > RowCount()) return;
-    int added = 1;
-    if (s.find("\r\n") == std::string_view::npos) {
-        rows_->InsertRow(i, s);
-    } else {
-        auto parts = SplitAtCrLf(s);
-        added = static_cast<int>(parts.size());
-        rows_->Splice(i, 0, std::move(parts));
-    }
+    auto parts = ViewsAtCrLf(s);
+    const int added = static_cast<int>(parts.size());
+    rows_->Splice(i, 0, std::move(parts));
     modified_ = true;
     ClampSelection();
     Notify(i, 0, added);
@@ -408,7 +735,7 @@ void TextModel::Delete(int i) {
 
 void TextModel::Clear() {
     const int old = RowCount();
-    rows_->Assign({std::string()});
+    rows_->Assign(std::string(), false);
     modified_ = true;
     sel_start_ = sel_length_ = 0;
     Notify(0, old, 1);
@@ -432,11 +759,11 @@ std::string TextModel::Range(int64_t offset, int64_t length) const {
     const int first = RowFromOffset(offset);
     int64_t row_start = RowOffset(first);
     int64_t pos = offset;
-    rows_->ForRows(first, [&](const std::string& r) {
-        const int64_t row_end = row_start + SizeOf(r);
+    rows_->ForRows(first, [&](std::string_view r) {
+        const int64_t row_end = row_start + static_cast<int64_t>(r.size());
         if (pos < row_end) {
             const int64_t take = std::min(end, row_end) - pos;
-            out.append(r, static_cast<size_t>(pos - row_start), static_cast<size_t>(take));
+            out.append(r.substr(static_cast<size_t>(pos - row_start), static_cast<size_t>(take)));
             pos += take;
         }
         if (pos >= end) return false;
@@ -461,20 +788,26 @@ void TextModel::Replace(int64_t offset, int64_t length, std::string_view text) {
     const int last = RowFromOffset(offset + length);
     const int64_t first_start = RowOffset(first);
     const int64_t last_start = RowOffset(last);
-    const std::string& fr = rows_->Row(first);
-    const std::string& lr = rows_->Row(last);
+    const std::string_view fr = rows_->Row(first);
+    const std::string_view lr = rows_->Row(last);
     // An offset inside a CR LF pair counts as the end of its row.
-    const size_t head_len = static_cast<size_t>(std::min<int64_t>(offset - first_start, SizeOf(fr)));
-    const size_t tail_from = static_cast<size_t>(std::min<int64_t>(offset + length - last_start, SizeOf(lr)));
+    const size_t head_len = static_cast<size_t>(std::min<int64_t>(offset - first_start, static_cast<int64_t>(fr.size())));
+    const size_t tail_from =
+        static_cast<size_t>(std::min<int64_t>(offset + length - last_start, static_cast<int64_t>(lr.size())));
     std::string joined;
     joined.reserve(head_len + text.size() + (lr.size() - tail_from));
-    joined.append(fr, 0, head_len);
+    joined.append(fr.substr(0, head_len));
     joined.append(text);
-    joined.append(lr, tail_from, std::string::npos);
-    auto parts = SplitAtCrLf(joined);
+    joined.append(lr.substr(tail_from));
     const int removed = last - first + 1;
-    const int added = static_cast<int>(parts.size());
-    rows_->Splice(first, removed, std::move(parts));
+    int added = 1;
+    if (removed == 1 && joined.find("\r\n") == std::string::npos) {
+        rows_->SetRow(first, joined);
+    } else {
+        auto parts = ViewsAtCrLf(joined);
+        added = static_cast<int>(parts.size());
+        rows_->Splice(first, removed, std::move(parts));
+    }
     modified_ = true;
     ClampSelection();
     Notify(first, removed, added);

@@ -9,11 +9,16 @@
 // of its line. Loading a file (LoadText) also splits at lone CR and lone LF, as reading a text file
 // line by line does.
 //
-// Edits cost what they touch: rows are kept in blocks, so inserting or deleting a row, and finding a
-// row by offset, never copies or walks the whole text.
+// Storage: a loaded or set text stays in one buffer (LoadText(std::string&&) adopts the caller's),
+// with eight bytes of index a row; rows written by edits go to small append areas. Rows are kept in
+// blocks of a few hundred in a balanced tree, so finding a row by number or by offset costs a walk
+// from the root, logarithmic in the text's size, and an edit costs the bytes it writes plus the row
+// entries of one block plus that walk; it never copies or walks the whole text. A row holds less
+// than 2 GB.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,8 +48,15 @@ public:
 
     // ---- the whole text
     std::string Text() const;  // rows joined with CR LF
+    // Hands the text (rows joined with CR LF) to sink in pieces of about a megabyte, or a long row
+    // whole; stops and returns false as soon as sink does.
+    bool WriteText(const std::function<bool(std::string_view)>& sink) const;
     void SetText(std::string_view text);  // splits at CR LF only; clears Modified, selection to 0
-    void LoadText(std::string_view bytes);  // splits at CR LF, lone CR, lone LF; clears Modified
+    // Splits at CR LF, lone CR, lone LF; clears Modified, selection to 0. The rvalue form keeps the
+    // given buffer as the text's storage instead of copying it.
+    void LoadText(std::string&& bytes);
+    void LoadText(std::string_view bytes);
+    void LoadText(const char* bytes) { LoadText(std::string_view(bytes)); }
     int64_t Length() const;  // in characters: bytes plus two per line break
     bool Empty() const { return Length() == 0; }
 

@@ -376,5 +376,246 @@ TEST(TextModel, RandomEditsMatchAPlainString) {
     }
 }
 
+// The trivial model: a vector of rows. Every operation in terms of rows, so that it shares no code with
+// the offsets and splits it checks.
+struct RowsReference {
+    std::vector<std::string> rows{""};
+
+    static std::vector<std::string> Split(std::string_view s) {
+        std::vector<std::string> out{""};
+        for (size_t k = 0; k < s.size(); ++k) {
+            if (s[k] == '\r' && k + 1 < s.size() && s[k + 1] == '\n') {
+                out.emplace_back();
+                ++k;
+            } else {
+                out.back() += s[k];
+            }
+        }
+        return out;
+    }
+    void Splice(size_t at, size_t removed, const std::vector<std::string>& added) {
+        rows.erase(rows.begin() + static_cast<long>(at), rows.begin() + static_cast<long>(at + removed));
+        rows.insert(rows.begin() + static_cast<long>(at), added.begin(), added.end());
+    }
+    std::string Joined() const {
+        std::string out;
+        for (size_t k = 0; k < rows.size(); ++k) out += (k ? "\r\n" : "") + rows[k];
+        return out;
+    }
+    // The row and column of an offset; an offset inside a CR LF counts as its row's end.
+    std::pair<size_t, size_t> At(size_t offset) const {
+        size_t k = 0;
+        while (k + 1 < rows.size() && offset >= rows[k].size() + 2) offset -= rows[k++].size() + 2;
+        return {k, std::min(offset, rows[k].size())};
+    }
+};
+
+// One edit, applied alike to the model and the reference.
+struct Edit {
+    enum Kind { kPut, kInsert, kDelete, kAdd, kReplace, kPutOwnRow } kind;
+    int64_t a = 0;  // the row, or the offset
+    int64_t b = 0;  // the length of a Replace, or the row a kPutOwnRow copies
+    std::string text;
+};
+
+void Apply(const Edit& e, TextModel& m, RowsReference& ref) {
+    const size_t n = ref.rows.size();
+    switch (e.kind) {
+        case Edit::kPut:
+            m.Put(static_cast<int>(e.a), e.text);
+            if (static_cast<size_t>(e.a) < n) ref.Splice(static_cast<size_t>(e.a), 1, RowsReference::Split(e.text));
+            break;
+        case Edit::kPutOwnRow: {  // a view of the model's own row, which the edit itself may move
+            const std::string copy = ref.rows[static_cast<size_t>(e.b)];
+            const size_t cut = std::min(copy.size(), e.text.size() % 3);
+            m.Put(static_cast<int>(e.a), m.Line(static_cast<int>(e.b)).substr(cut));
+            ref.rows[static_cast<size_t>(e.a)] = copy.substr(cut);
+            break;
+        }
+        case Edit::kInsert:
+            m.Insert(static_cast<int>(e.a), e.text);
+            if (static_cast<size_t>(e.a) <= n) ref.Splice(static_cast<size_t>(e.a), 0, RowsReference::Split(e.text));
+            break;
+        case Edit::kDelete:
+            m.Delete(static_cast<int>(e.a));
+            if (static_cast<size_t>(e.a) + 1 < n) ref.Splice(static_cast<size_t>(e.a), 1, {});
+            else if (static_cast<size_t>(e.a) + 1 == n) ref.rows.back().clear();
+            break;
+        case Edit::kAdd: {
+            m.Add(e.text);
+            auto parts = RowsReference::Split(e.text);
+            if (ref.rows.back().empty()) {
+                parts.emplace_back();
+                ref.Splice(n - 1, 1, parts);
+            } else {
+                ref.Splice(n, 0, parts);
+            }
+            break;
+        }
+        case Edit::kReplace: {
+            m.Replace(e.a, e.b, e.text);
+            const size_t len = ref.Joined().size();
+            const size_t from = std::min<size_t>(static_cast<size_t>(e.a), len);
+            const size_t to = std::min<size_t>(from + static_cast<size_t>(e.b), len);
+            const auto [r0, c0] = ref.At(from);
+            const auto [r1, c1] = ref.At(to);
+            const std::string joined = ref.rows[r0].substr(0, c0) + e.text + ref.rows[r1].substr(c1);
+            ref.Splice(r0, r1 - r0 + 1, RowsReference::Split(joined));
+            break;
+        }
+    }
+}
+
+void ExpectRows(const TextModel& m, const RowsReference& ref, const std::string& what) {
+    ASSERT_EQ(m.RowCount(), static_cast<int>(ref.rows.size())) << what;
+    int64_t offset = 0;
+    for (size_t k = 0; k < ref.rows.size(); ++k) {
+        const int row = static_cast<int>(k);
+        ASSERT_EQ(m.Line(row), ref.rows[k]) << what << " row " << k;
+        ASSERT_EQ(m.RowOffset(row), offset) << what << " row " << k;
+        ASSERT_EQ(m.RowFromOffset(offset + static_cast<int64_t>(ref.rows[k].size()) + 1), row) << what;
+        offset += static_cast<int64_t>(ref.rows[k].size()) + 2;
+    }
+    ASSERT_EQ(m.Length(), offset - 2) << what;
+    ASSERT_EQ(m.Count(), ref.rows.back().empty() ? m.RowCount() - 1 : m.RowCount()) << what;
+    std::string written;
+    ASSERT_TRUE(m.WriteText([&](std::string_view piece) {
+        written += piece;
+        return true;
+    }));
+    ASSERT_EQ(written, ref.Joined()) << what;
+}
+
+// Texts loaded from a buffer the model adopts, then edited: the rows stay those of the reference whether
+// their bytes are in the loaded buffer or in the areas that edits write.
+TEST(TextModel, LoadedTextEditsMatchAVectorOfRows) {
+    const std::string long_row(300'000, 'L');
+    struct Start {
+        const char* name;
+        std::function<std::string()> make;
+    };
+    const Start starts[] = {
+        {"CR LF rows", [] {
+             std::string s;
+             for (int i = 0; i < 1500; ++i) s += "row" + std::to_string(i) + "\r\n";
+             return s;
+         }},
+        {"lone CR and LF breaks, no final break", [] {
+             std::string s;
+             for (int i = 0; i < 1500; ++i) s += "r" + std::to_string(i) + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r" : "\r\n");
+             return s + "tail";
+         }},
+        {"very long rows among short ones", [&] {
+             return "a\r\n" + long_row + "\r\nb\r\n" + long_row + "x\n\n\r\rc";
+         }},
+        {"empty", [] { return std::string(); }},
+    };
+    // Edits that have gone wrong in storages like this one: in-place shrinking of a written row, a row
+    // replaced by a part of itself, joins of loaded and written rows, and removing everything.
+    const std::vector<Edit> table = {
+        {Edit::kPut, 0, 0, "grown well past its old length"},
+        {Edit::kPut, 0, 0, "short"},
+        {Edit::kPutOwnRow, 0, 0, "x"},
+        {Edit::kPutOwnRow, 1, 1, "xy"},
+        {Edit::kReplace, 3, 4, "\r\n\r\n"},
+        {Edit::kReplace, 1, 9, "joined"},
+        {Edit::kInsert, 2, 0, "a\rb\nc\r\nd"},
+        {Edit::kDelete, 0, 0, ""},
+        {Edit::kAdd, 0, 0, "added"},
+        {Edit::kReplace, 0, 1 << 30, "all gone"},
+        {Edit::kDelete, 0, 0, ""},
+    };
+    const char* pieces[] = {"a", "bc", "\x82\xa0", "\r", "\n", "\r\n", "", "xyz", "\r\r\n\n"};
+    for (const auto& start : starts) {
+        for (const bool from_table : {true, false}) {
+            std::string bytes = start.make();
+            const std::string what = std::string(start.name) + (from_table ? ", table" : ", random");
+            TextModel m;
+            m.LoadText(std::move(bytes));
+            RowsReference ref;
+            ref.rows.clear();
+            {
+                // the loading rule, written out: CR LF, CR and LF each end a row
+                const std::string b = start.make();
+                std::string row;
+                for (size_t k = 0; k < b.size(); ++k) {
+                    if (b[k] == '\r' || b[k] == '\n') {
+                        ref.rows.push_back(row);
+                        row.clear();
+                        if (b[k] == '\r' && k + 1 < b.size() && b[k + 1] == '\n') ++k;
+                    } else {
+                        row += b[k];
+                    }
+                }
+                ref.rows.push_back(row);
+            }
+            ExpectRows(m, ref, what + " loaded");
+            MirrorObserver mirror(m);
+            m.SetObserver(&mirror);
+
+            std::mt19937 rng(977);
+            auto pick = [&](size_t n) { return static_cast<int64_t>(rng() % n); };
+            const int steps = from_table ? static_cast<int>(table.size()) : 700;
+            for (int step = 0; step < steps; ++step) {
+                Edit e;
+                const size_t rows = ref.rows.size();
+                if (from_table) {
+                    e = table[static_cast<size_t>(step)];
+                    if (e.kind != Edit::kReplace) e.a = std::min<int64_t>(e.a, static_cast<int64_t>(rows) - 1);
+                    e.b = std::min<int64_t>(e.b, e.kind == Edit::kReplace ? e.b : static_cast<int64_t>(rows) - 1);
+                } else {
+                    e.kind = static_cast<Edit::Kind>(pick(6));
+                    for (int64_t k = pick(step % 50 == 0 ? 400 : 4); k >= 0; --k) e.text += pieces[pick(9)];
+                    if (step % 97 == 0) e.text += long_row;
+                    e.a = e.kind == Edit::kReplace ? pick(static_cast<size_t>(m.Length()) + 3) : pick(rows + 1);
+                    if (e.kind == Edit::kPutOwnRow) e.a = pick(rows);
+                    e.b = e.kind == Edit::kReplace ? pick(step % 40 == 0 ? 20000 : 60) : pick(rows);
+                }
+                Apply(e, m, ref);
+                const std::string at = what + " step " + std::to_string(step);
+                ASSERT_EQ(m.RowCount(), static_cast<int>(ref.rows.size())) << at;
+                if (from_table || step % 20 == 0) ExpectRows(m, ref, at);
+                for (int probe = 0; probe < 4; ++probe) {
+                    const size_t k = static_cast<size_t>(pick(ref.rows.size()));
+                    ASSERT_EQ(m.Line(static_cast<int>(k)), ref.rows[k]) << at;
+                }
+            }
+            ExpectRows(m, ref, what + " at the end");
+            ASSERT_EQ(mirror.rows, ref.rows) << what;  // the notifications were exact
+        }
+    }
+}
+
+// Saving writes the text in few large pieces; an edited row changes only its own bytes of the file.
+TEST(TextModel, SaveRoundTripChangesOnlyTheEditedRow) {
+    std::string file;
+    for (int i = 0; i < 200'000; ++i) file += "line " + std::to_string(i) + " \x82\xa0\x82\xa2 text\r\n";
+    TextModel m;
+    m.LoadText(std::string(file));
+    const int row = 123'456;
+    const int64_t at = m.RowOffset(row);
+    const std::string old_row(m.Line(row));
+    m.Put(row, "edited");
+
+    std::string saved;
+    int pieces = 0;
+    ASSERT_TRUE(m.WriteText([&](std::string_view piece) {
+        saved += piece;
+        ++pieces;
+        return true;
+    }));
+    const auto off = static_cast<size_t>(at);
+    EXPECT_EQ(saved.size(), file.size() - old_row.size() + 6);
+    EXPECT_EQ(saved.compare(0, off, file, 0, off), 0);
+    EXPECT_EQ(saved.substr(off, 6), "edited");
+    EXPECT_EQ(saved.compare(off + 6, std::string::npos, file, off + old_row.size(), std::string::npos), 0);
+    EXPECT_LE(pieces, static_cast<int>(file.size() / 500'000) + 1);
+
+    // a sink that fails stops the writing at once
+    int calls = 0;
+    EXPECT_FALSE(m.WriteText([&](std::string_view) { return ++calls > 1 ? true : false; }));
+    EXPECT_EQ(calls, 1);
+}
+
 }  // namespace
 }  // namespace platform
