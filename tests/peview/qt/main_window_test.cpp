@@ -1,0 +1,187 @@
+// CorvexPalvero's main window on the offscreen platform: open a generated PE file through the file
+// dialog, click through the structure tree, list the entry point, register a label from the
+// listing's pop-up menu, close (the labels are saved), reopen so the label shows, print to PDF.
+#include <QtTest>
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPrinterInfo>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include "peview/qt/main_form.h"
+#include "peview/qt/viewer_forms.h"
+#include "peview/support/pe_builder.h"
+#include "platform/qt/qt_memo.h"
+#include "platform/registry.h"
+#include "shared/qt/modal_helper.h"
+
+using peview::TMain;
+using peview::TNode;
+using testing_support::WhenModalIs;
+
+namespace {
+
+// A file with imports and a code section: push ebp; mov ebp,esp; call [slot]; xor eax,eax; pop ebp; ret
+QByteArray SampleFile() {
+    petest::PeFile pe;
+    const auto imports = petest::BuildImports(0x2000, {{"KERNEL32.dll", {{false, 0, 1, "ExitProcess"}}, true}});
+    petest::Bytes code;
+    code.U8(0x55).U8(0x8B).U8(0xEC).U8(0xFF).U8(0x15).U32(0x400000 + imports.iat_rva[0]);
+    code.U8(0x33).U8(0xC0).U8(0x5D).U8(0xC3);
+    pe.sections = {{".text", 0x1000, 0, code.s, 0x60000020}, {".idata", 0x2000, 0, imports.bytes}};
+    pe.SetDirectory(1, 0x2000, 40);
+    const std::string bytes = pe.Build();
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+void AnswerFileDialog(const QString& path) {
+    WhenModalIs<QFileDialog>([path](QFileDialog* d) {
+        d->selectFile(path);
+        QMetaObject::invokeMethod(d, "accept");
+    });
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    platform::MemoryRegistryStore registry_;
+
+    // Releases the mouse over a tree node, the way a pick happens.
+    static void Pick(TMain& w, TNode node) {
+        QTreeWidgetItem* item = w.TreeItem(node);
+        QVERIFY(item);
+        const QPoint at = w.StructTree->visualItemRect(item).center();
+        QTest::mouseClick(w.StructTree->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    static QString Text(platform::QtMemo* memo) { return QString::fromLatin1(memo->Model().Text()); }
+
+private slots:
+    void openPickListRegisterReopenPrint() {
+        const QString exe = dir_.filePath("sample.exe");
+        {
+            QFile f(exe);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(SampleFile());
+        }
+        auto w = std::make_unique<TMain>(registry_);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(w->CenterPanel->currentIndex(), 0);  // the greeting
+        QVERIFY(!w->Item("Analize")->isEnabled());
+
+        AnswerFileDialog(exe);
+        w->Item("OpenExeFile")->trigger();
+        QVERIFY(w->Item("Analize")->isEnabled());
+        QCOMPARE(w->TreeItem(TNode::Root)->text(0), QString("sample.exe"));
+
+        Pick(*w, TNode::Dos);
+        QCOMPARE(w->CenterPanel->currentIndex(), 2);
+        QCOMPARE(w->StatusPanel[0]->text(), QString("DOS"));
+        QVERIFY(!w->Struct->Model().Empty());
+        Pick(*w, TNode::Directory);
+        QVERIFY(w->TreeItem(TNode::Import));
+        Pick(*w, TNode::Import);
+        QCOMPARE(w->Page->currentIndex(), 1);
+        QVERIFY(Text(w->Segm[1]).contains("KERNEL32.dll"));
+        Pick(*w, TNode::CodeBase);
+        Pick(*w, TNode::EntryPoint);
+        QCOMPARE(w->CenterPanel->currentIndex(), 3);
+        QVERIFY(Text(w->AssembleOut).contains("KERNEL32.ExitProcess"));
+        // F12 switches to the sections and back, wherever the focus is
+        QTest::keyClick(w->Struct, Qt::Key_F12);
+        QCOMPARE(w->CenterPanel->currentIndex(), 2);
+        QTest::keyClick(w->Struct, Qt::Key_F12);
+        QCOMPARE(w->CenterPanel->currentIndex(), 3);
+
+        // Select the first instruction's address (the model's selection, as a drag leaves it), then
+        // open the pop-up menu with the right button and register a label there.
+        platform::TextModel& out = w->AssembleOut->Model();
+        const int line = 8;
+        QCOMPARE(QByteArray(out.Line(line).data(), 8), QByteArray("00401000"));
+        out.Select(out.RowOffset(line), 8);
+        w->Controller().AssembleOutMouseDown();
+        w->Controller().AssembleOutMouseUp();
+        w->AssembleOut->Flush();
+        QWidget* viewport = w->AssembleOut->viewport();
+        const QPoint inside(20, 20);
+        QTest::mousePress(viewport, Qt::RightButton, {}, inside);
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, inside);
+        QTRY_VERIFY(w->PopupMenu2->isVisible());
+        QVERIFY(w->Item("RegistLabel")->isEnabled());
+        w->PopupMenu2->close();
+        WhenModalIs<peview::TLabelForm>([](peview::TLabelForm* d) {
+            QCOMPARE(d->Address->text(), QString("00401000"));  // the one-line selection
+            d->RegLabel->setText("start");
+            d->Button1Click();
+        });
+        w->Item("RegistLabel")->trigger();
+        QCOMPARE(w->Controller().CodeView().Disassembler.Labels.Count(), 1);
+
+        // Closing saves the labels into sample.map; a new window shows the label in its listing.
+        QVERIFY(w->close());
+        QVERIFY(QFile::exists(dir_.filePath("sample.map")));
+        w.reset();
+        w = std::make_unique<TMain>(registry_);
+        w->show();
+        AnswerFileDialog(exe);
+        w->Item("OpenExeFile")->trigger();
+        Pick(*w, TNode::Directory);
+        Pick(*w, TNode::CodeBase);
+        Pick(*w, TNode::EntryPoint);
+        QVERIFY(Text(w->AssembleOut).contains("start : "));
+
+        // Print the listing. Without a printer the listing goes into a PDF file.
+        QVERIFY2(QPrinterInfo::availablePrinters().isEmpty(), "the test expects a machine without printers");
+        const QString pdf = dir_.filePath("listing.pdf");
+        w->AssembleOut->setFocus();
+        AnswerFileDialog(pdf);
+        w->Item("N27")->trigger();
+        QCOMPARE(w->StatusPanel[1]->text(), QString("Print Terminate."));
+        QFile printed(pdf);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        QVERIFY(printed.read(4) == "%PDF");
+    }
+
+    void popupItemsNeedAnAttachedFile() {
+        TMain w(registry_);
+        w.show();
+        QWidget* viewport = w.AssembleOut->viewport();
+        QTest::mousePress(viewport, Qt::RightButton, {}, QPoint(10, 10));
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, QPoint(10, 10));
+        QTRY_VERIFY(w.PopupMenu2->isVisible());
+        QVERIFY(!w.Item("RegistLabel")->isEnabled());
+        QVERIFY(!w.Item("N30")->isEnabled());
+        QVERIFY(w.Item("N3")->isEnabled());
+        w.PopupMenu2->close();
+    }
+
+    void mapAsmFormKeepsABadSizeForCorrection() {
+        peview::TListSizeForm form("Map");
+        form.ListBox1->addItem("00401000  start");
+        form.show();
+        form.ListBox1MouseUp(0);
+        form.Edit1->setText("abc");
+        form.Button1Click();
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.result(), 0);
+        form.Edit1->setText("-5");
+        form.Button1Click();
+        QVERIFY(form.isVisible());
+        form.Edit1->setText("32");
+        form.Button1Click();
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(form.Size, 32);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
