@@ -314,7 +314,19 @@ std::string_view TScriptEngine::KeywordAt(std::string_view text, int32_t pos) {
 
 void TScriptEngine::ExecuteCommand() {
     ++CommandCount;
-    if (const Entry* entry = Lookup(ScriptLine, TextPtr)) {
+    // A compiled line keeps the entry found at each position: 1 + its index, or kNone.
+    const Entry* entry = nullptr;
+    if (CompiledLine::Slot* slot = SlotAt(ScriptLine, TextPtr)) {
+        if (slot->keyword == 0) {
+            entry = Lookup(ScriptLine, TextPtr);
+            slot->keyword = entry ? static_cast<int32_t>(entry - TheBuckets().entries.data()) + 1 : CompiledLine::kNone;
+        } else if (slot->keyword > 0) {
+            entry = &TheBuckets().entries[static_cast<size_t>(slot->keyword) - 1];
+        }
+    } else {
+        entry = Lookup(ScriptLine, TextPtr);
+    }
+    if (entry) {
         TextPtr += entry->size;
         entry->run(*this);
         return;

@@ -23,6 +23,10 @@ void TScriptEngine::Reset() {
     LinePtr = 0;
     TextPtr = 1;
     StackPointer = 0;
+    // No frame refers to a line of an earlier run's images any more.
+    line_ = nullptr;
+    image_ = nullptr;
+    images_.ForgetRetired();
     host_.Trace().Clear();
     LineVars.Clear();
     StrEval.Clear();
@@ -87,7 +91,7 @@ void TScriptEngine::RunLoop() {
         ProcessMessages();
         const auto count = static_cast<int32_t>(ScriptLines.size());
         if (LinePtr < count) {
-            ScriptLine = ScriptLines[static_cast<size_t>(LinePtr)];
+            SetScriptLine(LinePtr);
             const int32_t first = SkipSpaces(ScriptLine, TextPtr);
             if (ScriptLine.empty() || first > static_cast<int32_t>(ScriptLine.size())) {
                 ++LinePtr;
@@ -263,6 +267,7 @@ bool TScriptEngine::ParseVarRef(std::string_view text, int32_t& pos, int32_t& in
 }
 
 bool TScriptEngine::ParseVarRef(std::string_view text, int32_t& pos, int32_t& index, std::string_view& name) {
+    if (CompiledVar(text, pos, index, name)) return true;
     name = {};
     if (!IsNameStart(text, pos)) {
         ErrorLine("Val Name Error >");

@@ -40,6 +40,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/compiled_line.h"
 #include "engine/expression.h"
 #include "engine/scan.h"
 #include "engine/string_expression.h"
@@ -126,6 +127,7 @@ struct TStack {
     int32_t LoopEndColumn = 0;
     std::string RootPath;
     std::string RefPath;
+    CompiledLine* Compiled = nullptr;  // the compiled form of ScriptLine, or nullptr
 };
 
 // Frame types.
@@ -194,6 +196,11 @@ public:
     uint8_t ShowNumStack = 0;
     uint8_t ShowStringStack = 0;
 
+    // Script lines are compiled the first time they run and the compiled form is reused while the
+    // script file is unchanged (compiled_line.h). Switched off, every pass parses its lines from
+    // the text again; the results are the same either way.
+    bool CompileLines = true;
+
     // Statistics of the last run (for benchmarks): sentences and commands executed.
     uint64_t SentenceCount = 0;
     uint64_t CommandCount = 0;
@@ -239,6 +246,16 @@ public:
     bool ArgVar(std::string_view& name, int32_t& index);
     // "(" line variable ")": the variable must be defined and its line within the Output text.
     bool ArgOutputPosition(TTextPos& at);
+    // ScriptLine := line i of ScriptLines, with its compiled form.
+    void SetScriptLine(int32_t i);
+    // The compiled forms of the part at pos of text, when text is ScriptLine: true with the value
+    // and pos past the part, as the interpreter would give them; false when the part is not
+    // compiled or its evaluation fails, and then nothing has changed and the caller interprets it.
+    bool CompiledNum(std::string_view text, int32_t& pos, int32_t& value);
+    bool CompiledStr(std::string_view text, int32_t& pos, std::string& value);
+    bool CompiledVar(std::string_view text, int32_t& pos, int32_t& index, std::string_view& name);
+    // The slot of position pos of the current line when text is ScriptLine and it is compiled.
+    CompiledLine::Slot* SlotAt(std::string_view text, int32_t pos);
     // Message processing from inside loops: clocked, so it never dominates a run.
     void ProcessMessages() { clock_.Tick(); }
     void ProcessMessagesNow() { clock_.Pump(); }
@@ -450,10 +467,25 @@ private:
     bool AskSaveBeforeRun(void* sender);
     void SaveContext(TStack& f) const;
     void RestoreContext(const TStack& f);
+    // Does the current line or a stored frame refer to a line of this image?
+    bool ImageInUse(const ScriptImage* image) const;
+    // Evaluation of compiled parts (compiled_eval.cpp); false on any failure.
+    bool RunNum(std::string_view text, int32_t program, int32_t& value);
+    bool RunStr(std::string_view text, int32_t expr, std::string& value);
+    bool RunTerm(std::string_view text, uint32_t term, std::string& value);
+    // Strings for the parts of a compiled string expression, by nesting depth.
+    struct ScratchGuard;
+    std::string* TakeScratch();
 
     TEngineHost& host_;
     platform::MessageClock clock_;
     std::string insertLine_;  // Insert's new line, kept to reuse its buffer
+    std::string keptLine_;    // the line kept by "}" across its pop, kept to reuse its buffer
+    ScriptImages images_;
+    ScriptImage* image_ = nullptr;  // the image of ScriptLines, nullptr when not compiling
+    CompiledLine* line_ = nullptr;  // the compiled form of ScriptLine, or nullptr
+    std::array<std::string, 16> scratch_;
+    size_t scratchUsed_ = 0;
 };
 
 }  // namespace engine

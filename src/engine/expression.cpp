@@ -24,6 +24,7 @@ int32_t TExpression::Evaluate(std::string_view text, int32_t& pos) {
     Error = false;
     ErrorMessage.clear();
     int32_t v = 0;
+    if (owner_.CompiledNum(text, pos, v)) return v;
     if (!Logic(text, pos, v)) return 0;
     return v;
 }

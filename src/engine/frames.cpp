@@ -23,6 +23,7 @@ void TScriptEngine::SaveContext(TStack& f) const {
     f.LoopEndColumn = LoopEndColumn;
     f.RootPath = RootPath;
     f.RefPath = RefPath;
+    f.Compiled = line_;
 }
 
 void TScriptEngine::RestoreContext(const TStack& f) {
@@ -38,6 +39,7 @@ void TScriptEngine::RestoreContext(const TStack& f) {
     LoopEndColumn = f.LoopEndColumn;
     RootPath = f.RootPath;
     RefPath = f.RefPath;
+    line_ = f.Compiled;
 }
 
 void TScriptEngine::PushFrame() {
@@ -60,6 +62,11 @@ void TScriptEngine::LoadScript(const std::string& path) {
     std::string bytes;
     if (!ReadFileBytes(path, bytes)) throw ScriptFileError{"Cannot open file \"" + path + "\"."};
     ScriptLines = SplitScriptLines(bytes);
+    image_ = nullptr;
+    if (CompileLines) {
+        image_ = images_.Load(path, std::move(bytes), ScriptLines,
+                              [this](const ScriptImage* image) { return ImageInUse(image); });
+    }
 }
 
 bool TScriptEngine::ForLoopStops() const {
@@ -274,7 +281,8 @@ void TScriptEngine::CmdBlockBegin() {
 
 void TScriptEngine::CmdBlockEnd() {
     const int32_t keepLine = LinePtr;
-    std::string keepText = ScriptLine;
+    keptLine_ = ScriptLine;
+    CompiledLine* const keepCompiled = line_;
     const int32_t keepPtr = TextPtr;
     if (StackPointer < 1) {
         ErrorLine("\"}\" Stack Error >");
@@ -283,7 +291,8 @@ void TScriptEngine::CmdBlockEnd() {
     PopFrame();
     if (StackType == kFrameBlock) {
         LinePtr = keepLine;
-        ScriptLine = std::move(keepText);
+        ScriptLine.swap(keptLine_);
+        line_ = keepCompiled;
         TextPtr = keepPtr;
     } else {
         ErrorLine("\"}\" Stack Error >");

@@ -27,18 +27,32 @@ void TScriptEngine::ExecuteSentence() {
         {"IF", true, [](TScriptEngine& e) { e.IFSentence(); }},             // condition
         {kFullWidthBlank, false, [](TScriptEngine& e) { e.ErrorLine("2Byte String Error >"); }},
     };
-    // Only these first bytes can begin a sentence keyword.
-    const int first = ByteAt(ScriptLine, TextPtr);
-    if (first == 'R' || first == 'P' || first == 'S' || first == 'F' || first == 'L' || first == '/' ||
-        first == 'I' || first == 0x81) {
-        for (const Sentence& s : kSentences) {
-            if (!MatchAt(ScriptLine, TextPtr, s.keyword)) continue;
-            if (s.skip_blanks) TextPtr = SkipSpaces(ScriptLine, TextPtr + static_cast<int32_t>(s.keyword.size()));
-            s.run(*this);
-            return;
+    constexpr auto kCommandList = static_cast<int32_t>(std::size(kSentences));
+    // The row of the keyword at TextPtr, or kCommandList; a compiled line knows it after its first pass.
+    CompiledLine::Slot* slot = SlotAt(ScriptLine, TextPtr);
+    int32_t row = slot != nullptr ? slot->sentence - 1 : -1;
+    if (row < 0) {
+        row = kCommandList;
+        // Only these first bytes can begin a sentence keyword.
+        const int first = ByteAt(ScriptLine, TextPtr);
+        if (first == 'R' || first == 'P' || first == 'S' || first == 'F' || first == 'L' || first == '/' ||
+            first == 'I' || first == 0x81) {
+            for (int32_t i = 0; i < kCommandList; ++i) {
+                if (MatchAt(ScriptLine, TextPtr, kSentences[i].keyword)) {
+                    row = i;
+                    break;
+                }
+            }
         }
+        if (slot != nullptr) slot->sentence = row + 1;
     }
-    ExecuteCommandList();
+    if (row == kCommandList) {
+        ExecuteCommandList();
+        return;
+    }
+    const Sentence& s = kSentences[row];
+    if (s.skip_blanks) TextPtr = SkipSpaces(ScriptLine, TextPtr + static_cast<int32_t>(s.keyword.size()));
+    s.run(*this);
 }
 
 void TScriptEngine::ExecuteCommandList() {
@@ -71,7 +85,7 @@ bool TScriptEngine::EndOfCommand() {
             int32_t line = 0;
             if (FindBlockEnd(LinePtr, TextPtr + 5, col, line)) {
                 LinePtr = line;
-                ScriptLine = ScriptLines[static_cast<size_t>(line)];
+                SetScriptLine(line);
                 TextPtr = static_cast<int32_t>(ScriptLine.size());
             } else {
                 ErrorAlone("Block \"}\" Error ");
@@ -145,7 +159,7 @@ void TScriptEngine::IFSentence() {
                 return;
             }
             LinePtr = line;
-            ScriptLine = ScriptLines[static_cast<size_t>(line)];
+            SetScriptLine(line);
             TextPtr = col + 1;
             continue;
         }

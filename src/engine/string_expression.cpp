@@ -7,8 +7,6 @@
 
 namespace engine {
 
-namespace {
-
 // "!-" on the part of v from base on: keeps at most 255 bytes after the first occurrence of t.
 void CutAfterFirst(std::string& v, size_t base, std::string_view t) {
     if (t.empty()) return;
@@ -27,8 +25,6 @@ void CutBeforeLast(std::string& v, size_t base, std::string_view t) {
     if (at == std::string::npos || at < base) return;
     v.resize(at);
 }
-
-}  // namespace
 
 std::string LowerCaseAnsi(std::string_view s) {
     std::string r(s);
@@ -86,6 +82,7 @@ void TStringExpression::Evaluate(std::string_view text, int32_t& pos, std::strin
     result.clear();
     Error = false;
     ErrorMessage.clear();
+    if (owner_.CompiledStr(text, pos, result)) return;
     // Most arguments are one literal (a delimiter, a search text): taken here without the descent,
     // when no operator follows it.
     std::string_view literal;

@@ -39,6 +39,10 @@ private:
 // the second byte of a double-byte character.
 std::string LowerCaseAnsi(std::string_view s);
 std::string UpperCaseAnsi(std::string_view s);
+// The operators "!-" and "-" on the part of v from base on, with the term t: "!-" keeps at most 255
+// bytes after the first occurrence of t, "-" keeps what comes before the last one.
+void CutAfterFirst(std::string& v, size_t base, std::string_view t);
+void CutBeforeLast(std::string& v, size_t base, std::string_view t);
 // Replaces every occurrence of from in s by to, left to right, never starting a match on the second
 // byte of a double-byte character; an empty from changes nothing.
 std::string ReplaceAnsi(std::string_view s, std::string_view from, std::string_view to);

@@ -34,6 +34,10 @@ public:
         Forget();
     }
 
+    // Changes whenever an element may have been removed; an element pointer taken under one
+    // generation stays valid while the generation is the same.
+    uint64_t Generation() const { return generation_; }
+
     // The element, or nullptr.
     const V* Lookup(std::string_view name, int32_t index) const { return Locate(name, index); }
     bool Find(std::string_view name, int32_t index) const { return Lookup(name, index) != nullptr; }
@@ -95,7 +99,10 @@ private:
     void Remember(const std::string& name, int32_t index, V* value) const {
         recent_[SlotOf(name, index)] = Recent{&name, index, value};
     }
-    void Forget() { recent_.fill(Recent{}); }
+    void Forget() {
+        recent_.fill(Recent{});
+        ++generation_;
+    }
 
     V* Locate(std::string_view name, int32_t index) const {
         Recent& r = recent_[SlotOf(name, index)];
@@ -110,6 +117,7 @@ private:
 
     mutable std::unordered_map<std::string, Elements, NameHash, std::equal_to<>> names_;
     mutable std::array<Recent, kRecent> recent_{};
+    uint64_t generation_ = 1;
 };
 
 }  // namespace detail
@@ -126,6 +134,9 @@ public:
     }
     void SetValue(std::string_view name, int32_t index, int32_t value) { store_.SetValue(name, index, value); }
     void Delete(std::string_view name) { store_.Delete(name); }
+    // The value without a copy, or nullptr; valid while Generation() is unchanged.
+    const int32_t* Lookup(std::string_view name, int32_t index) const { return store_.Lookup(name, index); }
+    uint64_t Generation() const { return store_.Generation(); }
 
 private:
     detail::SparseStore<int32_t> store_;
@@ -151,6 +162,7 @@ public:
         store_.Element(name, index).assign(value);
     }
     void Delete(std::string_view name) { store_.Delete(name); }
+    uint64_t Generation() const { return store_.Generation(); }
 
 private:
     detail::SparseStore<std::string> store_;

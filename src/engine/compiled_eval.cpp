@@ -1,0 +1,304 @@
+// Evaluating the compiled parts of the current script line. Each step computes what the interpreter
+// computes for the same bytes (expression.cpp, string_expression.cpp) and gives up, having changed
+// nothing, wherever the interpreter would fail; the caller then interprets the part, which reports
+// the failure exactly as it always has.
+#include <cstdint>
+
+#include "engine/engine.h"
+
+namespace engine {
+
+namespace {
+
+bool Fits32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+
+constexpr int kStack = 40;  // above the deepest program the compiler accepts
+
+}  // namespace
+
+struct TScriptEngine::ScratchGuard {
+    explicit ScratchGuard(TScriptEngine& e) : engine(e), text(e.TakeScratch()) {}
+    ~ScratchGuard() {
+        if (text) --engine.scratchUsed_;
+    }
+    ScratchGuard(const ScratchGuard&) = delete;
+    ScratchGuard& operator=(const ScratchGuard&) = delete;
+    TScriptEngine& engine;
+    std::string* text;
+};
+
+std::string* TScriptEngine::TakeScratch() {
+    if (scratchUsed_ == scratch_.size()) return nullptr;
+    std::string* s = &scratch_[scratchUsed_++];
+    s->clear();
+    return s;
+}
+
+void TScriptEngine::SetScriptLine(int32_t i) {
+    const auto at = static_cast<size_t>(i);
+    ScriptLine = ScriptLines[at];
+    line_ = image_ != nullptr && at < image_->lines.size() ? &image_->lines[at] : nullptr;
+}
+
+CompiledLine::Slot* TScriptEngine::SlotAt(std::string_view text, int32_t pos) {
+    if (line_ == nullptr || text.data() != ScriptLine.data() || text.size() != ScriptLine.size()) return nullptr;
+    return line_->At(pos);
+}
+
+bool TScriptEngine::ImageInUse(const ScriptImage* image) const {
+    if (line_ != nullptr && line_->Image() == image) return true;
+    for (int32_t i = 0; i < StackPointer && i < static_cast<int32_t>(Frames.size()); ++i) {
+        const CompiledLine* c = Frames[static_cast<size_t>(i)].Compiled;
+        if (c != nullptr && c->Image() == image) return true;
+    }
+    return false;
+}
+
+bool TScriptEngine::CompiledNum(std::string_view text, int32_t& pos, int32_t& value) {
+    CompiledLine::Slot* slot = SlotAt(text, pos);
+    if (slot == nullptr) return false;
+    if (slot->num == 0) {
+        const int32_t id = line_->CompileNum(text, pos);
+        slot->num = id < 0 ? CompiledLine::kNone : id + 1;
+    }
+    if (slot->num < 0) return false;
+    int32_t v = 0;
+    if (!RunNum(text, slot->num - 1, v)) return false;
+    value = v;
+    pos = line_->numPrograms[static_cast<size_t>(slot->num - 1)].end;
+    return true;
+}
+
+bool TScriptEngine::CompiledStr(std::string_view text, int32_t& pos, std::string& value) {
+    CompiledLine::Slot* slot = SlotAt(text, pos);
+    if (slot == nullptr) return false;
+    if (slot->str == 0) {
+        const int32_t id = line_->CompileStr(text, pos);
+        slot->str = id < 0 ? CompiledLine::kNone : id + 1;
+    }
+    if (slot->str < 0) return false;
+    value.clear();
+    if (!RunStr(text, slot->str - 1, value)) return false;
+    pos = line_->strExprs[static_cast<size_t>(slot->str - 1)].end;
+    return true;
+}
+
+bool TScriptEngine::CompiledVar(std::string_view text, int32_t& pos, int32_t& index, std::string_view& name) {
+    CompiledLine::Slot* slot = SlotAt(text, pos);
+    if (slot == nullptr) return false;
+    if (slot->var == 0) {
+        const int32_t id = line_->CompileVar(text, pos);
+        slot->var = id < 0 ? CompiledLine::kNone : id + 1;
+    }
+    if (slot->var < 0) return false;
+    const VarRefCode& ref = line_->varRefs[static_cast<size_t>(slot->var - 1)];
+    int32_t i = 0;
+    if (ref.index >= 0) {
+        if (!RunNum(text, ref.index, i)) return false;
+        i = Abs32(i);
+    }
+    index = i;
+    name = text.substr(ref.nameAt, ref.nameSize);
+    pos = ref.end;
+    return true;
+}
+
+bool TScriptEngine::RunNum(std::string_view text, int32_t program, int32_t& value) {
+    const NumProgram prog = line_->numPrograms[static_cast<size_t>(program)];
+    int32_t st[kStack];
+    int sp = 0;
+    const TNumArray& vars = NumEval.Variables;
+    for (uint32_t i = 0; i < prog.count; ++i) {
+        NumOp& op = line_->numOps[prog.first + i];
+        switch (op.kind) {
+        case NumOp::kConst:
+            st[sp++] = op.a;
+            break;
+        case NumOp::kVar: {
+            const uint64_t generation = vars.Generation();
+            if (op.slot.value == nullptr || op.slot.generation != generation) {
+                const int32_t* v = vars.Lookup(text.substr(op.nameAt, op.nameSize), 0);
+                if (v == nullptr) return false;
+                op.slot = {v, generation};
+            }
+            st[sp++] = *op.slot.value;
+            break;
+        }
+        case NumOp::kVarIndex: {
+            const int32_t* v = vars.Lookup(text.substr(op.nameAt, op.nameSize), Abs32(st[sp - 1]));
+            if (v == nullptr) return false;
+            st[sp - 1] = *v;
+            break;
+        }
+        case NumOp::kNegate:
+            if (st[sp - 1] == INT32_MIN) return false;
+            st[sp - 1] = -st[sp - 1];
+            break;
+        case NumOp::kAdd:
+        case NumOp::kSub:
+        case NumOp::kMul: {
+            const int64_t a = st[sp - 2];
+            const int64_t b = st[sp - 1];
+            const int64_t r = op.kind == NumOp::kAdd ? a + b : op.kind == NumOp::kSub ? a - b : a * b;
+            if (!Fits32(r)) return false;
+            st[--sp - 1] = static_cast<int32_t>(r);
+            break;
+        }
+        case NumOp::kDiv: {
+            const int32_t a = st[sp - 2];
+            const int32_t b = st[sp - 1];
+            if (b == 0 || (a == INT32_MIN && b == -1)) return false;
+            st[--sp - 1] = a / b;
+            break;
+        }
+        case NumOp::kGe:
+        case NumOp::kNe:
+        case NumOp::kLe:
+        case NumOp::kGt:
+        case NumOp::kEq:
+        case NumOp::kLt:
+        case NumOp::kAnd:
+        case NumOp::kOr: {
+            const int32_t a = st[sp - 2];
+            const int32_t b = st[sp - 1];
+            bool r = false;
+            switch (op.kind) {
+            case NumOp::kGe: r = a >= b; break;
+            case NumOp::kNe: r = a != b; break;
+            case NumOp::kLe: r = a <= b; break;
+            case NumOp::kGt: r = a > b; break;
+            case NumOp::kEq: r = a == b; break;
+            case NumOp::kLt: r = a < b; break;
+            case NumOp::kAnd: r = a > 0 && b > 0; break;
+            default: r = a > 0 || b > 0; break;
+            }
+            st[--sp - 1] = r ? 1 : 0;
+            break;
+        }
+        case NumOp::kAbs:
+            st[sp - 1] = Abs32(st[sp - 1]);
+            break;
+        case NumOp::kNot:
+            st[sp - 1] = st[sp - 1] == 0 ? 1 : 0;
+            break;
+        case NumOp::kLength: {
+            ScratchGuard s(*this);
+            if (s.text == nullptr || !RunStr(text, op.a, *s.text)) return false;
+            st[sp++] = static_cast<int32_t>(s.text->size());
+            break;
+        }
+        case NumOp::kDistance:
+        case NumOp::kBetween: {
+            const int32_t second = (op.flags & 2) ? Abs32(st[--sp]) : 0;
+            const int32_t first = (op.flags & 1) ? Abs32(st[--sp]) : 0;
+            TTextPos a;
+            TTextPos b;
+            if (!LineVars.GetValue(text.substr(op.nameAt, op.nameSize), first, a) ||
+                !LineVars.GetValue(text.substr(op.name2At, op.name2Size), second, b)) {
+                return false;
+            }
+            const int64_t d = op.kind == NumOp::kBetween ? static_cast<int64_t>(a.Column) - b.Column
+                                                         : static_cast<int64_t>(a.Line) - b.Line;
+            st[sp++] = static_cast<int32_t>(static_cast<uint32_t>(d));  // wraps like the interpreter
+            break;
+        }
+        }
+    }
+    value = st[0];
+    return true;
+}
+
+bool TScriptEngine::RunStr(std::string_view text, int32_t expr, std::string& value) {
+    const StrExpr e = line_->strExprs[static_cast<size_t>(expr)];
+    const size_t base = value.size();
+    for (uint32_t i = 0; i < e.count; ++i) {
+        const StrPart part = line_->strParts[e.first + i];
+        if (part.op == StrPart::kFirst || part.op == StrPart::kConcat) {
+            if (!RunTerm(text, part.term, value)) return false;
+            continue;
+        }
+        ScratchGuard u(*this);
+        if (u.text == nullptr || !RunTerm(text, part.term, *u.text)) return false;
+        if (part.op == StrPart::kCutAfter) {
+            CutAfterFirst(value, base, *u.text);
+        } else {
+            CutBeforeLast(value, base, *u.text);
+        }
+    }
+    return true;
+}
+
+bool TScriptEngine::RunTerm(std::string_view text, uint32_t index, std::string& value) {
+    StrTerm& term = line_->strTerms[index];
+    switch (term.kind) {
+    case StrTerm::kLiteral:
+        value.append(text.substr(term.at, term.size));
+        return true;
+    case StrTerm::kVar: {
+        const std::string_view name = text.substr(term.at, term.size);
+        if (term.index < 0) {
+            const uint64_t generation = StrEval.Generation();
+            if (term.slot.value == nullptr || term.slot.generation != generation) {
+                const std::string* v = StrEval.Lookup(name, 0);
+                if (v == nullptr) return false;
+                term.slot = {v, generation};
+            }
+            value += *term.slot.value;
+            return true;
+        }
+        int32_t i = 0;
+        if (!RunNum(text, term.index, i)) return false;
+        const std::string* v = StrEval.Lookup(name, Abs32(i));
+        if (v == nullptr) return false;
+        value += *v;
+        return true;
+    }
+    default:
+        break;
+    }
+    ScratchGuard s(*this);
+    if (s.text == nullptr || !RunStr(text, term.sub[0], *s.text)) return false;
+    std::string& arg = *s.text;
+    switch (term.kind) {
+    case StrTerm::kLower:
+        value += LowerCaseAnsi(arg);
+        return true;
+    case StrTerm::kUpper:
+        value += UpperCaseAnsi(arg);
+        return true;
+    case StrTerm::kReplace: {
+        ScratchGuard from(*this);
+        ScratchGuard to(*this);
+        if (from.text == nullptr || to.text == nullptr || !RunStr(text, term.sub[1], *from.text) ||
+            !RunStr(text, term.sub[2], *to.text)) {
+            return false;
+        }
+        value += ReplaceAnsi(arg, *from.text, *to.text);
+        return true;
+    }
+    case StrTerm::kRight:
+    case StrTerm::kLeft: {
+        int32_t n = 0;
+        if (!RunNum(text, term.num[0], n)) return false;
+        const int32_t count = Abs32(n);
+        if (term.kind == StrTerm::kRight) {
+            const int64_t start = static_cast<int64_t>(arg.size()) - count + 1;
+            value += start < 1 ? std::string_view(arg) : SubStr(arg, start, count);
+        } else {
+            value += SubStr(arg, 1, count);
+        }
+        return true;
+    }
+    case StrTerm::kMid: {
+        int32_t a = 0;
+        int32_t b = 0;
+        if (!RunNum(text, term.num[0], a) || !RunNum(text, term.num[1], b)) return false;
+        value += SubStr(arg, Abs32(a), Abs32(b));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+}  // namespace engine

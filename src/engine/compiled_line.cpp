@@ -1,0 +1,364 @@
+// Compiling the parts of a script line. Each compiler below follows its interpreter in expression.cpp,
+// string_expression.cpp and TScriptEngine::ParseVarRef step by step, over the same bytes with the same
+// scanner functions, so that it ends at the same position; where the interpreter would fail on the
+// text itself, the compiler gives up and the part stays interpreted.
+#include "engine/compiled_line.h"
+
+#include "engine/scan.h"
+
+namespace engine {
+
+namespace {
+
+// Deeper expressions stay interpreted: the evaluator's stack is a fixed array.
+constexpr int kMaxDepth = 32;
+
+NumOp Op(NumOp::Kind kind, int32_t a = 0) {
+    NumOp op;
+    op.kind = kind;
+    op.a = a;
+    return op;
+}
+
+class Compiler {
+public:
+    Compiler(CompiledLine& line, std::string_view text) : line_(line), t_(text) {}
+
+    // The numeric expression at p as a new program; -1 when its parse fails.
+    int32_t Num(int32_t& p) {
+        std::vector<NumOp> ops;
+        int depth = 0;
+        int maxDepth = 0;
+        if (!Logic(p, ops, depth, maxDepth) || maxDepth > kMaxDepth) return -1;
+        const NumProgram prog{static_cast<uint32_t>(line_.numOps.size()), static_cast<uint32_t>(ops.size()), p};
+        line_.numOps.insert(line_.numOps.end(), ops.begin(), ops.end());
+        line_.numPrograms.push_back(prog);
+        return static_cast<int32_t>(line_.numPrograms.size()) - 1;
+    }
+
+    // The string expression at p as a new expression; -1 when its parse fails.
+    int32_t Str(int32_t& p) {
+        std::vector<StrPart> parts;
+        uint32_t term = 0;
+        if (!Term(p, term)) return -1;
+        parts.push_back({StrPart::kFirst, term});
+        for (;;) {
+            StrPart::Op op;
+            if (MatchAt(t_, p, "!-")) {
+                op = StrPart::kCutAfter;
+                p += 2;
+            } else if (ByteAt(t_, p) == '+') {
+                op = StrPart::kConcat;
+                ++p;
+            } else if (ByteAt(t_, p) == '-') {
+                op = StrPart::kCutBefore;
+                ++p;
+            } else {
+                break;
+            }
+            if (!Term(p, term)) return -1;
+            parts.push_back({op, term});
+        }
+        const StrExpr expr{static_cast<uint32_t>(line_.strParts.size()), static_cast<uint32_t>(parts.size()), p};
+        line_.strParts.insert(line_.strParts.end(), parts.begin(), parts.end());
+        line_.strExprs.push_back(expr);
+        return static_cast<int32_t>(line_.strExprs.size()) - 1;
+    }
+
+    // A reference name[index] at p, as TScriptEngine::ParseVarRef reads it.
+    bool VarRef(int32_t& p, VarRefCode& ref) {
+        if (!IsNameStart(t_, p)) return false;
+        ref.nameAt = static_cast<uint32_t>(p - 1);
+        ref.nameSize = static_cast<uint32_t>(ReadName(t_, p).size());
+        ref.index = -1;
+        if (ByteAt(t_, p) == '[') {
+            ++p;
+            ref.index = Num(p);
+            if (ref.index < 0 || ByteAt(t_, p) != ']') return false;
+            ++p;
+        }
+        ref.end = p;
+        return true;
+    }
+
+private:
+    static void Push(int& depth, int& maxDepth, int n) {
+        depth += n;
+        if (depth > maxDepth) maxDepth = depth;
+    }
+
+    bool Logic(int32_t& p, std::vector<NumOp>& ops, int& depth, int& maxDepth) {
+        if (!Compare(p, ops, depth, maxDepth)) return false;
+        const int b = ByteAt(t_, p);
+        if (b != '&' && b != '%') return true;
+        ++p;
+        if (!Compare(p, ops, depth, maxDepth)) return false;
+        ops.push_back(Op(b == '&' ? NumOp::kAnd : NumOp::kOr));
+        --depth;
+        return true;
+    }
+
+    bool Compare(int32_t& p, std::vector<NumOp>& ops, int& depth, int& maxDepth) {
+        if (!AddSub(p, ops, depth, maxDepth)) return false;
+        const int first = ByteAt(t_, p);
+        if (first != '<' && first != '>' && first != '=') return true;
+        static constexpr struct {
+            std::string_view op;
+            NumOp::Kind kind;
+        } kOps[] = {{">=", NumOp::kGe}, {"=>", NumOp::kGe}, {"<>", NumOp::kNe}, {"<=", NumOp::kLe},
+                    {"=<", NumOp::kLe}, {">", NumOp::kGt},  {"=", NumOp::kEq},  {"<", NumOp::kLt}};
+        for (const auto& op : kOps) {
+            if (!MatchAt(t_, p, op.op)) continue;
+            p += static_cast<int32_t>(op.op.size());
+            if (!AddSub(p, ops, depth, maxDepth)) return false;
+            ops.push_back(Op(op.kind));
+            --depth;
+            return true;
+        }
+        return true;
+    }
+
+    bool AddSub(int32_t& p, std::vector<NumOp>& ops, int& depth, int& maxDepth) {
+        bool negate = false;
+        if (ByteAt(t_, p) == '-') {
+            negate = true;
+            ++p;
+        } else if (ByteAt(t_, p) == '+') {
+            ++p;
+        }
+        if (!MulDiv(p, ops, depth, maxDepth)) return false;
+        if (negate) ops.push_back(Op(NumOp::kNegate));
+        for (;;) {
+            const int b = ByteAt(t_, p);
+            if (b != '+' && b != '-') return true;
+            ++p;
+            if (!MulDiv(p, ops, depth, maxDepth)) return false;
+            ops.push_back(Op(b == '+' ? NumOp::kAdd : NumOp::kSub));
+            --depth;
+        }
+    }
+
+    bool MulDiv(int32_t& p, std::vector<NumOp>& ops, int& depth, int& maxDepth) {
+        if (!Factor(p, ops, depth, maxDepth)) return false;
+        for (;;) {
+            const int b = ByteAt(t_, p);
+            if (b != '*' && b != '/') return true;
+            ++p;
+            if (!Factor(p, ops, depth, maxDepth)) return false;
+            ops.push_back(Op(b == '*' ? NumOp::kMul : NumOp::kDiv));
+            --depth;
+        }
+    }
+
+    bool Factor(int32_t& p, std::vector<NumOp>& ops, int& depth, int& maxDepth) {
+        const int first = ByteAt(t_, p);
+        if (first >= 'a' && first <= 'z') return Variable(p, ops, depth, maxDepth);
+        if (first >= '0' && first <= '9') {
+            ops.push_back(Op(NumOp::kConst, ReadNumber(t_, p)));
+            Push(depth, maxDepth, 1);
+            return true;
+        }
+        if (MatchAt(t_, p, "Distance")) {
+            p += 8;
+            return Distance(p, ops, depth, maxDepth, NumOp::kDistance);
+        }
+        if (MatchAt(t_, p, "Between")) {
+            p += 7;
+            return Distance(p, ops, depth, maxDepth, NumOp::kBetween);
+        }
+        if (MatchAt(t_, p, "Length")) {
+            p += 6 + 1;  // the opening parenthesis, unchecked
+            const int32_t s = Str(p);
+            if (s < 0) return false;
+            ++p;  // the closing parenthesis, unchecked
+            ops.push_back(Op(NumOp::kLength, s));
+            Push(depth, maxDepth, 1);
+            return true;
+        }
+        if (MatchAt(t_, p, "Abs")) {
+            p += 3 + 1;
+            if (!Logic(p, ops, depth, maxDepth)) return false;
+            ++p;
+            ops.push_back(Op(NumOp::kAbs));
+            return true;
+        }
+        if (MatchAt(t_, p, "!(")) {
+            p += 2;
+            if (!Logic(p, ops, depth, maxDepth) || ByteAt(t_, p) != ')') return false;
+            ++p;
+            ops.push_back(Op(NumOp::kNot));
+            return true;
+        }
+        if (first == '(') {
+            ++p;
+            if (!Logic(p, ops, depth, maxDepth)) return false;
+            ++p;
+            return true;
+        }
+        if (IsNameStart(t_, p)) return Variable(p, ops, depth, maxDepth);
+        if (IsNumChar(t_, p)) {
+            ops.push_back(Op(NumOp::kConst, ReadNumber(t_, p)));
+            Push(depth, maxDepth, 1);
+            return true;
+        }
+        return false;
+    }
+
+    bool Variable(int32_t& p, std::vector<NumOp>& ops, int& depth, int& maxDepth) {
+        const auto at = static_cast<uint32_t>(p - 1);
+        const std::string_view name = ReadName(t_, p);
+        if (name.size() > UINT16_MAX) return false;
+        NumOp op = Op(NumOp::kVar);
+        op.nameSize = static_cast<uint16_t>(name.size());
+        op.nameAt = at;
+        if (ByteAt(t_, p) == '[') {
+            ++p;
+            if (!Logic(p, ops, depth, maxDepth) || ByteAt(t_, p) != ']') return false;
+            ++p;
+            op.kind = NumOp::kVarIndex;
+            ops.push_back(op);
+            return true;
+        }
+        ops.push_back(op);
+        Push(depth, maxDepth, 1);
+        return true;
+    }
+
+    // Distance( and Between(: two references, each read as TScriptEngine::ParseVarRef reads it; their
+    // index expressions run before the two lookups.
+    bool Distance(int32_t& p, std::vector<NumOp>& ops, int& depth, int& maxDepth, NumOp::Kind kind) {
+        if (ByteAt(t_, p) != '(') return false;
+        ++p;
+        NumOp op = Op(kind);
+        const int base = depth;
+        for (int which = 0; which < 2; ++which) {
+            if (!IsNameStart(t_, p)) return false;
+            const auto at = static_cast<uint32_t>(p - 1);
+            const size_t size = ReadName(t_, p).size();
+            if (size > UINT16_MAX) return false;
+            if (which == 0) {
+                op.nameAt = at;
+                op.nameSize = static_cast<uint16_t>(size);
+            } else {
+                op.name2At = at;
+                op.name2Size = static_cast<uint16_t>(size);
+            }
+            if (ByteAt(t_, p) == '[') {
+                ++p;
+                if (!Logic(p, ops, depth, maxDepth) || ByteAt(t_, p) != ']') return false;
+                ++p;
+                op.flags |= static_cast<uint8_t>(1 << which);
+            }
+            if (ByteAt(t_, p) != (which == 0 ? ',' : ')')) return false;
+            ++p;
+        }
+        ops.push_back(op);
+        depth = base;
+        Push(depth, maxDepth, 1);
+        return true;
+    }
+
+    bool Term(int32_t& p, uint32_t& out) {
+        StrTerm term;
+        const int first = ByteAt(t_, p);
+        if (first >= 'a' && first <= 'z') return VarTerm(p, out);
+        if (first == '"' || first == '\'') {
+            std::string_view literal;
+            const int32_t open = p;
+            if (!ReadLiteral(t_, p, literal)) return false;
+            term.kind = StrTerm::kLiteral;
+            term.at = static_cast<uint32_t>(open);  // the byte after the opening quote, from 0
+            term.size = static_cast<uint32_t>(literal.size());
+            return Add(term, out);
+        }
+        if (first != 'L' && first != 'U' && first != 'R' && first != 'M') {
+            if (IsNameStart(t_, p)) return VarTerm(p, out);
+            return false;
+        }
+        if (MatchAt(t_, p, "LowerCase(") || MatchAt(t_, p, "UpperCase(")) {
+            term.kind = ByteAt(t_, p) == 'L' ? StrTerm::kLower : StrTerm::kUpper;
+            p += 10;
+            if ((term.sub[0] = Str(p)) < 0) return false;
+            ++p;
+            return Add(term, out);
+        }
+        if (MatchAt(t_, p, "Replace(")) {
+            term.kind = StrTerm::kReplace;
+            p += 8;
+            if ((term.sub[0] = Str(p)) < 0 || ByteAt(t_, p) != ',') return false;
+            ++p;
+            if ((term.sub[1] = Str(p)) < 0 || ByteAt(t_, p) != ',') return false;
+            ++p;
+            if ((term.sub[2] = Str(p)) < 0 || ByteAt(t_, p) != ')') return false;
+            ++p;
+            return Add(term, out);
+        }
+        if (MatchAt(t_, p, "Right(") || MatchAt(t_, p, "Left(")) {
+            const bool right = ByteAt(t_, p) == 'R';
+            term.kind = right ? StrTerm::kRight : StrTerm::kLeft;
+            p += right ? 6 : 5;
+            if ((term.sub[0] = Str(p)) < 0) return false;
+            ++p;
+            if ((term.num[0] = Num(p)) < 0) return false;
+            ++p;
+            return Add(term, out);
+        }
+        if (MatchAt(t_, p, "Mid(")) {
+            term.kind = StrTerm::kMid;
+            p += 4;
+            if ((term.sub[0] = Str(p)) < 0) return false;
+            ++p;
+            if ((term.num[0] = Num(p)) < 0) return false;
+            ++p;
+            if ((term.num[1] = Num(p)) < 0) return false;
+            ++p;
+            return Add(term, out);
+        }
+        return VarTerm(p, out);
+    }
+
+    bool VarTerm(int32_t& p, uint32_t& out) {
+        VarRefCode ref;
+        if (!VarRef(p, ref)) return false;
+        StrTerm term;
+        term.kind = StrTerm::kVar;
+        term.at = ref.nameAt;
+        term.size = ref.nameSize;
+        term.index = ref.index;
+        return Add(term, out);
+    }
+
+    bool Add(const StrTerm& term, uint32_t& out) {
+        out = static_cast<uint32_t>(line_.strTerms.size());
+        line_.strTerms.push_back(term);
+        return true;
+    }
+
+    CompiledLine& line_;
+    std::string_view t_;
+};
+
+}  // namespace
+
+int32_t CompiledLine::CompileNum(std::string_view text, int32_t pos) {
+    return Compiler(*this, text).Num(pos);
+}
+
+int32_t CompiledLine::CompileStr(std::string_view text, int32_t pos) {
+    return Compiler(*this, text).Str(pos);
+}
+
+int32_t CompiledLine::CompileVar(std::string_view text, int32_t pos) {
+    VarRefCode ref;
+    if (!Compiler(*this, text).VarRef(pos, ref)) return -1;
+    varRefs.push_back(ref);
+    return static_cast<int32_t>(varRefs.size()) - 1;
+}
+
+ScriptImage::ScriptImage(std::string p, std::string b, const std::vector<std::string>& text)
+    : path(std::move(p)), bytes(std::move(b)) {
+    lines.reserve(text.size());
+    for (const std::string& line : text) lines.emplace_back(this, line.size());
+}
+
+}  // namespace engine

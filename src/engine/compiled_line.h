@@ -1,0 +1,189 @@
+// The compiled form of script lines.
+//
+// A script line is parsed in place by the sentence executor, the dispatcher, the handlers and the two
+// evaluators, each from a 1-based position. Every one of those parses is a pure function of the line's
+// bytes and the position (only the values, never the parse, depend on the variables), so its outcome
+// can be kept per position and reused at the next pass over the line:
+// - the sentence keyword and the command keyword that stand at a position, resolved to their rows;
+// - numeric expressions as postfix programs, string expressions as trees of terms, and variable
+//   references as a name and an index program, each with the position where its parse ends.
+// A part is compiled the first time it is parsed. One that the parse would reject (a syntax error) is
+// never compiled: it always goes through the interpreter, which reports it. A compiled expression that
+// fails at run time (an undefined variable, an overflow) has had no effect yet, since evaluation only
+// reads the stores; the caller then runs the interpreter over the same text, which finds the same
+// failure, writes the same lines and leaves the same position. So the compiled form changes no result,
+// message or order of events; it only skips the parsing.
+//
+// Compiled lines belong to a ScriptImage: one script file's bytes as last read. Loading a file whose
+// bytes are those of its image keeps the image with everything compiled in it; a file that has been
+// rewritten gets a new image, and the old one lives on while a frame still holds one of its lines.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+struct ScriptImage;
+
+// A cached element of a variable store: valid while the store's generation is the one recorded.
+template <class V>
+struct VarSlot {
+    const V* value = nullptr;
+    uint64_t generation = 0;
+};
+
+// One step of a numeric program.
+struct NumOp {
+    enum Kind : uint8_t {
+        kConst,      // push a
+        kVar,        // push the variable (name, index 0)
+        kVarIndex,   // pop an index, push the variable (name, abs(index))
+        kNegate,     // the leading "-" of a sum
+        kAdd,
+        kSub,
+        kMul,
+        kDiv,
+        kGe,         // ">=" and "=>"
+        kNe,         // "<>"
+        kLe,         // "<=" and "=<"
+        kGt,
+        kEq,
+        kLt,
+        kAnd,        // "&"
+        kOr,         // "%"
+        kAbs,
+        kNot,        // "!("
+        kLength,     // push the length of string expression a
+        kDistance,   // lines of two line variables; flags: bit 0 first indexed, bit 1 second indexed
+        kBetween,    // the same with columns
+    };
+    Kind kind = kConst;
+    uint8_t flags = 0;
+    uint16_t nameSize = 0;   // kVar, kVarIndex, kDistance/kBetween (first name)
+    uint16_t name2Size = 0;  // kDistance/kBetween: second name
+    uint32_t nameAt = 0;     // offset of the name in the line
+    uint32_t name2At = 0;
+    int32_t a = 0;           // kConst: the value; kLength: the string expression
+    VarSlot<int32_t> slot;   // kVar: the element last found
+};
+
+struct NumProgram {
+    uint32_t first = 0;  // in CompiledLine::numOps
+    uint32_t count = 0;
+    int32_t end = 0;     // the position after the expression
+};
+
+// One term of a string expression.
+struct StrTerm {
+    enum Kind : uint8_t { kLiteral, kVar, kLower, kUpper, kReplace, kRight, kLeft, kMid };
+    Kind kind = kLiteral;
+    uint32_t at = 0;     // kLiteral: the bytes; kVar: the name (offsets into the line)
+    uint32_t size = 0;
+    int32_t index = -1;  // kVar: the index program, -1 for index 0
+    int32_t sub[3] = {-1, -1, -1};  // string expressions: the argument; Replace's three
+    int32_t num[2] = {-1, -1};      // numeric programs: Right/Left's count; Mid's start and count
+    VarSlot<std::string> slot;      // kVar without index: the element last found
+};
+
+// A string expression: its first term, then (operator, term) pairs.
+struct StrExpr {
+    uint32_t first = 0;  // in CompiledLine::strParts
+    uint32_t count = 0;
+    int32_t end = 0;
+};
+struct StrPart {
+    enum Op : uint8_t { kFirst, kCutAfter /* "!-" */, kConcat /* "+" */, kCutBefore /* "-" */ };
+    Op op = kFirst;
+    uint32_t term = 0;
+};
+
+// A variable reference name[index].
+struct VarRefCode {
+    uint32_t nameAt = 0;
+    uint32_t nameSize = 0;
+    int32_t index = -1;  // the index program, -1 for index 0
+    int32_t end = 0;
+};
+
+class CompiledLine {
+public:
+    // What is known at one position. For each kind: 0 not looked at yet, kNone when there is nothing
+    // to reuse (no keyword, or a parse that fails), else 1 + the row or the part's number.
+    struct Slot {
+        int32_t sentence = 0;
+        int32_t keyword = 0;
+        int32_t num = 0;
+        int32_t str = 0;
+        int32_t var = 0;
+    };
+    static constexpr int32_t kNone = -1;
+
+    CompiledLine(ScriptImage* image, size_t size) : image_(image), size_(size) {}
+
+    // The slot of a 1-based position within the line or just past its end; nullptr otherwise.
+    Slot* At(int32_t pos) {
+        if (pos < 1 || static_cast<size_t>(pos) > size_ + 1) return nullptr;
+        if (slots_.empty()) slots_.resize(size_ + 2);
+        return &slots_[static_cast<size_t>(pos)];
+    }
+    ScriptImage* Image() const { return image_; }
+
+    // Compiles the part that begins at pos in text (the line itself); -1 when the parse fails.
+    int32_t CompileNum(std::string_view text, int32_t pos);
+    int32_t CompileStr(std::string_view text, int32_t pos);
+    int32_t CompileVar(std::string_view text, int32_t pos);
+
+    std::vector<NumOp> numOps;
+    std::vector<NumProgram> numPrograms;
+    std::vector<StrTerm> strTerms;
+    std::vector<StrPart> strParts;
+    std::vector<StrExpr> strExprs;
+    std::vector<VarRefCode> varRefs;
+
+private:
+    ScriptImage* image_;
+    size_t size_;
+    std::vector<Slot> slots_;
+};
+
+// One script file's bytes and the compiled forms of its lines.
+struct ScriptImage {
+    ScriptImage(std::string p, std::string b, const std::vector<std::string>& text);
+    std::string path;
+    std::string bytes;
+    std::vector<CompiledLine> lines;  // one per line, never resized
+};
+
+// The images of the files that a run has loaded, by path.
+class ScriptImages {
+public:
+    // The image for the bytes just read from path: the kept one when they are unchanged, else a new
+    // one. `live` tells whether an image is still referred to (by the current line or a frame);
+    // images that were replaced are freed once nothing refers to them.
+    template <class Live>
+    ScriptImage* Load(const std::string& path, std::string&& bytes, const std::vector<std::string>& text, Live&& live) {
+        auto it = images_.find(path);
+        if (it != images_.end() && it->second->bytes == bytes) return it->second.get();
+        if (it != images_.end()) {
+            retired_.push_back(std::move(it->second));
+            std::erase_if(retired_, [&](const std::unique_ptr<ScriptImage>& img) { return !live(img.get()); });
+        }
+        auto image = std::make_unique<ScriptImage>(path, std::move(bytes), text);
+        ScriptImage* raw = image.get();
+        images_[path] = std::move(image);
+        return raw;
+    }
+    // At the start of a run nothing refers to a replaced image any more.
+    void ForgetRetired() { retired_.clear(); }
+
+private:
+    std::unordered_map<std::string, std::unique_ptr<ScriptImage>> images_;
+    std::vector<std::unique_ptr<ScriptImage>> retired_;
+};
+
+}  // namespace engine

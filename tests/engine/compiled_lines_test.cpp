@@ -1,0 +1,156 @@
+// The compiled form of script lines changes nothing that a run shows:
+// - every golden case runs twice in one engine (the second run reuses the lines compiled by the first)
+//   and once with compiling switched off, and the three runs leave the same panes, clipboard, status
+//   and files;
+// - a script file rewritten between two calls is read again, and its new lines run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/engine.h"
+#include "engine/headless_host.h"
+#include "engine/support/engine_fixture.h"
+
+namespace engine_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What one run leaves behind.
+struct Result {
+    std::string output, trace, clipboard, status;
+    std::map<std::string, std::string> files;  // every file of the case's folder afterwards
+    bool operator==(const Result&) const = default;
+};
+
+std::vector<std::string> CaseNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(QDX_TEST_DATA) / "cases")) {
+        if (fs::exists(entry.path() / "start.txt")) names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class GoldenCaseRuns : public ::testing::TestWithParam<std::string> {
+protected:
+    GoldenCaseRuns()
+        : source_(fs::path(QDX_TEST_DATA) / "cases" / GetParam()),
+          work_(fs::path(::testing::TempDir()) / ("compiled_lines_" + std::to_string(::getpid()) + "_" + GetParam())) {}
+    ~GoldenCaseRuns() override {
+        std::error_code ec;
+        fs::remove_all(work_, ec);
+    }
+
+    // Runs the case as quendrix-run does, in a fresh copy of its folder (always at the same path,
+    // so that a second run in one engine finds its script files unchanged), starting from the state
+    // of a new engine except for what the engine has compiled.
+    Result Run(engine::TScriptEngine& eng, engine::HeadlessHost& host) {
+        fs::remove_all(work_);
+        fs::copy(source_, work_, fs::copy_options::recursive);
+        // A new host in the place of the old one, which the engine refers to.
+        host.~HeadlessHost();
+        new (&host) engine::HeadlessHost();
+        host.SetEngine(&eng);
+        const auto input = [&](const char* name) { return ReadAll(work_ / name); };
+        if (fs::exists(work_ / "source.txt")) host.Source().SetText(input("source.txt"));
+        if (fs::exists(work_ / "output.txt")) host.Output().SetText(input("output.txt"));
+        if (fs::exists(work_ / "clipboard.txt")) host.Clipboard().SetText(input("clipboard.txt"));
+        if (fs::exists(work_ / "answers.txt")) host.SetAnswers(input("answers.txt"));
+        eng.SourceCursor = engine::TTextPos{};
+        eng.OutputCursor = engine::TTextPos{};
+        eng.ScriptFile.clear();
+        eng.RootPath = work_.string();
+        eng.RefPath.clear();
+        eng.StackType = 0;
+        eng.ResultFlag = 0;
+        eng.IfResult = 0;
+        eng.CondPos = 0;
+        eng.CondSense = 1;
+        eng.LoopEndLine = 0;
+        eng.LoopEndColumn = 0;
+        eng.StepRequest = 0;
+        eng.SearchLines.clear();
+        host.SetExecScript((work_ / "start.txt").string());
+        const fs::path here = fs::current_path();
+        fs::current_path(work_);
+        eng.RunCmdClick();
+        fs::current_path(here);
+        Result r{host.Output().Text(), host.Trace().Text(), host.Clipboard().GetText(), host.Status(), {}};
+        for (const auto& entry : fs::recursive_directory_iterator(work_)) {
+            if (entry.is_regular_file()) r.files[fs::relative(entry.path(), work_).string()] = ReadAll(entry.path());
+        }
+        return r;
+    }
+
+    fs::path source_;
+    fs::path work_;
+};
+
+TEST_P(GoldenCaseRuns, CompiledTwiceAndInterpretedAlike) {
+    engine::HeadlessHost host;
+    engine::TScriptEngine eng(host);
+    const Result first = Run(eng, host);
+    const Result second = Run(eng, host);
+
+    engine::HeadlessHost plainHost;
+    engine::TScriptEngine plain(plainHost);
+    plain.CompileLines = false;
+    const Result interpreted = Run(plain, plainHost);
+
+    EXPECT_EQ(first, interpreted) << "trace compiled:\n" << first.trace << "\ntrace interpreted:\n" << interpreted.trace;
+    EXPECT_EQ(second, interpreted) << "trace reused:\n" << second.trace << "\ntrace interpreted:\n" << interpreted.trace;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GoldenCaseRuns, ::testing::ValuesIn(CaseNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+// A script may write the scripts that it calls: each call reads the file as it is then.
+class RewrittenScript : public EngineFixture {};
+
+TEST_F(RewrittenScript, EachCallRunsTheCalledFileAsItIsThen) {
+    const std::string sub = WriteFile("sub.txt", "Trace('first'),Num(1,n)\n");
+    // Between the calls the script writes sub.txt anew (through the Output and Save): the second
+    // call runs the new text, though the called line's length and shape are the same.
+    const std::string status = Run(
+        "Call('sub.txt'),Trace('back')\n"
+        "Append(\"Trace('secnd'),Num(2,n)\"),Save('" + sub + "')\n"
+        "Call('sub.txt'),Trace('again')\n"
+        "Exp('n=',n)\n");
+    EXPECT_EQ(status, kComplete);
+    EXPECT_EQ(TraceText(), "first\r\nback\r\nsecnd\r\nagain\r\nn=2\r\n");
+}
+
+TEST_F(RewrittenScript, TheCallerGoesOnWithItsFileAsItIsAfterTheReturn) {
+    // The called script rewrites its caller: the rest of the calling line runs as it was read, and
+    // the lines after it come from the new text.
+    const std::string start = dir + "/start.txt";
+    WriteFile("sub.txt",
+              "Append(\"Trace('line 0 again')\"),Append(\"Trace('new line 1'),Stop\"),Save('" + start + "')\n");
+    const std::string status = Run(
+        "Call('sub.txt'),Trace('back')\n"
+        "Trace('old line 1')\n");
+    EXPECT_EQ(status, kComplete);
+    EXPECT_EQ(TraceText(), "back\r\nnew line 1\r\n");
+}
+
+}  // namespace
+}  // namespace engine_test
