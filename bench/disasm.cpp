@@ -108,6 +108,25 @@ void BM_ListingIntoPane(benchmark::State& state) {
 }
 BENCHMARK(BM_ListingIntoPane)->Arg(0)->Arg(1)->ArgName("filter")->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The decoder alone.
+void BM_Decode(benchmark::State& state) {
+    const Input& input = TheInput();
+    const auto* data = reinterpret_cast<const uint8_t*>(input.bytes.data());
+    peview::TDecoder decoder(data, input.bytes.size());
+    peview::DecodedInstruction ins;
+    for (auto _ : state) {
+        size_t pos = input.offset;
+        const size_t end = pos + kBlockSize;
+        while (pos < end) {
+            decoder.Decode(pos, input.address + static_cast<uint32_t>(pos - input.offset), ins);
+            pos += ins.length;
+        }
+        benchmark::DoNotOptimize(ins.mnemonic);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{kBlockSize});
+}
+BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
+
 // The decoder and the line formatter alone, without the pane.
 void BM_DecodeAndFormat(benchmark::State& state) {
     const Input& input = TheInput();
@@ -115,17 +134,17 @@ void BM_DecodeAndFormat(benchmark::State& state) {
     peview::TDecoder decoder(data, input.bytes.size());
     peview::TLineFormatter formatter;
     peview::DecodedInstruction ins;
-    std::string line;
+    size_t text = 0;
     for (auto _ : state) {
         size_t pos = input.offset;
         const size_t end = pos + kBlockSize;
         while (pos < end) {
             const uint32_t va = input.address + static_cast<uint32_t>(pos - input.offset);
             decoder.Decode(pos, va, ins);
-            formatter.FormatLine(ins, data + pos, va, line);
+            text += formatter.Format(ins, data + pos, va).size();
             pos += ins.length;
         }
-        benchmark::DoNotOptimize(line);
+        benchmark::DoNotOptimize(text);
     }
     state.SetBytesProcessed(state.iterations() * int64_t{kBlockSize});
 }

@@ -40,23 +40,29 @@ public:
 
     TFormatOptions Options;
 
-    // Builds the listing line of `ins`, whose bytes start at `bytes` and whose first byte has the
-    // virtual address `va`. Runs the import-thunk callback when the instruction is one.
+    // The listing line of `ins`, whose bytes start at `bytes` and whose first byte has the virtual
+    // address `va`, in the formatter's kept buffer (valid until the next call). Runs the import-thunk
+    // callback when the instruction is one.
+    std::string_view Format(const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va);
+    // The same line copied into `line`.
     void FormatLine(const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va, std::string& line);
 
     // The operand texts alone (Operand1 and Operand2 joined by ",").
     void FormatOperands(const DecodedInstruction& ins, uint32_t va, std::string& out);
 
 private:
-    void FormatOperand(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, std::string& out);
-    void FormatMemory(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, std::string& out);
-    void FormatModRm16(const DisOperand& op, std::string& out);
-    void FormatModRm32(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, std::string& out);
-    void FormatSib(const DisOperand& op, std::string& out);
-    void FormatNearTarget(const DisOperand& op, std::string& out);
+    class Sink;
+    void WriteOperands(const DecodedInstruction& ins, uint32_t va, Sink& out);
+    void WriteOperand(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, Sink& out);
+    void WriteMemory(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, Sink& out);
+    void WriteModRm16(const DisOperand& op, Sink& out);
+    void WriteModRm32(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, Sink& out);
+    void WriteSib(const DisOperand& op, Sink& out);
+    void WriteNearTarget(const DisOperand& op, Sink& out);
 
     TDisasmSymbols* symbols_;
-    std::string name_;  // scratch for lookups
+    std::string name_;    // scratch for lookups
+    std::string buffer_;  // the line being written; keeps its size from line to line
 };
 
 // Appends value as upper-case hexadecimal with at least `digits` digits (zero-padded).
@@ -65,5 +71,6 @@ void AppendHex(std::string& out, uint32_t value, int digits);
 // Upper case, letters a-z only; the byte after a code page 932 lead byte is left as it is, so
 // double-byte characters in label and import names stay intact.
 void ApplyCase(std::string& line);
+void ApplyCase(char* text, size_t n);
 
 }  // namespace peview

@@ -107,6 +107,7 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
     });
 
     DecodedInstruction ins;
+    std::string_view last;  // the line in the formatter's buffer
     bool first = true;
     while (Position >= 0 && Position < end && Position < file_size) {
         if (first) {
@@ -120,12 +121,13 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
         const uint32_t address = PositionToAddress(Position);
         EmitLabelLine(out, address);
         decoder.Decode(static_cast<size_t>(Position), address, ins);
-        formatter.FormatLine(ins, data + Position, address, Line);
-        out.Add(Line);
+        last = formatter.Format(ins, data + Position, address);
+        out.Add(last);
         Position += ins.length;
         if (FilterMode && IsBlockEnd(ins.mnemonic)) out.Add(" ");
     }
     out.Flush();
+    Line.assign(last);
     Summary = platform::Format("disasm start %x size %x asmsize %x", start_address, size,
                                static_cast<uint64_t>(Position - StartOffset));
 }
