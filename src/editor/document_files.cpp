@@ -104,13 +104,12 @@ ReadResult ReadFileBytes(std::string_view path) {
 std::string WriteMemoLines(const platform::TextModel& memo, std::string_view path) {
     std::unique_ptr<std::FILE, FileCloser> f(std::fopen(NativePath(path).c_str(), "wb"));
     if (!f) return Framework("Cannot create file", path, errno);
-    const int count = memo.Count();
-    bool ok = true;
-    for (int i = 0; i < count && ok; ++i) {
-        const std::string_view line = memo.Line(i);
-        ok = std::fwrite(line.data(), 1, line.size(), f.get()) == line.size() &&
-             std::fwrite("\r\n", 1, 2, f.get()) == 2;
-    }
+    // The text as the model holds it, plus the break that ends an unterminated last line.
+    const auto write = [&](std::string_view piece) {
+        return std::fwrite(piece.data(), 1, piece.size(), f.get()) == piece.size();
+    };
+    bool ok = memo.WriteText(write);
+    if (ok && !memo.Line(memo.RowCount() - 1).empty()) ok = write("\r\n");
     if (ok) ok = std::fflush(f.get()) == 0;
     const int err = errno;
     if (std::fclose(f.release()) != 0) ok = false;

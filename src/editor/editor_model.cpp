@@ -66,7 +66,7 @@ void TEditorModel::OpenDocument(const std::string& path) {
         return;
     }
     shared::TDocumentTab& tab = PageControl1.Add(ExtractFileName(path), path);
-    tab.Memo()->LoadText(file.bytes);
+    tab.Memo()->LoadText(std::move(file.bytes));  // the file's buffer becomes the document's storage
     tab.Memo()->SetModified(false);
     PageControl1.SetActive(PageControl1.IndexOf(&tab));
 }

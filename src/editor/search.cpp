@@ -1,5 +1,7 @@
 #include "editor/search.h"
 
+#include <charconv>
+
 #include "platform/format.h"
 #include "shared/byte_search.h"
 
@@ -13,6 +15,8 @@ void SearchPage(const platform::TextModel& memo, std::string_view caption, uint6
     const std::string key = case_blind ? shared::AnsiLowerCase(search) : std::string(search);
     const std::string prefix = ResultLinePrefix(caption);
     std::string lowered;
+    // The result lines, each with its CR LF, go to the result pane in one piece at the end: adding a
+    // million lines one by one would cost a million edits of the pane.
     std::string out;
     const int count = memo.Count();
     for (int i = 0; i < count; ++i) {
@@ -24,12 +28,23 @@ void SearchPage(const platform::TextModel& memo, std::string_view caption, uint6
         }
         const int p = shared::FindFrom(hay, key, 1);
         if (p == 0) continue;
-        out.assign(prefix);
-        out += std::to_string(i + 1);
+        char number[16];
+        const auto digits = std::to_chars(number, number + sizeof number, i + 1).ptr;
+        out += prefix;
+        out.append(number, digits);
         out += "->";
-        out.append(line);
-        results.Add(out);
+        out += line;
+        out += "\r\n";
         hits.Add(FindHit{page, i, p, static_cast<int32_t>(search.size())});
+    }
+    if (out.empty()) return;
+    if (results.RowCount() == 1 && results.Line(0).empty()) {
+        // an empty pane takes the text as its storage: the same rows as adding each line
+        results.SetText(std::move(out));
+        results.SetModified(true);
+    } else {
+        out.resize(out.size() - 2);  // Add puts the break after the last line itself
+        results.Add(out);
     }
 }
 

@@ -448,7 +448,7 @@ struct TextModel::Rows {
         }
         b.Tidy();
         PullUp(p.node);
-        hint.node = nullptr;
+        hint = p;  // the rows and characters before this block are as they were
     }
 
     // Rows [first, first + removed) are replaced by `added`; the text keeps at least one row. The added
@@ -646,9 +646,11 @@ bool TextModel::WriteText(const std::function<bool(std::string_view)>& sink) con
     return ok;
 }
 
-void TextModel::SetText(std::string_view text) {
+void TextModel::SetText(std::string_view text) { SetText(std::string(text)); }
+
+void TextModel::SetText(std::string&& text) {
     const int old = RowCount();
-    rows_->Assign(std::string(text), false);
+    rows_->Assign(std::move(text), false);
     sel_start_ = sel_length_ = 0;
     modified_ = false;
     Notify(0, old, RowCount());

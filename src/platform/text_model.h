@@ -51,7 +51,11 @@ public:
     // Hands the text (rows joined with CR LF) to sink in pieces of about a megabyte, or a long row
     // whole; stops and returns false as soon as sink does.
     bool WriteText(const std::function<bool(std::string_view)>& sink) const;
-    void SetText(std::string_view text);  // splits at CR LF only; clears Modified, selection to 0
+    // Splits at CR LF only; clears Modified, selection to 0. The rvalue form keeps the given buffer as
+    // the text's storage instead of copying it.
+    void SetText(std::string&& text);
+    void SetText(std::string_view text);
+    void SetText(const char* text) { SetText(std::string_view(text)); }
     // Splits at CR LF, lone CR, lone LF; clears Modified, selection to 0. The rvalue form keeps the
     // given buffer as the text's storage instead of copying it.
     void LoadText(std::string&& bytes);

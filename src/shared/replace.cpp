@@ -24,8 +24,43 @@ void ReplaceInMemo(platform::TextModel& memo, const ReplaceRequest& request, int
     std::string lowered;
     std::string changed;
 
+    // With the answer "all" nothing is asked any more: each line is rewritten once with all its
+    // occurrences replaced, and only the last occurrence is selected, where the loop below would have
+    // left the selection. A line where a replacement would make a CR LF is left to the loop, which
+    // splits it as it goes.
+    bool select_last = false;  // the last occurrence replaced was one of a rewritten line
+    int last_line = 0;
+    int last_column = 0;
+    const auto replace_line = [&](int n) {
+        const std::string_view line = memo.Line(n);
+        bool any = false;
+        int column = 0;
+        for (int from = 1;;) {
+            std::string_view hay = any ? std::string_view(changed) : line;
+            if (request.case_blind) {
+                AnsiLowerCaseInto(hay, lowered);
+                hay = lowered;
+            }
+            const int p = FindFrom(hay, needle, from);
+            if (p == 0) break;
+            if (!any) changed.assign(line);
+            any = true;
+            changed.replace(static_cast<size_t>(p - 1), static_cast<size_t>(slen), r);
+            column = p;
+            from = p + rlen;
+        }
+        if (!any) return true;
+        if (changed.find("\r\n") != std::string::npos) return false;
+        memo.Put(n, changed);
+        select_last = true;
+        last_line = n;
+        last_column = column;
+        return true;
+    };
+
     const int count = memo.Count();
     for (int n = 0; n < count; ++n) {
+        if (answer == kAnswerAll && replace_line(n)) continue;
         int from = 1;
         for (;;) {
             std::string_view hay = memo.Line(n);
@@ -36,6 +71,7 @@ void ReplaceInMemo(platform::TextModel& memo, const ReplaceRequest& request, int
             const int p = FindFrom(hay, needle, from);
             if (p == 0) break;
             memo.Select(MemoTextOffset(memo, n, p), slen);
+            select_last = false;
             if (answer != kAnswerAll) answer = ask ? ask(question) : kAnswerCancel;
             if (answer == kAnswerCancel) break;
             if (answer == kAnswerSkip) {
@@ -50,7 +86,11 @@ void ReplaceInMemo(platform::TextModel& memo, const ReplaceRequest& request, int
             memo.SetModified(true);
             from = p + rlen;
         }
-        if (answer == kAnswerCancel) return;
+        if (answer == kAnswerCancel) break;
+    }
+    if (select_last) {
+        memo.Select(MemoTextOffset(memo, last_line, last_column), slen);
+        memo.SetModified(true);
     }
 }
 

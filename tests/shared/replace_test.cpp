@@ -139,5 +139,38 @@ TEST(ReplaceInMemoTest, ReplacingByNothingStillEnds) {
     EXPECT_EQ(memo.Text(), "");
 }
 
+// Answering "all" rewrites each line once; it must leave what answering "replace" at every
+// occurrence leaves: the text, the selection on the last occurrence, the Modified flag.
+TEST(ReplaceInMemoTest, AllGivesWhatReplacingEachOccurrenceGives) {
+    struct Case {
+        const char* name;
+        std::string text;
+        ReplaceRequest request;
+    } cases[] = {
+        {"several a line", "ab ab\r\nxx\r\nab", {"ab", "XYZ", false}},
+        {"the replacement holds the search", "aaa\r\na", {"a", "aa", false}},
+        {"case-blind around double-byte characters", "\x83\x41Z zz\r\nZ\r\n", {"z", "Q", true}},
+        {"shrinking at the text's end", "x\r\nabab", {"ab", "", false}},
+        {"no occurrence", "abc\r\ndef", {"q", "r", false}},
+        // a lone CR or LF inside a line next to the replacement makes a CR LF: the line splits
+        {"a CR before a replacement LF", "a\rb b\r\nb", {"b", "\nc", false}},
+        {"a removal joining CR and LF", "a\r-\nb -", {"-", "", false}},
+    };
+    for (const Case& c : cases) {
+        TextModel all(c.text);
+        int answer = kAnswerAll;
+        ReplaceInMemo(all, c.request, answer, nullptr);
+
+        TextModel each(c.text);
+        int asked = kAnswerNone;
+        ReplaceInMemo(each, c.request, asked, [](const std::string&) { return kAnswerReplace; });
+
+        EXPECT_EQ(all.Text(), each.Text()) << c.name;
+        EXPECT_EQ(all.SelStart(), each.SelStart()) << c.name;
+        EXPECT_EQ(all.SelLength(), each.SelLength()) << c.name;
+        EXPECT_EQ(all.Modified(), each.Modified()) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace shared

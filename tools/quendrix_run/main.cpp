@@ -2,14 +2,16 @@
 //              [--write-output FILE] [--write-trace FILE] [--write-clipboard FILE] START_SCRIPT
 //
 // Runs START_SCRIPT as the Run command would, over the given Source, Output and clipboard texts
-// (raw bytes), and prints the final status text in UTF-8 as the last line. Exit status 0 when the
+// (raw bytes; the Source file's lines end at CR LF, lone CR or lone LF, as when the window loads a
+// source file), and prints the final status text in UTF-8 as the last line. Exit status 0 when the
 // run ended, 2 for bad usage (also an input file that cannot be read), 1 when a result file cannot
 // be written.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/engine.h"
@@ -26,11 +28,20 @@ int Usage() {
     return 2;
 }
 
+// Reads the whole file into bytes with one read of its size (and whatever it grew by since).
 bool ReadAll(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!f) return false;
+    bytes.clear();
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > 0) {
+        bytes.resize(static_cast<size_t>(size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f.get()));
+    }
+    char buf[1 << 16];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f.get())) > 0;) bytes.append(buf, n);
+    return std::ferror(f.get()) == 0;
 }
 
 bool WriteAll(const std::string& path, const std::string& bytes) {
@@ -83,11 +94,13 @@ int main(int argc, char** argv) {
             std::cerr << "quendrix-run: cannot read " << it->second << "\n";
             return false;
         }
-        apply(bytes);
+        apply(std::move(bytes));
         return true;
     };
-    if (!load("--source", [&](const std::string& b) { host.Source().SetText(b); }) ||
-        !load("--output", [&](const std::string& b) { host.Output().SetText(b); }) ||
+    // The Source is loaded as the window loads a source file: the file's buffer becomes the pane's
+    // storage, and CR LF, lone CR and lone LF each end a line.
+    if (!load("--source", [&](std::string&& b) { host.Source().LoadText(std::move(b)); }) ||
+        !load("--output", [&](std::string&& b) { host.Output().SetText(std::move(b)); }) ||
         !load("--clipboard", [&](const std::string& b) { host.Clipboard().SetText(b); }) ||
         !load("--answers", [&](const std::string& b) { host.SetAnswers(b); })) {
         return 2;
