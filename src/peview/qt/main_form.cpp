@@ -26,6 +26,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "peview/qt/resource_form.h"
 #include "peview/qt/viewer_forms.h"
 #include "platform/dialogs.h"
 #include "platform/keys.h"
@@ -233,6 +234,7 @@ void TMain::Build() {
     LabelForm = new TLabelForm(this);
     MapForm = new TMapForm(this);
     Param = new TParam(this);
+    ResourceForm = new TResourceForm(this);
 
     Timer1.setInterval(3000);
     Timer1.setSingleShot(false);
@@ -419,7 +421,14 @@ bool TMain::LabelDialog(TLabelFields& fields, int32_t* address, std::string* nam
 
 void TMain::MapDialog(TMap& labels, const std::string& map_file) { MapForm->Run(labels, map_file); }
 
-void TMain::ResourceDialog(int32_t /*offset*/, uint32_t /*rva*/) {}
+void TMain::ResourceDialog(int32_t offset, uint32_t rva) {
+    // The tree's build polls Escape and keeps the window painted, like the dumps.
+    struct WindowHost final : TViewerHost {
+        bool EscapeHeld() override { return platform::KeyHeld(platform::Key::Escape); }
+        void ProcessMessages() override { platform::ProcessMessages(); }
+    } host;
+    ResourceForm->Run(controller_->CodeView().Stream, offset, rva, host);
+}
 
 void TMain::ParamDialog(TParamFields& fields) { Param->Run(fields); }
 

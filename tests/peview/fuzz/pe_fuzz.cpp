@@ -6,6 +6,7 @@
 
 #include "peview/dump_text.h"
 #include "peview/pe_model.h"
+#include "peview/resource_viewer.h"
 
 namespace {
 
@@ -52,6 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t remaining = 0;
     const int32_t entry = parts.RvaToFileOffset(nt.AddressOfEntryPoint(), &remaining);
     parts.Disassemble(entry > 0 ? entry : 0, nt.ImageBase() + nt.AddressOfEntryPoint(), 512);
+    // The resource dialog: its tree, and every entry chosen once.
+    const uint32_t rsrc = nt.Directory(2).VirtualAddress;
+    peview::TResourceViewer resources(cv.Stream, parts.RvaToFileOffset(rsrc), rsrc, user);
+    resources.FormShow();
+    for (size_t i = 0; i < resources.Nodes().size() && i < 4096; ++i) resources.Choose(static_cast<int>(i));
     parts.Labels.LoadFromText(std::string(reinterpret_cast<const char*>(data), size));
     parts.Labels.SaveToText();
     return 0;

@@ -14,8 +14,10 @@
 #include <QTreeWidget>
 
 #include "peview/qt/main_form.h"
+#include "peview/qt/resource_form.h"
 #include "peview/qt/viewer_forms.h"
 #include "peview/support/pe_builder.h"
+#include "platform/dialogs.h"
 #include "platform/qt/qt_memo.h"
 #include "platform/registry.h"
 #include "shared/qt/modal_helper.h"
@@ -162,6 +164,32 @@ private slots:
         QVERIFY(!w.Item("N30")->isEnabled());
         QVERIFY(w.Item("N3")->isEnabled());
         w.PopupMenu2->close();
+    }
+
+    void resourceFormShowsPicturesAndErrors() {
+        // a 1 x 1 bitmap of 24 bits, and one whose header is no bitmap header
+        petest::Bytes dib;
+        dib.U32(40).U32(1).U32(1).U16(1).U16(24).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0);
+        dib.U8(0x30).U8(0x20).U8(0x10).U8(0);
+        using petest::Dir, petest::Id, petest::IdData;
+        const std::string rsrc = petest::BuildResources(
+            0x1000, *Dir({Id(2, Dir({Id(1, Dir({IdData(0, dib.s)})), Id(2, Dir({IdData(0, std::string(8, 'x'))}))}))}));
+        peview::TExe exe;
+        petest::PeFile pe;
+        pe.sections = {{".rsrc", 0x1000, 0, rsrc}};
+        exe.LoadFromBytes(pe.Build());
+        peview::TResourceForm form;
+        form.Fill(exe.Stream, 0x200, 0x1000, peview::NullHost());
+        QCOMPARE(form.Resources->topLevelItem(0)->text(0), QString("ResourceTabale"));
+        const auto& nodes = form.Model()->Nodes();
+        QCOMPARE(int(nodes.size()), 6);  // root, type, two names, two languages
+        form.ResourcesMouseUp(3);
+        QCOMPARE(form.Label_Type->text(), QString("BITMAP"));
+        QCOMPARE(form.Image1->pixmap().toImage().pixel(0, 0), 0xFF102030u);
+        platform::ScriptedMessageDlg boxes({platform::mrOk});
+        form.ResourcesMouseUp(5);
+        QCOMPARE(int(boxes.boxes.size()), 1);
+        QCOMPARE(form.SizeLabel->text(), QString("8"));  // the labels stay
     }
 
     void mapAsmFormKeepsABadSizeForCorrection() {
