@@ -6,6 +6,11 @@ A case file NAME.case holds the code bytes in hexadecimal ("#" starts a comment)
   label: 00401005 name                   a user label (given to corvex-dump as a label file; the
                                          name may be empty)
   export: 00401010 name                  an exported function at that address
+Every code line states what it lists after "#": its instructions separated by " | ", each written
+as the listing shows it after the bytes column ("mov eax,dword ptr [eax]", upper case in upper-case
+mode, the comment column after " ; " when it is on), optionally preceded by the instruction's
+address and its bytes, and followed by a free note after " -- ". The runner checks the statements
+against the listing as well, so a rewritten golden file cannot drift from them unnoticed.
 The runner builds a PE file with the bytes as its code section (RVA 0x1000, the last bytes of the
 file, so an instruction cut off by the end of the bytes is cut off by the end of the file), an import
 directory whose slots are 00402100 KERNEL32.ExitProcess, 00402104 KERNEL32.GetModuleHandleA and
@@ -93,12 +98,55 @@ def build_pe(code, exports):
     return bytes(headers) + bytes(body), raw + len(body) - len(code)
 
 
+def listed_instructions(listing):
+    """(address, bytes in hex, text after the bytes column) of every instruction line."""
+    result = []
+    for line in listing.decode("latin-1").split("\r\n"):
+        fields = line[:27].split()
+        if len(fields) == 2 and len(fields[0]) == 8 and all(c in "0123456789ABCDEF" for c in fields[0] + fields[1]):
+            result.append((int(fields[0], 16), fields[1], " ".join(line[28:].split())))
+    return result
+
+
+def check_statements(case, statements, listing):
+    """Each code line's statement against the instructions its bytes were listed as."""
+    listed = listed_instructions(listing)
+    by_address = {address: (hexbytes, text) for address, hexbytes, text in listed}
+    errors = []
+    for number, offset, hexbytes, statement in statements:
+        where = "%s:%d" % (case, number)
+        if not statement:
+            errors.append("%s: no statement of what the bytes list as" % where)
+            continue
+        address = IMAGE_BASE + 0x1000 + offset
+        for part in statement.split(" | "):
+            part = part.split(" -- ", 1)[0].split()
+            if address not in by_address:
+                errors.append("%s: no instruction listed at %08X for %r" % (where, address, " ".join(part)))
+                break
+            got_bytes, got_text = by_address[address]
+            if part and part[0].upper().lstrip("0") == ("%X" % address).lstrip("0"):
+                part = part[1:]
+            if part and part[0].upper() == got_bytes:
+                part = part[1:]
+            if " ".join(part) != got_text:
+                errors.append("%s: %08X states %r, listed %r" % (where, address, " ".join(part), got_text))
+            address += len(got_bytes) // 2
+        if address != IMAGE_BASE + 0x1000 + offset + len(hexbytes) // 2 and not statement.startswith("???"):
+            errors.append("%s: the statement covers %d bytes of %d" % (where, address - IMAGE_BASE - 0x1000 - offset,
+                                                                     len(hexbytes) // 2))
+    return errors
+
+
 def main():
     dump, case, work = sys.argv[1], sys.argv[2], sys.argv[3]
     name = os.path.splitext(os.path.basename(case))[0]
-    options, labels, exports, hexdigits = [], [], [], []
-    for line in open(case, encoding="latin-1"):
-        line = line.split("#", 1)[0].strip()
+    options, labels, exports, hexdigits, statements = [], [], [], [], []
+    for number, raw in enumerate(open(case, encoding="latin-1"), 1):
+        line, _, statement = raw.partition("#")
+        line = line.strip()
+        if line and not line.split()[0].endswith(":"):
+            statements.append((number, len("".join(hexdigits)) // 2, line.replace(" ", ""), statement.strip()))
         if line.startswith("options:"):
             options += line[8:].split()
         elif line.startswith("label:"):
@@ -121,6 +169,10 @@ def main():
                           "%x" % (IMAGE_BASE + 0x1000), "%x" % len(code)] + options,
                          cwd=folder, check=True, stdout=subprocess.PIPE).stdout
     golden = os.path.splitext(case)[0] + ".txt"
+    errors = check_statements(case, statements, out)
+    if errors:
+        print("\n".join(errors))
+        return 1
     if os.environ.get("QDX_UPDATE_GOLDEN") == "1":
         open(golden, "wb").write(out)
         print("rewrote " + golden)
