@@ -2,9 +2,11 @@
 // QDX_UPDATE_GOLDEN=1 to rewrite the golden files from the current output, then review the diff.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "peview/dump_text.h"
 #include "peview/pe_model.h"
@@ -45,9 +47,34 @@ std::string Render(const petest::Fixture& f) {
 
 class Golden : public testing::TestWithParam<std::string> {};
 
+// The lines of a rendered dump's part "### VIEW" (or "### status").
+std::vector<std::string> PartLines(const std::string& dump, const std::string& view) {
+    std::vector<std::string> lines;
+    bool in = false;
+    size_t at = 0;
+    while (at < dump.size()) {
+        size_t end = dump.find("\r\n", at);
+        if (end == std::string::npos) end = dump.size();
+        const std::string line = dump.substr(at, end - at);
+        at = end + 2;
+        if (line.rfind("### ", 0) == 0) {
+            in = line == "### " + view;
+        } else if (in) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
 TEST_P(Golden, MatchesDump) {
     const petest::Fixture& f = petest::FixtureNamed(GetParam());
     const std::string actual = Render(f);
+    // The generator's statements first: a golden file rewritten from a faulty dump fails here.
+    ASSERT_FALSE(f.shows.empty()) << f.name << " states nothing that its dumps must show";
+    for (const auto& [view, line] : f.shows) {
+        const std::vector<std::string> lines = PartLines(actual, view);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << f.name << " " << view << " lacks: " << line;
+    }
     const std::string path = std::string(QDX_TEST_DATA) + "/golden/" + f.name + ".txt";
     const char* update = std::getenv("QDX_UPDATE_GOLDEN");
     if (update && *update == '1') {

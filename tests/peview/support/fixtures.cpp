@@ -77,7 +77,12 @@ Fixture BasicExe() {
     pe.SetDirectory(2, kRsrc, static_cast<uint32_t>(rsrc.size()));
     pe.SetDirectory(5, kReloc, static_cast<uint32_t>(relocs.size()));
     pe.SetDirectory(12, imports.iat_rva[0], 16);
-    return {"basic_exe", pe.Build()};
+    return {"basic_exe", pe.Build(), true,
+            {{"--file-header", "Machine                 = 14C (i386)"},
+                               {"--optional-header", "ImageBase               = 400000"},
+                               {"--imports", "  KERNEL32.dll:"},
+                               {"--imports", "   402068   291:GetModuleHandleA"},  // hint 0x123
+                               {"--imports", "  USER32.dll:"}}};
 }
 
 Fixture DllExports() {
@@ -98,7 +103,10 @@ Fixture DllExports() {
     };
     pe.SetDirectory(0, kEdata, static_cast<uint32_t>(exports.size()));
     pe.SetDirectory(5, kReloc, static_cast<uint32_t>(relocs.size()));
-    return {"dll_exports", pe.Build()};
+    return {"dll_exports", pe.Build(), true,
+            {{"--optional-header", "ImageBase               = 10000000"},
+                               {"--exports", "  SAMPLE.dll:"},
+                               {"--exports", "   00001030     3:Alpha"}}};
 }
 
 Fixture OrdinalOnlyExports() {
@@ -112,7 +120,11 @@ Fixture OrdinalOnlyExports() {
     };
     pe.SetDirectory(0, kEdata, static_cast<uint32_t>(exports.size()));
     pe.SetDirectory(5, kEdata, 8);  // beyond NumberOfRvaAndSizes: never shown
-    return {"ordinal_only_exports", pe.Build()};
+    return {"ordinal_only_exports", pe.Build(), true,
+            {{"--exports", "  ORD.dll:"},
+                               {"--exports", "  Base               100"},
+                               {"--exports", "  NumberOfFunctions    3"},
+                               {"--exports", "  NumberOfNames        0"}}};
 }
 
 Fixture Sections20() {
@@ -124,30 +136,36 @@ Fixture Sections20() {
                   i == 0 ? 0x60000020u : 0x40000040u};
         pe.sections.push_back(s);
     }
-    return {"sections20", pe.Build()};
+    return {"sections20", pe.Build(), true,
+            {{"--file-header", "Machine                 = 8664 (Unknown CPU)"},
+                               {"--optional-header", "Subsystem               = 9 (Native)"},
+                               {"--sections", "section : LONGNAME"}}};
 }
 
 // ---- malformed files
 
-Fixture NotMz() { return {"not_mz", "ZM this is no executable\r\n", false}; }
+Fixture NotMz() { return {"not_mz", "ZM this is no executable\r\n", false, {{"status", "*** Not Exe File Error ***"}}}; }
 
 Fixture NeExe() {
     std::string b = PeFile{}.Build().substr(0, 0x80);
     b += "NE";
     b.append(62, '\0');
-    return {"ne_exe", b, false};
+    return {"ne_exe", b, false,
+            {{"status", "fatal:unknown executable format!"}}};
 }
 
 Fixture PeOffsetNegative() {
     PeFile pe;
     pe.pe_offset = static_cast<int32_t>(0xFFFFFF00u);
-    return {"pe_offset_negative", pe.Build(), false};
+    return {"pe_offset_negative", pe.Build(), false,
+            {{"status", "fatal:unknown executable format!"}}};
 }
 
 Fixture PeOffsetHuge() {
     PeFile pe;
     pe.pe_offset = 0x7FFFFFF0;
-    return {"pe_offset_huge", pe.Build(), false};
+    return {"pe_offset_huge", pe.Build(), false,
+            {{"status", "fatal:unknown executable format!"}}};
 }
 
 Fixture MaxCounts() {
@@ -163,7 +181,8 @@ Fixture MaxCounts() {
         {".edata", kEdata, 0, dir.s, 0x40000040},
     };
     pe.SetDirectory(0, kEdata, 0x100);
-    return {"max_counts", pe.Build(), false};
+    return {"max_counts", pe.Build(), false,
+            {{"--exports", "  MAX.dll:"}}};
 }
 
 Fixture OffsetsPastEnd() {
@@ -174,7 +193,8 @@ Fixture OffsetsPastEnd() {
     far.size_of_raw_data = 0x10000;
     pe.sections = {text, far};
     for (int i : {0, 1, 2, 5}) pe.SetDirectory(i, kRdata + 0x10 * static_cast<uint32_t>(i), 0x40);
-    return {"offsets_past_end", pe.Build(), false};
+    return {"offsets_past_end", pe.Build(), false,
+            {{"--exports", "Fatal: .edata|Export Header Illegal!"}, {"--imports", "Import Table:"}}};
 }
 
 Fixture ThunkNoTerminator() {
@@ -191,7 +211,8 @@ Fixture ThunkNoTerminator() {
     pe.sections = {{".text", kText, 0x40, Code(), 0x60000020}, rdata};
     pe.SetDirectory(1, kRdata, 40);
     std::string bytes = pe.Build();
-    return {"thunk_no_terminator", bytes, false};
+    return {"thunk_no_terminator", bytes, false,
+            {{"--imports", "  LOOSE.dll:"}, {"--imports", "   402040    65"}}};
 }
 
 Fixture RelocToEof() {
@@ -205,7 +226,9 @@ Fixture RelocToEof() {
     reloc.size_of_raw_data = 0x200;
     pe.sections = {{".text", kText, 0x40, Code(), 0x60000020}, reloc};
     pe.SetDirectory(5, kReloc, 0x200);
-    return {"reloc_to_eof", pe.Build(), false};
+    return {"reloc_to_eof", pe.Build(), false,
+            {{"--relocations", "Virtual Address:     1000  size:       10"},
+                               {"--relocations", "      1001 HIGHLOW"}}};
 }
 
 Fixture ResourceLoop() {
@@ -226,7 +249,8 @@ Fixture ResourceLoop() {
     b.U16(4).U16('L').U16('O').U16('O').U16('P');
     pe.sections = {{".text", kText, 0x40, Code(), 0x60000020}, {".rsrc", kRsrc, 0, b.s, 0x40000040}};
     pe.SetDirectory(2, kRsrc, static_cast<uint32_t>(b.size()));
-    return {"resource_loop", pe.Build(), false};
+    return {"resource_loop", pe.Build(), false,
+            {{"--resources", "  ResourceDirectory -> : 00000400  *** refers back to an open directory ***"}}};
 }
 
 Fixture ImportErrors() {
@@ -245,7 +269,8 @@ Fixture ImportErrors() {
     b.To(0xA0).U16(1).Str("Good\x01Name").U8(0);  // a control byte in the name
     pe.sections = {{".text", kText, 0x40, Code(), 0x60000020}, {".rdata", kRdata, 0, b.s, 0x40000040}};
     pe.SetDirectory(1, kRdata, 60);
-    return {"import_errors", pe.Build(), false};
+    return {"import_errors", pe.Build(), false,
+            {{"--imports", "   402080     1:Good?Name"}, {"--imports", "Fatal: .idata|Import Table Illegal!"}}};
 }
 
 Fixture ImportNoThunks() {
@@ -260,7 +285,8 @@ Fixture ImportNoThunks() {
     b.To(0x60).Str("NOTHUNK.dll").U8(0);
     pe.sections = {{".text", kText, 0x40, Code(), 0x60000020}, {".rdata", kRdata, 0, b.s, 0x40000040}};
     pe.SetDirectory(1, dir, 60);
-    return {"import_no_thunks", pe.Build(), false};
+    return {"import_no_thunks", pe.Build(), false,
+            {{"--imports", "  NOTHUNK.dll:"}, {"--imports", "Fatal: .idata Import Header FirstThunk Illegal"}}};
 }
 
 Fixture ExportBadName() {
@@ -272,7 +298,8 @@ Fixture ExportBadName() {
     fix.Put32(12, 0x7FFF0000);  // the DLL name outside the directory
     pe.sections = {{".text", kText, 0x40, Code(), 0x60000020}, {".edata", kEdata, 0, fix.s, 0x40000040}};
     pe.SetDirectory(0, kEdata, static_cast<uint32_t>(exports.size()));
-    return {"export_bad_name", pe.Build(), false};
+    return {"export_bad_name", pe.Build(), false,
+            {{"--exports", "Fatal: .edata|Export Header Illegal!"}}};
 }
 
 }  // namespace

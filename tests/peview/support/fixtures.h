@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace petest {
@@ -10,6 +11,10 @@ struct Fixture {
     std::string name;   // file name without extension
     std::string bytes;
     bool pe_tools = true;  // an independent PE reader can parse it
+    // What the dumps must show, stated from the generator's own values: a view ("--imports", or
+    // "status" for the status texts) and a line its dump holds. The golden test checks these beside
+    // the golden file, so a rewritten golden file cannot drift from them.
+    std::vector<std::pair<std::string, std::string>> shows;
 };
 
 std::vector<Fixture> AllFixtures();
