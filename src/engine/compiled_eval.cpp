@@ -36,20 +36,19 @@ std::string* TScriptEngine::TakeScratch() {
 
 void TScriptEngine::SetScriptLine(int32_t i) {
     const auto at = static_cast<size_t>(i);
+    CompiledLine* const compiled = image_ != nullptr && at < image_->lines.size() ? &image_->lines[at] : nullptr;
+    // ScriptLine always holds the text of line_: a loop that comes back to the same line needs no copy.
+    if (compiled != nullptr && compiled == line_) return;
     ScriptLine = ScriptLines[at];
-    line_ = image_ != nullptr && at < image_->lines.size() ? &image_->lines[at] : nullptr;
-}
-
-CompiledLine::Slot* TScriptEngine::SlotAt(std::string_view text, int32_t pos) {
-    if (line_ == nullptr || text.data() != ScriptLine.data() || text.size() != ScriptLine.size()) return nullptr;
-    return line_->At(pos);
+    line_ = compiled;
 }
 
 bool TScriptEngine::ImageInUse(const ScriptImage* image) const {
     if (line_ != nullptr && line_->Image() == image) return true;
-    for (int32_t i = 0; i < StackPointer && i < static_cast<int32_t>(Frames.size()); ++i) {
-        const CompiledLine* c = Frames[static_cast<size_t>(i)].Compiled;
-        if (c != nullptr && c->Image() == image) return true;
+    // Slots above the stack pointer count too: SaveContext compares their line with the current
+    // one, which must never meet a freed line at a reused address.
+    for (const TStack& f : Frames) {
+        if (f.Compiled != nullptr && f.Compiled->Image() == image) return true;
     }
     return false;
 }
@@ -77,9 +76,20 @@ bool TScriptEngine::CompiledStr(std::string_view text, int32_t& pos, std::string
         slot->str = id < 0 ? CompiledLine::kNone : id + 1;
     }
     if (slot->str < 0) return false;
+    const StrExpr& expr = line_->strExprs[static_cast<size_t>(slot->str - 1)];
+    if (expr.count == 1) {
+        // A single literal, as most arguments are.
+        const StrTerm& term = line_->strTerms[line_->strParts[expr.first].term];
+        if (term.kind == StrTerm::kLiteral) {
+            value.assign(text.substr(term.at, term.size));
+            pos = expr.end;
+            return true;
+        }
+    }
+    const int32_t end = expr.end;
     value.clear();
     if (!RunStr(text, slot->str - 1, value)) return false;
-    pos = line_->strExprs[static_cast<size_t>(slot->str - 1)].end;
+    pos = end;
     return true;
 }
 

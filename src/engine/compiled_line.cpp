@@ -358,7 +358,7 @@ int32_t CompiledLine::CompileVar(std::string_view text, int32_t pos) {
 ScriptImage::ScriptImage(std::string p, std::string b, const std::vector<std::string>& text)
     : path(std::move(p)), bytes(std::move(b)) {
     lines.reserve(text.size());
-    for (const std::string& line : text) lines.emplace_back(this, line.size());
+    for (const std::string& line : text) lines.emplace_back(this, line);
 }
 
 }  // namespace engine

@@ -123,7 +123,15 @@ public:
     };
     static constexpr int32_t kNone = -1;
 
-    CompiledLine(ScriptImage* image, size_t size) : image_(image), size_(size) {}
+    CompiledLine(ScriptImage* image, std::string_view text) : image_(image), size_(text.size()) {
+#ifndef NDEBUG
+        text_.assign(text);
+#endif
+    }
+#ifndef NDEBUG
+    // Debug builds check that the line given with the compiled form is the line it was made from.
+    bool Holds(std::string_view text) const { return text == text_; }
+#endif
 
     // The slot of a 1-based position within the line or just past its end; nullptr otherwise.
     Slot* At(int32_t pos) {
@@ -149,6 +157,9 @@ private:
     ScriptImage* image_;
     size_t size_;
     std::vector<Slot> slots_;
+#ifndef NDEBUG
+    std::string text_;
+#endif
 };
 
 // One script file's bytes and the compiled forms of its lines.

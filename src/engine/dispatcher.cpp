@@ -278,10 +278,10 @@ struct Buckets {
     }
 };
 
-const Buckets& TheBuckets() {
-    static const Buckets b;
-    return b;
-}
+// Built when the program starts (after kTable, above), so a dispatch tests no guard.
+const Buckets kBuckets;
+
+const Buckets& TheBuckets() { return kBuckets; }
 
 // The keyword at the 1-based position pos (below 1 reads from the first byte): the first row in test
 // order whose bytes are a prefix of the text there, or nullptr.

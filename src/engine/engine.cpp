@@ -26,6 +26,7 @@ void TScriptEngine::Reset() {
     // No frame refers to a line of an earlier run's images any more.
     line_ = nullptr;
     image_ = nullptr;
+    for (TStack& f : Frames) f.Compiled = nullptr;
     images_.ForgetRetired();
     host_.Trace().Clear();
     LineVars.Clear();
@@ -291,13 +292,9 @@ bool TScriptEngine::ParseVarRef(std::string_view text, int32_t& pos, int32_t& in
     return true;
 }
 
-bool TScriptEngine::Expect(char punctuation, std::string_view message) {
-    if (ByteAt(ScriptLine, TextPtr) != static_cast<unsigned char>(punctuation)) {
-        ErrorLine(message);
-        return false;
-    }
-    ++TextPtr;
-    return true;
+bool TScriptEngine::ExpectFailed(std::string_view message) {
+    ErrorLine(message);
+    return false;
 }
 
 bool TScriptEngine::ArgOutputPosition(TTextPos& at) {
@@ -315,11 +312,14 @@ bool TScriptEngine::ArgOutputPosition(TTextPos& at) {
     return true;
 }
 
-bool TScriptEngine::ExpectOpen() { return Expect('(', "\"(\" Error >"); }
-bool TScriptEngine::ExpectComma() { return Expect(',', "\",\" Error >"); }
-bool TScriptEngine::ExpectClose() { return Expect(')', "\")\" Error >"); }
 
 bool TScriptEngine::ArgString(std::string& value) {
+    if (CompiledStr(ScriptLine, TextPtr, value)) {
+        // What Evaluate leaves after a success.
+        StrEval.Error = false;
+        StrEval.ErrorMessage.clear();
+        return RunState < kStopped;
+    }
     StrEval.Evaluate(ScriptLine, TextPtr, value);
     if (StrEval.Error) {
         ErrorLine(StrEval.ErrorMessage + ">");
@@ -329,6 +329,11 @@ bool TScriptEngine::ArgString(std::string& value) {
 }
 
 bool TScriptEngine::ArgNum(int32_t& value) {
+    if (CompiledNum(ScriptLine, TextPtr, value)) {
+        NumEval.Error = false;
+        NumEval.ErrorMessage.clear();
+        return RunState < kStopped;
+    }
     value = NumEval.Evaluate(ScriptLine, TextPtr);
     if (NumEval.Error) {
         ErrorLine(NumEval.ErrorMessage + " >");

@@ -33,6 +33,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -235,10 +236,15 @@ public:
     // The same with the name as a view into text.
     bool ParseVarRef(std::string_view text, int32_t& pos, int32_t& index, std::string_view& name);
     // Argument readers of the handler contract; each writes its error line and returns false.
-    bool Expect(char punctuation, std::string_view message);
-    bool ExpectOpen();
-    bool ExpectComma();
-    bool ExpectClose();
+    bool Expect(char punctuation, std::string_view message) {
+        if (ByteAt(ScriptLine, TextPtr) != static_cast<unsigned char>(punctuation)) return ExpectFailed(message);
+        ++TextPtr;
+        return true;
+    }
+    bool ExpectFailed(std::string_view message);
+    bool ExpectOpen() { return Expect('(', "\"(\" Error >"); }
+    bool ExpectComma() { return Expect(',', "\",\" Error >"); }
+    bool ExpectClose() { return Expect(')', "\")\" Error >"); }
     bool ArgString(std::string& value);
     bool ArgNum(int32_t& value);
     bool ArgVar(std::string& name, int32_t& index);
@@ -255,7 +261,11 @@ public:
     bool CompiledStr(std::string_view text, int32_t& pos, std::string& value);
     bool CompiledVar(std::string_view text, int32_t& pos, int32_t& index, std::string_view& name);
     // The slot of position pos of the current line when text is ScriptLine and it is compiled.
-    CompiledLine::Slot* SlotAt(std::string_view text, int32_t pos);
+    CompiledLine::Slot* SlotAt(std::string_view text, int32_t pos) {
+        if (line_ == nullptr || text.data() != ScriptLine.data() || text.size() != ScriptLine.size()) return nullptr;
+        assert(line_->Holds(ScriptLine));
+        return line_->At(pos);
+    }
     // Message processing from inside loops: clocked, so it never dominates a run.
     void ProcessMessages() { clock_.Tick(); }
     void ProcessMessagesNow() { clock_.Pump(); }

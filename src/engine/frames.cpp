@@ -13,7 +13,8 @@ constexpr int32_t kFrameLimit = 38;  // the push that makes the count 39 overflo
 void TScriptEngine::SaveContext(TStack& f) const {
     f.StackType = StackType;
     f.ScriptFile = ScriptFile;
-    f.ScriptLine = ScriptLine;
+    // A slot that already holds this compiled line holds its text.
+    if (line_ == nullptr || f.Compiled != line_) f.ScriptLine = ScriptLine;
     f.LinePtr = LinePtr;
     f.TextPtr = TextPtr;
     f.CondPos = CondPos;
@@ -29,7 +30,7 @@ void TScriptEngine::SaveContext(TStack& f) const {
 void TScriptEngine::RestoreContext(const TStack& f) {
     StackType = f.StackType;
     ScriptFile = f.ScriptFile;
-    ScriptLine = f.ScriptLine;
+    if (f.Compiled == nullptr || f.Compiled != line_) ScriptLine = f.ScriptLine;
     LinePtr = f.LinePtr;
     TextPtr = f.TextPtr;
     CondPos = f.CondPos;

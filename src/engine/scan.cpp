@@ -23,7 +23,7 @@ bool IsNameByte(int b) { return b >= 0 && kNameBytes[static_cast<size_t>(b)]; }
 
 }  // namespace
 
-int32_t SkipSpaces(std::string_view text, int32_t pos) {
+int32_t SkipSpacesFrom(std::string_view text, int32_t pos) {
     const auto len = static_cast<int32_t>(text.size());
     if (pos > len) return pos;
     if (pos < 1) pos = 1;

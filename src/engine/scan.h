@@ -31,7 +31,13 @@ inline bool MatchAt(std::string_view text, int32_t pos, std::string_view word) {
     return true;
 }
 
-int32_t SkipSpaces(std::string_view text, int32_t pos);
+int32_t SkipSpacesFrom(std::string_view text, int32_t pos);
+// The first position at or after pos whose byte is not a blank; pos itself past the end.
+inline int32_t SkipSpaces(std::string_view text, int32_t pos) {
+    // Mostly there is no blank to skip.
+    if (pos >= 1 && static_cast<size_t>(pos) <= text.size() && text[static_cast<size_t>(pos) - 1] != ' ') return pos;
+    return SkipSpacesFrom(text, pos);
+}
 int32_t SkipToSpace(std::string_view text, int32_t pos);
 bool IsBlankRange(std::string_view text, int32_t first, int32_t last);
 int32_t ReadNumber(std::string_view text, int32_t& pos);

@@ -31,8 +31,12 @@ void SplitLine(platform::TextModel& text, int32_t i, int64_t col) {
         text.Insert(i + 1, {});
         return;
     }
-    std::string rest(line.substr(cut));
-    std::string head(line.substr(0, cut));
+    // The two halves are copied out before the first edit moves the line; the buffers are kept, so
+    // a conversion that breaks every line allocates nothing here.
+    static thread_local std::string head;
+    static thread_local std::string rest;
+    rest.assign(line.substr(cut));
+    head.assign(line.substr(0, cut));
     text.Put(i, head);
     text.Insert(i + 1, rest);
 }
