@@ -2,7 +2,9 @@
 // - field extraction: for each of 100,000 CSV-like Source lines (about 10 MB) take three fields with
 //   _GetString, build an Output line from them, Insert it and move on with _Next;
 // - the same job done by gawk over the same file, timed beside it for comparison;
-// - FindLine over a 100,000-line Output, walking from one marked line to the next.
+// - FindLine over a 100,000-line Output, walking from one marked line to the next;
+// - the field extraction over 1,000,000 lines (101 MB) as whole processes: quendrix-run, gawk and
+//   mawk in turns, with the load alone (a one-line script) beside them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,10 +16,26 @@
 
 #include "engine/engine.h"
 #include "engine/headless_host.h"
+#include "whole_process.h"
 
 namespace {
 
 constexpr int kLines = 100000;
+
+// One CSV-like line of about 100 bytes (101 with its break).
+void SourceLine(char (&line)[160], int i) {
+    std::snprintf(line, sizeof line,
+                  "%06d,customer %05d,city %02d,2026-12-%02d,%7d.%02d,ordered item number %04d,"
+                  "status ok,remarks none\r\n",
+                  i, i % 50000, i % 97, 1 + i % 28, (i * 7919) % 1000000, i % 100, i % 10000);
+}
+
+const char kFieldScript[] =
+    "Clear\r\n"
+    "For !_Eof Do {\r\n"
+    "_GetString(',',a),_FindSkip(','),_GetString(',',b),_FindSkip(','),_GetString(',',c)\r\n"
+    "Insert(a+','+c+','+b),CRLF,_Next\r\n"
+    "}\r\n";
 
 struct Files {
     std::string dir;
@@ -47,22 +65,14 @@ const Files& TheFiles() {
         f.markedText.reserve(static_cast<size_t>(kLines) * 48);
         char line[160];
         for (int i = 0; i < kLines; ++i) {
-            std::snprintf(line, sizeof line,
-                          "%06d,customer %05d,city %02d,2026-12-%02d,%7d.%02d,ordered item number %04d,"
-                          "status ok,remarks none\r\n",
-                          i, i % 50000, i % 97, 1 + i % 28, (i * 7919) % 1000000, i % 100, i % 10000);
+            SourceLine(line, i);
             f.sourceText += line;
             std::snprintf(line, sizeof line, "%s line %06d of the output text\r\n",
                           i % 100 == 50 ? "MARK" : "text", i);
             f.markedText += line;
         }
         WriteFile(f.source, f.sourceText);
-        WriteFile(f.fieldScript,
-                  "Clear\r\n"
-                  "For !_Eof Do {\r\n"
-                  "_GetString(',',a),_FindSkip(','),_GetString(',',b),_FindSkip(','),_GetString(',',c)\r\n"
-                  "Insert(a+','+c+','+b),CRLF,_Next\r\n"
-                  "}\r\n");
+        WriteFile(f.fieldScript, kFieldScript);
         WriteFile(f.findScript,
                   "Num(0,n),Line(0,1,p)\r\n"
                   "For FindLine(p,r,'MARK') Do NextLine(r,p),Inc(n)\r\n");
@@ -141,5 +151,39 @@ void BM_FindLine(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(BM_FindLine)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The field extraction over a million lines as whole processes, each writing its output into the
+// temporary folder: quendrix-run (the script above), gawk and mawk with -F, '{print $1,$3,$2}', and
+// quendrix-run with a one-line script, which only loads the source and writes the output.
+void BM_FieldsWholeProcess(benchmark::State& state) {
+    static const std::string dir = [] {
+        char tmpl[] = "/tmp/bench_engine_fields_1m_XXXXXX";
+        const char* d = mkdtemp(tmpl);
+        if (d == nullptr) std::abort();
+        bench_support::RemoveAtExit(d);
+        std::string text;
+        text.reserve(101u * 1000000u);
+        char line[160];
+        for (int i = 0; i < 1000000; ++i) {
+            SourceLine(line, i);
+            text += line;
+        }
+        WriteFile(std::string(d) + "/source.csv", text);
+        WriteFile(std::string(d) + "/fields.txt", kFieldScript);
+        WriteFile(std::string(d) + "/load.txt", "Clear\r\n");
+        return std::string(d);
+    }();
+    // The paths are our own temporary folder's; nothing here comes from outside.
+    const std::string source = dir + "/source.csv";
+    const std::string run = std::string(QDX_QUENDRIX_RUN) + " --source " + source + " --write-output " + dir + "/";
+    const std::string awk = " -F, '{print $1,$3,$2}' " + source + " > " + dir + "/";
+    bench_support::RunInTurns(state, {
+        {"quendrix", run + "quendrix.out " + dir + "/fields.txt > /dev/null"},
+        {"gawk", "gawk" + awk + "gawk.out"},
+        {"mawk", "mawk" + awk + "mawk.out"},
+        {"load", run + "load.out " + dir + "/load.txt > /dev/null", false},
+    });
+}
+BENCHMARK(BM_FieldsWholeProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "engine/engine.h"
 #include "engine/headless_host.h"
+#include "whole_process.h"
 
 namespace {
 
@@ -123,6 +124,18 @@ void BM_ForLoopGawk(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ForLoopGawk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The loop as whole processes: quendrix-run against gawk and mawk running the awk program above.
+void BM_ForLoopWholeProcess(benchmark::State& state) {
+    const Files& f = TheFiles();
+    // The paths are our own temporary folder's; nothing here comes from outside.
+    bench_support::RunInTurns(state, {
+        {"quendrix", std::string(QDX_QUENDRIX_RUN) + " " + f.script + " > /dev/null"},
+        {"gawk", "gawk -f " + f.awk + " > " + f.dir + "/gawk.out"},
+        {"mawk", "mawk -f " + f.awk + " > " + f.dir + "/mawk.out"},
+    });
+}
+BENCHMARK(BM_ForLoopWholeProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // Many variables: every pass creates a numeric and a string element of its own, so the stores grow
 // to 200,000 variables; lookups must stay as cheap as with a handful.
