@@ -2,6 +2,8 @@
 
 #include "editor/document_files.h"
 #include "editor/editor_model.h"
+#include "platform/paths.h"
+#include "shared/launchers.h"
 
 namespace editor {
 
@@ -45,7 +47,8 @@ std::string RelatedExecution(shared::TDocumentTabs& tabs, std::string& exec_file
         }
         // The tab stays a new document: its caption and empty path do not change.
     }
-    shell.Open(file);
+    const std::string native = NativePath(file);
+    if (!shell.OpenDocument(native)) return shared::OpenFailedMessage(platform::DisplayPath(native));
     return {};
 }
 

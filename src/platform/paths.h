@@ -1,17 +1,29 @@
-// File paths as the programs compose them.
+// File paths. There are two kinds, and they never mix:
 //
-// The programs build paths with "\" as the folder separator (program folder + "\Script", the help
-// files, script paths, "C:\" defaults), and scripts supply paths written that way too. Those paths are
-// kept as they are everywhere and mapped to the file system's form only where a file or folder is
-// touched: ToNativePath turns every "\" into "/" and drops a drive prefix ("C:\" is the root "/",
-// "C:\*.*" is "/*.*"), since this system has no drives. The functions of this header that touch the
-// file system map their argument themselves.
+// - Script paths: code page 932 text that the programs compose or that scripts write, with "\" as the
+//   folder separator (program folder + "\Script", the help files, paths in a script, "C:\" defaults).
+//   They are kept as they are and mapped to the file system's form only where a file or folder is
+//   touched: ToNativePath turns every "\" into "/", drops a drive prefix ("C:\" is the root "/",
+//   "C:\*.*" is "/*.*"), since this system has no drives, and turns the code page 932 text into the
+//   file system's UTF-8. The first group of functions below takes script paths and maps them itself.
+//
+// - Native paths: the file system's own bytes, as a path comes from the system (command line, file
+//   dialogs, drops, settings). They may hold characters outside code page 932 or bytes that are not
+//   UTF-8 at all, so they are never converted on the way in: they go back to the system byte for byte.
+//   DisplayPath gives the code page 932 text that shows one (captions, status texts, hit lists), and
+//   only for showing. The second group of functions (all named "Native...") takes native paths.
+//
+// Passing a native path to a script-path function mangles every byte outside ASCII, so the two groups
+// have distinct names.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
+
+// ---- Script paths (code page 932 text) ----
 
 // The folder of the running program file, without a trailing separator, in code page 932 like every
 // path the programs compose.
@@ -45,5 +57,37 @@ std::string ExtractFileName(std::string_view path);  // after the last separator
 std::string ExtractFileExt(std::string_view path);   // from the file name's last ".", else empty
 // Replaces the file name's extension (from its last ".") by ext, or appends ext when it has none.
 std::string ChangeFileExt(std::string_view path, std::string_view ext);
+
+// ---- Native paths (the system's bytes) ----
+
+// The code page 932 text that shows a native path. UTF-8 characters that code page 932 has become
+// its bytes (the JIS forms of the wave dash, minus and the like become their code page 932 twins);
+// characters it lacks and bytes that are not UTF-8 show as "?". Never turn the result back into a
+// path: two names can show alike.
+std::string DisplayPath(std::string_view native);
+
+// A file error in the words users know from file dialogs: `what` "X". reason, where what is
+// "Cannot open file", "Cannot create file" or "Write error on file" and X shows the native path.
+std::string FileErrorMessage(std::string_view what, std::string_view native_path, int err);
+
+// A whole regular file's bytes. On failure (missing, a folder or a device, unreadable) bytes are left
+// as they were and *error, when given, gets a message for the user naming the file.
+bool ReadNativeFile(const std::string& native_path, std::string& bytes, std::string* error = nullptr);
+
+bool NativeFileExists(const std::string& native_path);  // a regular file (links followed)
+bool NativePathExists(const std::string& native_path);  // anything of that name, a dangling link too
+
+// The command line's arguments after the program's name, byte for byte as the system gave them; set
+// once at start from the argv that the toolkit has taken its own options out of.
+const std::vector<std::string>& ProgramArguments();
+void SetProgramArguments(int argc, const char* const* argv);
+
+// Splitting and changing native paths: only "/" separates folders; "\" is a character of a name.
+std::string NativeFileName(std::string_view native);  // after the last "/"
+// The folder without the file name and without a trailing "/", except the root's "/"; empty when the
+// path names no folder.
+std::string NativeFolder(std::string_view native);
+// Replaces the file name's extension (from its last ".") by ext, or appends ext when it has none.
+std::string NativeChangeExt(std::string_view native, std::string_view ext);
 
 }  // namespace platform

@@ -1,7 +1,14 @@
-// Starting a file, program or web address the way the shell's "open" verb does: a program file is
-// started (with the parameter text as its one argument), any other file or folder is opened with the
-// desktop's program for it, a web address with the browser. Nothing waits for what was started and
-// the outcome is never reported, so a failed start shows nothing.
+// Handing things to the desktop and starting programs, the two kept apart:
+//
+// - OpenDocument gives a file, folder or web address to the desktop's opener, which shows it with the
+//   program the user chose for its type. It never runs the file itself, whatever its execute bit says
+//   (on a vfat or ntfs mount every file has it).
+// - StartProgram starts a program file directly, with its arguments as a list: no command interpreter
+//   sees them, so blanks, quotes and "$" stay what they are. Only commands whose job is to start a
+//   program use it (the sibling programs, a run-a-program dialog).
+//
+// Both return false when the start or the open failed, and callers say so. Nothing waits for what was
+// started.
 #pragma once
 
 #include <string>
@@ -13,34 +20,48 @@ namespace platform {
 class Shell {
 public:
     virtual ~Shell() = default;
-    // file: a path as the programs write it ("\" separators, code page 932) or an address.
-    // parameters: handed to a started program as one argument, unquoted and unsplit; ignored for
-    // files that are opened rather than started. Empty: no argument at all.
-    virtual void Open(std::string_view file, std::string_view parameters = {}) = 0;
+    // A native path (file or folder) or an address with a scheme ("https://...", "mailto:...").
+    virtual bool OpenDocument(const std::string& native_path_or_address) = 0;
+    // A native program path; each argument reaches the program as one argument, byte for byte.
+    virtual bool StartProgram(const std::string& native_program, const std::vector<std::string>& args) = 0;
 };
 
-// Records every start, for tests.
+// True for an address with a scheme of two or more letters ("https:", "mailto:"); "C:" is a drive.
+bool IsWebAddress(std::string_view s);
+
+// Starts a program detached from this one (it outlives it and is never waited for). False, with
+// *error set to the system's reason, when the file could not be started.
+bool StartDetached(const std::string& native_program, const std::vector<std::string>& args,
+                   std::string* error = nullptr);
+
+// Records every request, for tests; answers `succeed`.
 class RecordingShell final : public Shell {
 public:
     struct Call {
-        std::string file;
-        std::string parameters;
+        enum Kind { kOpen, kStart } kind;
+        std::string target;
+        std::vector<std::string> args;
         bool operator==(const Call&) const = default;
     };
-    void Open(std::string_view file, std::string_view parameters = {}) override {
-        calls.push_back(Call{std::string(file), std::string(parameters)});
+    bool OpenDocument(const std::string& target) override {
+        calls.push_back(Call{Call::kOpen, target, {}});
+        return succeed;
+    }
+    bool StartProgram(const std::string& program, const std::vector<std::string>& args) override {
+        calls.push_back(Call{Call::kStart, program, args});
+        return succeed;
     }
     std::vector<Call> calls;
+    bool succeed = true;
 };
 
-// The program's shell; until one is installed (the Qt programs do at start-up) starts do nothing.
+// The program's shell; until one is installed (the Qt programs do at start-up) every request fails.
 // Passing nullptr restores that.
 Shell& CurrentShell();
 void SetCurrentShell(Shell* shell);
 
-// CurrentShell().Open(file, parameters).
-inline void ShellOpen(std::string_view file, std::string_view parameters = {}) {
-    CurrentShell().Open(file, parameters);
-}
+// The older form for callers that name the file as a script path (code page 932, "\" separators) or
+// an address: opens it like OpenDocument (never starts it); parameters are not used.
+bool ShellOpen(std::string_view file, std::string_view parameters = {});
 
 }  // namespace platform

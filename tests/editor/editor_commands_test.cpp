@@ -209,7 +209,7 @@ TEST_F(EditorCommandsTest, RelatedExecutionThroughTheShell) {
     m.RelExecMenuClick();
     EXPECT_EQ(m.Status(1), "");
     ASSERT_EQ(shell.calls.size(), 1u);
-    EXPECT_EQ(shell.calls[0], (platform::RecordingShell::Call{(dir / "run.bat").string(), ""}));
+    EXPECT_EQ(shell.calls[0], (platform::RecordingShell::Call{platform::RecordingShell::Call::kOpen, (dir / "run.bat").string(), {}}));
 
     m.NewDocument(std::string(msg::kNew));
     m.PageControl1.SetActive(1);

@@ -75,7 +75,7 @@ TEST_F(RelatedExecutionTest, AnUnmodifiedSavedDocumentStartsAtOnce) {
     EXPECT_TRUE(ui.questions.empty());
     // Opened as a file with no parameters: never handed to a command interpreter.
     ASSERT_EQ(shell.calls.size(), 1u);
-    EXPECT_EQ(shell.calls[0], (platform::RecordingShell::Call{Path("run.bat"), ""}));
+    EXPECT_EQ(shell.calls[0], (platform::RecordingShell::Call{platform::RecordingShell::Call::kOpen, Path("run.bat"), {}}));
 }
 
 TEST_F(RelatedExecutionTest, AModifiedSavedDocumentIsSavedWhenTheUserAgrees) {
@@ -86,7 +86,7 @@ TEST_F(RelatedExecutionTest, AModifiedSavedDocumentIsSavedWhenTheUserAgrees) {
     EXPECT_EQ(Read(Path("a.txt")), "new\r\nlast\r\n");
     EXPECT_FALSE(memo.Modified());
     ASSERT_EQ(shell.calls.size(), 1u);
-    EXPECT_EQ(shell.calls[0].file, Path("a.txt"));
+    EXPECT_EQ(shell.calls[0].target, Path("a.txt"));
 }
 
 TEST_F(RelatedExecutionTest, NoAnswerCancelsWithoutWriting) {
@@ -139,7 +139,7 @@ TEST_F(RelatedExecutionTest, ANewDocumentAsksEvenUnmodifiedAndStaysNew) {
     EXPECT_EQ(tab.Path(), "");
     EXPECT_FALSE(tab.Memo()->Modified());
     ASSERT_EQ(shell.calls.size(), 1u);
-    EXPECT_EQ(shell.calls[0], (platform::RecordingShell::Call{Path("job.bat"), ""}));
+    EXPECT_EQ(shell.calls[0], (platform::RecordingShell::Call{platform::RecordingShell::Call::kOpen, Path("job.bat"), {}}));
 }
 
 TEST_F(RelatedExecutionTest, ANewDocumentCancelledAtTheQuestionOrTheDialog) {

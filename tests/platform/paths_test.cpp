@@ -111,5 +111,102 @@ TEST(Paths, ProgramFolderAndSiblingPrograms) {
     EXPECT_EQ(ExecutablePath(d + "\\Scrivant"), d + "/Scrivant");
 }
 
+// ---- native paths
+
+TEST(NativePaths, DisplayPath) {
+    struct Case {
+        const char* native;
+        const char* shown;  // code page 932
+    };
+    const Case cases[] = {
+        {"/home/u/a.txt", "/home/u/a.txt"},
+        {"/d/\xE3\x83\xA1\xE3\x83\xA2.txt", "/d/\x83\x81\x83\x82.txt"},  // "メモ" has code page 932 bytes
+        {"\xE3\x80\x9C", "\x81\x60"},         // U+301C wave dash shows as its twin "～"
+        {"\xE2\x88\x92" "1", "\x81\x7C" "1"},      // U+2212 minus shows as "－"
+        {"\xED\x95\x9C.txt", "?.txt"},          // "한" has none
+        {"\xC3\xA9", "?"},                       // "é" has none
+        {"\xF0\x9F\x98\x80", "?"},               // an emoji: one "?" for the one character
+        {"a\xFF" "b", "a?b"},                     // a byte that is no UTF-8
+        {"a\\b", "a\\b"},                        // a backslash is a character of the name
+    };
+    for (const auto& c : cases) EXPECT_EQ(DisplayPath(c.native), c.shown) << c.native;
+}
+
+TEST(NativePaths, SplittingAndChanging) {
+    struct Case {
+        const char* path;
+        const char* folder;  // NativeFolder
+        const char* name;    // NativeFileName
+        const char* txt;     // NativeChangeExt(path, ".txt")
+    };
+    const Case cases[] = {
+        {"/home/u/memo", "/home/u", "memo", "/home/u/memo.txt"},
+        {"/home/u/a.b.c", "/home/u", "a.b.c", "/home/u/a.b.txt"},
+        {"/a.dir/file", "/a.dir", "file", "/a.dir/file.txt"},     // a dot in a folder is no extension
+        {"/x", "/", "x", "/x.txt"},                                 // the root keeps its "/"
+        {"name.c", "", "name.c", "name.txt"},
+        {"/d/a\\b.c", "/d", "a\\b.c", "/d/a\\b.txt"},                // "\" is no separator here
+        {"/d/\x95\\", "/d", "\x95\\", "/d/\x95\\.txt"},              // nor after a byte >= 0x80
+        {"/d/\xE3\x80\x9C\xFF", "/d", "\xE3\x80\x9C\xFF", "/d/\xE3\x80\x9C\xFF.txt"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NativeFolder(c.path), c.folder) << c.path;
+        EXPECT_EQ(NativeFileName(c.path), c.name) << c.path;
+        EXPECT_EQ(NativeChangeExt(c.path, ".txt"), c.txt) << c.path;
+    }
+}
+
+TEST(NativePaths, ReadingKeepsTheNameBytes) {
+    test::TempDir dir;
+    const std::string d = dir.path();
+    const std::string names[] = {
+        "\xE3\x80\x9C\xE3\x83\xA1\xE3\x83\xA2\xED\x95\x9C.txt",  // "〜メモ한.txt"
+        "caf\xC3\xA9",                                       // "café"
+        "\xF0\x9F\x98\x80.txt",                                // an emoji
+        "\xFF\xFE raw",                                        // no UTF-8 at all
+        "?\xE3\x83\xA1\xE3\x83\xA2?.txt",                          // what the first one showed as before
+    };
+    for (const std::string& name : names) {
+        const std::string path = d + "/" + name;
+        std::ofstream(path, std::ios::binary) << name;
+        std::string bytes = "old";
+        std::string error;
+        EXPECT_TRUE(NativeFileExists(path)) << name;
+        ASSERT_TRUE(ReadNativeFile(path, bytes, &error)) << error;
+        EXPECT_EQ(bytes, name);  // each file read is its own, no two names met
+    }
+
+    ASSERT_EQ(mkfifo((d + "/pipe").c_str(), 0600), 0);
+    struct Failure {
+        std::string path;
+        const char* message;  // code page 932, after the path
+    };
+    const Failure failures[] = {
+        {d + "/\xED\x95\x9C missing", "Cannot open file \"" },
+        {d, "Cannot open file \""},
+        {d + "/pipe", "Cannot open file \""},  // turned away, not waited on
+    };
+    for (const Failure& f : failures) {
+        std::string bytes = "kept";
+        std::string error;
+        EXPECT_FALSE(ReadNativeFile(f.path, bytes, &error)) << f.path;
+        EXPECT_EQ(bytes, "kept");
+        EXPECT_EQ(error.rfind(f.message + DisplayPath(f.path) + "\". ", 0), 0u) << error;
+    }
+    EXPECT_FALSE(NativeFileExists(d));
+    EXPECT_TRUE(NativePathExists(d));
+    ASSERT_EQ(symlink("nowhere", (d + "/dangling").c_str()), 0);
+    EXPECT_TRUE(NativePathExists(d + "/dangling"));
+    EXPECT_FALSE(NativeFileExists(d + "/dangling"));
+}
+
+TEST(NativePaths, ProgramArgumentsKeepTheirBytes) {
+    const char* argv[] = {"prog", "a.txt", "\xE3\x80\x9C.txt", "\xFF"};
+    SetProgramArguments(4, argv);
+    EXPECT_EQ(ProgramArguments(), (std::vector<std::string>{"a.txt", "\xE3\x80\x9C.txt", "\xFF"}));
+    SetProgramArguments(1, argv);
+    EXPECT_TRUE(ProgramArguments().empty());
+}
+
 }  // namespace
 }  // namespace platform

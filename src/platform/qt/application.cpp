@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -30,8 +33,22 @@ const FontRow kFonts[] = {
 
 }  // namespace
 
+bool LoadQtTranslations(QApplication& app) {
+    // "qt_ja" gathers the catalogues of every Qt module (qtbase_ja: the file, colour and font dialogs,
+    // the message boxes' buttons, the edit boxes' context menus).
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qt"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator)) {
+        return true;
+    }
+    delete translator;
+    return false;
+}
+
 void SetUpApplication(QApplication& app, const char* name) {
     app.setApplicationName(QString::fromLatin1(name));
+    LoadQtTranslations(app);
     for (const FontRow& f : kFonts) {
         QStringList families;
         for (const char* family : f.families) families << QString::fromLatin1(family);

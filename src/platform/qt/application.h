@@ -7,10 +7,14 @@ class QWidget;
 
 namespace platform {
 
-// Names the application, installs the Qt key state, message pump, shell and message boxes as the
-// program's own, and maps the Windows font names that the windows use to families found here. Call once, right after the
-// application object is made; what it installs lives until the application ends.
+// Names the application, loads Qt's Japanese translations for its standard dialogs, installs the Qt
+// key state, message pump, shell and message boxes as the program's own, and maps the Windows font
+// names that the windows use to families found here. Call once, right after the application object
+// is made; what it installs lives until the application ends.
 void SetUpApplication(QApplication& app, const char* name);
+
+// Installs Qt's own Japanese translations (the system's qt_ja catalogue); false when they are missing.
+bool LoadQtTranslations(QApplication& app);
 
 // When the environment variable QDX_QUIT_AFTER_MS holds a number, the main window is closed that many
 // milliseconds after the message loop starts, as if the user closed it (its close handler runs).

@@ -31,8 +31,18 @@ std::string QtClipboard::GetText() const {
     return NormalizeBreaks(bytes);
 }
 
+std::string QtClipboard::SystemBreaks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out += text[i];
+    }
+    return out;
+}
+
 void QtClipboard::SetText(std::string_view text) {
-    const std::u16string u = cp932::Decode(text);
+    const std::u16string u = cp932::Decode(SystemBreaks(text));
     QGuiApplication::clipboard()->setText(
         QString(reinterpret_cast<const QChar*>(u.data()), static_cast<qsizetype>(u.size())));
 }

@@ -1,5 +1,5 @@
-// The system clipboard as a platform::Clipboard. Text goes over as code page 932 bytes; text that
-// another program put there with LF-only or CR-only line breaks is read with CR LF breaks.
+// The system clipboard as a platform::Clipboard. The programs' texts have CR LF breaks, the system's
+// LF: SetText puts every CR LF there as LF, and GetText reads every break (LF, CR or CR LF) as CR LF.
 #pragma once
 
 #include <string>
@@ -16,6 +16,8 @@ public:
 
     // Every lone CR and every lone LF becomes CR LF; CR LF pairs stay.
     static std::string NormalizeBreaks(std::string_view text);
+    // Every CR LF becomes LF; a lone CR or LF stays.
+    static std::string SystemBreaks(std::string_view text);
 };
 
 }  // namespace platform

@@ -1,13 +1,8 @@
-// The shell's "open" verb on this desktop: a program file is started detached with the parameter text
-// as its one argument (no command interpreter sees it, so blanks and quotes stay in the argument); an
-// existing file or folder is opened with the desktop's program for its type; an address with a scheme
-// ("https://...", "mailto:...") goes to the desktop's handler. Anything else starts nothing.
+// The shell on this desktop: documents and addresses go to the desktop's opener (QDesktopServices,
+// which picks the program the user chose for the type), programs are started directly and detached.
 #pragma once
 
-#include <QString>
-#include <QStringList>
-
-#include <functional>
+#include <QUrl>
 
 #include "platform/shell.h"
 
@@ -15,15 +10,12 @@ namespace platform {
 
 class QtShell final : public Shell {
 public:
-    void Open(std::string_view file, std::string_view parameters = {}) override;
+    bool OpenDocument(const std::string& native_path_or_address) override;
+    bool StartProgram(const std::string& native_program, const std::vector<std::string>& args) override;
 
-    // What Open decides to do, apart from doing it (for tests).
-    struct Action {
-        enum Kind { kNothing, kStart, kOpenUrl } kind = kNothing;
-        QString target;  // program path or URL
-        QStringList arguments;
-    };
-    static Action Decide(std::string_view file, std::string_view parameters);
+    // What OpenDocument hands the opener: the address itself, or a file address for an existing file
+    // or folder (relative paths from the working folder); empty when there is nothing to open.
+    static QUrl DocumentUrl(const std::string& native_path_or_address);
 };
 
 }  // namespace platform

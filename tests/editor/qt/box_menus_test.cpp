@@ -271,8 +271,8 @@ private slots:
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), QByteArray("echo hi\r\n"));
         QCOMPARE(shell_.calls.size(), size_t(1));
-        QCOMPARE(QString::fromStdString(shell_.calls[0].file), target + ".bat");
-        QCOMPARE(shell_.calls[0].parameters, std::string());
+        QVERIFY(shell_.calls[0].kind == platform::RecordingShell::Call::kOpen);
+        QCOMPARE(QString::fromStdString(shell_.calls[0].target), target + ".bat");
         QCOMPARE(form->PageControl1->tabText(0), QString("new"));
     }
 

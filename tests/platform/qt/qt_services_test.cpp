@@ -14,7 +14,9 @@
 #include <QTest>
 #include <QUrl>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/dialogs.h"
 #include "platform/qt/application.h"
@@ -51,10 +53,12 @@ private slots:
     void clipboardReadsCrLf_data();
     void clipboardReadsCrLf();
     void clipboardKeepsEveryByte();
+    void clipboardWritesLf_data();
+    void clipboardWritesLf();
 
-    void shellDecides_data();
-    void shellDecides();
-    void shellStartsAProgramWithOneArgument();
+    void shellDocumentUrl_data();
+    void shellDocumentUrl();
+    void shellStartsAProgramWithItsArguments();
 
     void keyHeldFollowsPressAndRelease();
     void keyPeekWhenNothingPumps();
@@ -102,51 +106,61 @@ void QtServicesTest::clipboardKeepsEveryByte() {
     QCOMPARE(QApplication::clipboard()->text().left(1), QString(QChar(0xF7FF)));
 }
 
+void QtServicesTest::clipboardWritesLf_data() {
+    QTest::addColumn<std::string>("set");  // what a program copies
+    QTest::addColumn<QString>("put");       // what other programs then find there
+
+    QTest::newRow("CR LF") << std::string("a\r\nb\r\n") << QString("a\nb\n");
+    QTest::newRow("lone CR and LF stay") << std::string("a\rb\nc") << QString("a\rb\nc");
+    QTest::newRow("CR CR LF") << std::string("a\r\r\nb") << QString("a\r\nb");
+    QTest::newRow("Japanese") << std::string("\x93\xfa\r\n\x96\x7b") << QString::fromUtf8("日\n本");
+}
+
+void QtServicesTest::clipboardWritesLf() {
+    QFETCH(std::string, set);
+    QFETCH(QString, put);
+    QtClipboard clip;
+    clip.SetText(set);
+    QCOMPARE(QApplication::clipboard()->text(), put);
+}
+
 // ---- shell
 
-void QtServicesTest::shellDecides_data() {
-    QTest::addColumn<QString>("file");  // "%D" stands for the temporary folder
-    QTest::addColumn<QString>("parameters");
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("target");  // "%D" likewise
-    QTest::addColumn<QStringList>("arguments");
+void QtServicesTest::shellDocumentUrl_data() {
+    QTest::addColumn<QByteArray>("target");  // "%D" stands for the temporary folder
+    QTest::addColumn<QByteArray>("url");     // "%D" likewise; empty: nothing is opened
 
-    const int nothing = QtShell::Action::kNothing, start = QtShell::Action::kStart, url = QtShell::Action::kOpenUrl;
-    QTest::newRow("web address") << "https://example.com/a b" << "" << url << "https://example.com/a b" << QStringList();
-    QTest::newRow("mail address") << "mailto:x@example.com" << "" << url << "mailto:x@example.com" << QStringList();
-    QTest::newRow("program, path with blanks") << "%D/my prog" << "C:\\My Scripts\\a b.txt" << start << "%D/my prog"
-                                               << QStringList{"C:\\My Scripts\\a b.txt"};
-    QTest::newRow("program, no parameters") << "%D/my prog" << "" << start << "%D/my prog" << QStringList();
-    QTest::newRow("program named with .exe") << "%D/my prog.exe" << "x" << start << "%D/my prog" << QStringList{"x"};
-    QTest::newRow("program with backslashes") << "%D\\my prog" << "" << start << "%D/my prog" << QStringList();
-    QTest::newRow("quotes stay in the argument") << "%D/my prog" << "\"a\" b;c|d" << start << "%D/my prog"
-                                                 << QStringList{"\"a\" b;c|d"};
-    QTest::newRow("document") << "%D/help.chm" << "ignored" << url << "file://%D/help.chm" << QStringList();
-    QTest::newRow("folder") << "%D" << "" << url << "file://%D" << QStringList();
-    QTest::newRow("missing file") << "%D/none.exe" << "" << nothing << "" << QStringList();
-    QTest::newRow("empty") << "" << "" << nothing << "" << QStringList();
+    QTest::newRow("web address") << QByteArray("https://example.com/a b") << QByteArray("https://example.com/a%20b");
+    QTest::newRow("mail address") << QByteArray("mailto:x@example.com") << QByteArray("mailto:x@example.com");
+    // A text file with the execute bit is a document like any other: the opener shows it, it never runs.
+    QTest::newRow("executable text file") << QByteArray("%D/run.sh") << QByteArray("file://%D/run.sh");
+    QTest::newRow("document") << QByteArray("%D/help.chm") << QByteArray("file://%D/help.chm");
+    QTest::newRow("folder") << QByteArray("%D") << QByteArray("file://%D");
+    QTest::newRow("name that is no UTF-8") << QByteArray("%D/\xff.txt") << QByteArray("file://%D/%FF.txt");
+    QTest::newRow("missing file") << QByteArray("%D/none.exe") << QByteArray();
+    QTest::newRow("empty") << QByteArray() << QByteArray();
 }
 
-void QtServicesTest::shellDecides() {
-    QFETCH(QString, file);
-    QFETCH(QString, parameters);
-    QFETCH(int, kind);
-    QFETCH(QString, target);
-    QFETCH(QStringList, arguments);
-
+void QtServicesTest::shellDocumentUrl() {
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, url);
     QTemporaryDir dir;
-    QVERIFY(WriteFile(dir.path() + "/my prog", "#!/bin/sh\n", true));
+    const QByteArray d = QFile::encodeName(dir.path());
+    QVERIFY(WriteFile(dir.path() + "/run.sh", "#!/bin/sh\ntouch ran\n", true));
     QVERIFY(WriteFile(dir.path() + "/help.chm", "not a program"));
-    file.replace("%D", dir.path());
-    target.replace("%D", dir.path());
-
-    const QtShell::Action a = QtShell::Decide(Bytes(file), Bytes(parameters));
-    QCOMPARE(static_cast<int>(a.kind), kind);
-    QCOMPARE(a.target, target);
-    QCOMPARE(a.arguments, arguments);
+    {
+        const QByteArray odd = d + "/\xff.txt";
+        FILE* f = std::fopen(odd.constData(), "w");
+        QVERIFY(f != nullptr);
+        std::fclose(f);
+    }
+    target.replace("%D", d);
+    url.replace("%D", d.toPercentEncoding("/"));
+    const QUrl got = QtShell::DocumentUrl(target.toStdString());
+    QCOMPARE(got.toEncoded(), url);
 }
 
-void QtServicesTest::shellStartsAProgramWithOneArgument() {
+void QtServicesTest::shellStartsAProgramWithItsArguments() {
     QTemporaryDir dir;
     const QString out = dir.path() + "/out.txt";
     QVERIFY(WriteFile(dir.path() + "/echo args",
@@ -154,13 +168,20 @@ void QtServicesTest::shellStartsAProgramWithOneArgument() {
                        ".tmp' '" + out + "'\n")
                           .toUtf8(),
                       true));
-    QtShell().Open(Bytes(dir.path() + "\\echo args"), "C:\\a b\\c d.txt");
+    const std::vector<std::string> args = {"/a b/c d.txt", "$(x) \"q\"", "\xe3\x80\x9c\xff"};
+    QVERIFY(QtShell().StartProgram(Bytes(dir.path() + "/echo args"), args));
     QElapsedTimer t;
     t.start();
     while (!QFile::exists(out) && t.elapsed() < 5000) QTest::qWait(10);
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), QByteArray("[C:\\a b\\c d.txt]"));
+    QCOMPARE(f.readAll(), QByteArray("[/a b/c d.txt][$(x) \"q\"][\xe3\x80\x9c\xff]"));
+
+    // A start that fails says so.
+    QVERIFY(WriteFile(dir.path() + "/not a program", "text"));
+    QVERIFY(!QtShell().StartProgram(Bytes(dir.path() + "/missing"), {}));
+    QVERIFY(!QtShell().StartProgram(Bytes(dir.path() + "/not a program"), {}));
+    QVERIFY(!QtShell().OpenDocument(Bytes(dir.path() + "/missing")));
 }
 
 // ---- key state and pump

@@ -104,8 +104,8 @@ private slots:
         QTest::mouseClick(info.Label4, Qt::LeftButton);
         platform::SetCurrentShell(nullptr);
         QCOMPARE(shell.calls.size(), size_t(2));
-        QCOMPARE(QString::fromStdString(shell.calls[0].file), QString::fromStdString(std::string(shared::kHomePageAddress)));
-        QCOMPARE(QString::fromStdString(shell.calls[1].file), QString("anything at all"));
+        QCOMPARE(QString::fromStdString(shell.calls[0].target), QString::fromStdString(std::string(shared::kHomePageAddress)));
+        QCOMPARE(QString::fromStdString(shell.calls[1].target), QString("anything at all"));
     }
 
     void tabWidgetFollowsTheModel() {
