@@ -1,82 +1,26 @@
 // Clipboard, range and file commands: Copy, _Copy, Cut, Paste, Load and Save.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <string>
 
 #include "engine/engine.h"
+#include "platform/file_save.h"
 #include "platform/paths.h"
 
 namespace engine {
 
 namespace {
 
-// Writes every byte or fails.
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Writes the rows of a text, joined by CR LF, into a new file beside the target and renames it over
-// the target, so a failure at any point leaves an existing file as it was. A symbolic link is
-// followed: the file it points at is replaced, not the link.
+// Writes the rows of a text, joined by CR LF, through the platform's atomic save: a failure at any
+// point leaves an existing file as it was, a symbolic link is followed and a read-only file is not
+// replaced.
 bool SaveTextReplacing(const platform::TextModel& text, std::string_view path) {
-    std::string target = platform::ToNativePath(path);
-    if (target.empty() || target.back() == '/') return false;
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists) {
-        if (!S_ISREG(old.st_mode)) return false;
-        // A read-only file could not be opened for writing, and a rename must not get round that
-        // (not even with rights that ignore the mode).
-        if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0) return false;
-        if (char* real = ::realpath(target.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
+    return platform::SaveFileAtomic(platform::ToNativePath(path), [&text](platform::FileSink& file) {
+        const int rows = text.RowCount();
+        for (int i = 0; i < rows; ++i) {
+            if (!file.Write(text.Line(i)) || (i + 1 < rows && !file.Write("\r\n"))) return false;
         }
-    }
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder + "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;  // the folder is missing or not writable
-    }
-    if (fd < 0) return false;
-
-    bool ok = !exists || ::fchmod(fd, old.st_mode & 07777) == 0;
-    // rows go out through a buffer, so a large text costs a few big writes and no whole copy
-    std::string buffer;
-    constexpr size_t kFlushAt = size_t{1} << 20;
-    const int rows = text.RowCount();
-    for (int i = 0; ok && i < rows; ++i) {
-        buffer += text.Line(i);
-        if (i + 1 < rows) buffer += "\r\n";
-        if (buffer.size() >= kFlushAt || i + 1 == rows) {
-            ok = WriteAll(fd, buffer.data(), buffer.size());
-            buffer.clear();
-        }
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+        return true;
+    });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_save.h"
 #include "platform/format.h"
 #include "platform/text_model.h"
 
@@ -76,19 +77,6 @@ std::string TMap::SaveToText() const {
 
 namespace {
 
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 MapFileResult Failure(const char* what, const std::string& path) {
     return MapFileResult{false, std::string(what) + " " + path + ": " + std::strerror(errno)};
 }
@@ -96,33 +84,14 @@ MapFileResult Failure(const char* what, const std::string& path) {
 }  // namespace
 
 MapFileResult TMap::SaveToFile(const std::string& path) {
+    // A label file has always been replaced even when marked read-only.
+    platform::SaveOptions options;
+    options.replace_read_only = true;
+    MapFileResult r;
     const std::string text = SaveToText();
-    // The temporary file sits in the same folder, so the rename replaces the file in one step.
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return Failure("cannot create", path);
-    // mkstemp creates the file for its owner only; a label file gets the usual permissions.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
-        const MapFileResult r = Failure("cannot write", path);
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return r;
-    }
-    if (::close(fd) != 0) {
-        const MapFileResult r = Failure("cannot write", path);
-        ::unlink(temp.c_str());
-        return r;
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const MapFileResult r = Failure("cannot write", path);
-        ::unlink(temp.c_str());
-        return r;
-    }
-    modified_ = false;
-    return {};
+    r.ok = platform::SaveFileAtomic(path, options, [&text](platform::FileSink& f) { return f.Write(text); }, &r.error);
+    if (r.ok) modified_ = false;
+    return r;
 }
 
 MapFileResult TMap::LoadFromFile(const std::string& path) {

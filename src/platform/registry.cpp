@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/cp932.h"
+#include "platform/file_save.h"
 
 namespace platform {
 namespace {
@@ -220,22 +221,13 @@ bool FileRegistryStore::Save(const std::string& key, const RegistryValues& value
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     if (ec) return false;
 
+    // Settings are the program's own file: readable by the user alone, and replaced even when marked
+    // read-only, as before.
+    SaveOptions options;
+    options.new_file_mode = 0600;
+    options.replace_read_only = true;
     const std::string text = Serialize(key, values);
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = true;
-    for (size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;  // mkstemp made the file readable by its owner only
-    ok = (::close(fd) == 0) && ok;
-    if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-    ::unlink(temp.c_str());
-    return false;
+    return SaveFileAtomic(path, options, [&text](FileSink& f) { return f.Write(text); });
 }
 
 RegistryStore& CurrentUserRegistry() {
