@@ -26,8 +26,9 @@ struct Tables {
     std::array<char16_t, 256> single;  // single-byte units; kNone for lead bytes and undefined codes
     std::vector<char16_t> pair;        // (lead << 8 | trail); kNone where undefined
     std::vector<uint16_t> bytes;       // per character: byte (< 0x100) or lead << 8 | trail
+    std::vector<char16_t> read;        // (lead << 8 | trail): what the converter reads, duplicates too
 
-    Tables() : pair(0x10000, kNone), bytes(0x10000, kNoBytes) {
+    Tables() : pair(0x10000, kNone), bytes(0x10000, kNoBytes), read(0x10000, kNone) {
         single.fill(kNone);
         BuildEncoder();
         BuildDecoder();
@@ -87,6 +88,7 @@ struct Tables {
                                                static_cast<unsigned char>(trail)};
                 const char16_t c = DecodeUnit(cd, unit, 2);
                 const auto code = static_cast<uint16_t>(lead << 8 | trail);
+                read[code] = c;
                 if (c != kNone && bytes[c] == code) pair[code] = c;
             }
         }
@@ -148,6 +150,17 @@ std::u16string Decode(std::string_view bytes) {
     }
     out.resize(static_cast<size_t>(o - out.data()));
     return out;
+}
+
+ShownUnit ShowUnit(std::string_view bytes, size_t i) {
+    const Tables& t = GetTables();
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (IsLead(b) && i + 1 < bytes.size()) {
+        const char16_t c = t.read[b << 8 | static_cast<unsigned char>(bytes[i + 1])];
+        if (c != kNone) return {2, c};
+    }
+    const char16_t c = t.single[b];
+    return {1, c != kNone ? c : u'\0'};
 }
 
 std::string Encode(std::u16string_view text) {

@@ -17,6 +17,17 @@ constexpr bool IsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) ||
 std::u16string Decode(std::string_view bytes);
 std::string Encode(std::u16string_view text);
 
+// One character unit as a text view shows it: the unit that starts at bytes[i] is `length` bytes
+// long (1 or 2) and reads as `character`. The NEC and IBM duplicates read as their characters here,
+// although Decode keeps them as bytes of their own, so a view shows them as what they are and steps
+// over them as one. `character` is 0 for a byte that reads as no character (a lone lead byte, an
+// undefined code).
+struct ShownUnit {
+    int length;
+    char16_t character;
+};
+ShownUnit ShowUnit(std::string_view bytes, size_t i);
+
 // UTF-8 forms, for terminals, file names and tests.
 std::string ToUtf8(std::string_view bytes);
 std::string FromUtf8(std::string_view utf8);

@@ -135,7 +135,6 @@ void TMainForm::Build() {
     WMemo->setObjectName("WMemo");
     WMemo->setReadOnly(true);
     WMemo->setFrameShape(QFrame::NoFrame);
-    WMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     WMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     WMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont mono(QString::fromUtf8("ＭＳ ゴシック"));
@@ -336,6 +335,8 @@ void TMainForm::SetUpMemo(platform::QtMemo& memo) {
     // also give the box corners.
     memo.viewport()->installEventFilter(this);
     memo.installEventFilter(this);
+    connect(&memo, &platform::QtMemo::FilesDropped, this,
+            [this](const QStringList& files) { DropFileTarget1Drop(files, Qt::CopyAction); });
 }
 
 // ---- start and end
@@ -376,7 +377,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == wmemo_viewport_ && event->type() == QEvent::MouseButtonDblClick) {
         // The caret goes to the clicked line first, as the press of the double click does.
         auto* me = static_cast<QMouseEvent*>(event);
-        WMemo->setTextCursor(WMemo->cursorForPosition(me->position().toPoint()));
+        WMemo->SetCaret(WMemo->OffsetAt(me->position().toPoint()));
         model_->WMemoDblClick();
         return false;
     }
@@ -388,6 +389,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         if (platform::QtMemo* memo = MemoOf(watched, false)) model_->OnMemoKeyUp(memo->Model());
         return false;
     }
+    // Drops on a document memo are the memo's: it answers them as copies and hands the files over.
+    if (watched != PageControl1) return QMainWindow::eventFilter(watched, event);
     if (type == QEvent::DragEnter || type == QEvent::DragMove) {
         auto* de = static_cast<QDragMoveEvent*>(event);
         if (de->mimeData()->hasUrls()) {
@@ -420,14 +423,6 @@ platform::QtMemo* TMainForm::MemoOf(QObject* watched, bool viewport) const {
 }
 
 bool TMainForm::MemoMouseEvent(platform::QtMemo& memo, QObject* viewport, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) {
-        // A press inside the selection puts the caret at the pressed point at once, as a memo does,
-        // instead of waiting to see whether the selected text is being dragged away.
-        auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::LeftButton && me->modifiers() == Qt::NoModifier && memo.textCursor().hasSelection()) {
-            memo.setTextCursor(memo.cursorForPosition(me->position().toPoint()));
-        }
-    }
     forwarding_ = true;
     QCoreApplication::sendEvent(viewport, event);
     forwarding_ = false;

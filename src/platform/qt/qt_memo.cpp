@@ -1,364 +1,1138 @@
 #include "platform/qt/qt_memo.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QInputMethod>
 #include <QKeyEvent>
+#include <QMetaMethod>
+#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QTextLine>
+#include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/cp932.h"
+#include "platform/qt/qt_clipboard.h"
 
 namespace platform {
 namespace {
 
-// A lone CR or LF inside a row is shown as the codec's stand-in for a byte of its own.
-constexpr char16_t kRawBase = 0xF700;
-constexpr char16_t kShownCr = kRawBase + '\r';
-constexpr char16_t kShownLf = kRawBase + '\n';
+constexpr size_t kMaxViews = 256;         // laid-out rows kept: a few screens full
+constexpr size_t kUndoSteps = 100;        // levels of undo
+constexpr size_t kUndoBytes = 64 << 20;   // bytes the undo history may hold; a larger edit clears it
+constexpr qreal kLineWidth = 4'000'000;   // wider than any row is laid out (rows never wrap)
+constexpr int kAutoScrollMs = 40;
 
+// A unit that reads as no character, or as a control character, is shown as a placeholder.
+bool IsPlaceholder(char16_t c) { return c == 0 || (c < 0x20 && c != u'\t') || c == 0x7F; }
 
-QString ToQString(const std::u16string& s) {
-    return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
+// Classes of characters for moving and selecting by words: a run of one class is a word.
+struct ClassRange {
+    char16_t from, to;
+    int word_class;
+};
+const ClassRange kWordClasses[] = {
+    {u' ', u' ', 0},          // blank
+    {u'\t', u'\t', 0},        // tab
+    {0x3000, 0x3000, 0},      // full-width blank
+    {u'0', u'9', 1},          // ASCII letters, digits and the underscore
+    {u'A', u'Z', 1},
+    {u'a', u'z', 1},
+    {u'_', u'_', 1},
+    {0x21, 0x7E, 2},          // other ASCII: punctuation (after the rows above)
+    {0xFF61, 0xFF9F, 3},      // half-width katakana
+    {0x3041, 0x309F, 4},      // hiragana
+    {0x30A1, 0x30FF, 5},      // katakana and the prolonged sound mark
+    {0x3005, 0x3005, 6},      // the ideographic iteration mark
+    {0x4E00, 0x9FFF, 6},      // kanji
+    {0xF900, 0xFAFF, 6},      // compatibility kanji
+    {0xFF10, 0xFF19, 7},      // full-width digits and letters
+    {0xFF21, 0xFF3A, 7},
+    {0xFF41, 0xFF5A, 7},
+};
+constexpr int kPlaceholderClass = 9;
+constexpr int kOtherClass = 8;  // symbols and everything else
+
+int WordClass(char16_t c) {
+    if (IsPlaceholder(c)) return kPlaceholderClass;
+    for (const ClassRange& r : kWordClasses) {
+        if (c >= r.from && c <= r.to) return r.word_class;
+    }
+    return kOtherClass;
 }
 
-int ViewLength(std::string_view bytes) { return static_cast<int>(cp932::Decode(bytes).size()); }
+// The units of one row: start byte and word class of each.
+struct Unit {
+    int start;
+    int word_class;
+};
+std::vector<Unit> UnitsOf(std::string_view bytes) {
+    std::vector<Unit> units;
+    units.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        const cp932::ShownUnit u = cp932::ShowUnit(bytes, i);
+        units.push_back({static_cast<int>(i), WordClass(u.character)});
+        i += static_cast<size_t>(u.length);
+    }
+    return units;
+}
+
+// The start of the unit that holds column col (col itself when it starts a unit or ends the row).
+int UnitStart(std::string_view bytes, int col) {
+    int i = 0;
+    while (i < col) {
+        const int len = cp932::ShowUnit(bytes, static_cast<size_t>(i)).length;
+        if (i + len > col) return i;
+        i += len;
+    }
+    return i;
+}
+
+QString HexByte(unsigned char b) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    const QChar digits[2] = {QChar(kDigits[b >> 4]), QChar(kDigits[b & 15])};
+    return QString(digits, 2);
+}
+
+// A row as it is shown: its text, its unit boundaries in bytes and in the text, the placeholders'
+// places in the text; the preedit text of an input method stands at byte column preedit_at.
+struct Shown {
+    QString text;
+    std::vector<int> unit_byte;
+    std::vector<int> unit_shown;
+    std::vector<int> placeholders;  // text index of each placeholder (two characters long)
+    int preedit_index = -1;
+};
+
+void ShowRow(std::string_view bytes, int preedit_at, const QString& preedit, Shown& out) {
+    out.text.clear();
+    out.text.reserve(static_cast<qsizetype>(bytes.size() + preedit.size()));
+    out.unit_byte.clear();
+    out.unit_shown.clear();
+    out.placeholders.clear();
+    out.preedit_index = -1;
+    const size_t n = bytes.size();
+    size_t i = 0;
+    for (;;) {
+        out.unit_byte.push_back(static_cast<int>(i));
+        out.unit_shown.push_back(static_cast<int>(out.text.size()));
+        if (static_cast<int>(i) == preedit_at) {
+            out.preedit_index = static_cast<int>(out.text.size());
+            out.text += preedit;
+        }
+        if (i >= n) break;
+        const cp932::ShownUnit u = cp932::ShowUnit(bytes, i);
+        if (u.character == u'\t') {
+            out.text += QChar(u'\t');
+        } else if (IsPlaceholder(u.character)) {
+            out.placeholders.push_back(static_cast<int>(out.text.size()));
+            out.text += HexByte(static_cast<unsigned char>(bytes[i]));
+        } else {
+            out.text += QChar(u.character);
+        }
+        i += static_cast<size_t>(u.length);
+    }
+}
+
+Clipboard& SystemClipboard() {
+    static QtClipboard clipboard;
+    return clipboard;
+}
 
 }  // namespace
 
-QString QtMemo::RowToView(std::string_view row) {
-    std::u16string text = cp932::Decode(row);
-    for (char16_t& c : text) {
-        if (c == u'\r') c = kShownCr;
-        else if (c == u'\n') c = kShownLf;
-    }
-    return ToQString(text);
-}
-
-std::string QtMemo::RowFromView(const QString& text) {
-    // the stand-ins encode back to their bytes by themselves
-    return cp932::Encode(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                             static_cast<size_t>(text.size())));
-}
-
 QtMemo::QtMemo(QWidget* parent)
-    : QPlainTextEdit(parent), own_model_(std::make_unique<TextModel>()), model_(own_model_.get()) {
+    : QAbstractScrollArea(parent), own_model_(std::make_unique<TextModel>()), model_(own_model_.get()) {
     Init();
 }
 
-QtMemo::QtMemo(TextModel& model, QWidget* parent) : QPlainTextEdit(parent), model_(&model) { Init(); }
+QtMemo::QtMemo(TextModel& model, QWidget* parent) : QAbstractScrollArea(parent), model_(&model) { Init(); }
 
 QtMemo::~QtMemo() {
-    // Signals and events may still come while the base class tears the widget down: nothing is
-    // pending any more, so none of them reaches the model.
-    disconnect(document(), nullptr, this, nullptr);
-    disconnect(this, nullptr, this, nullptr);
-    flush_timer_.stop();
-    hunks_.clear();
-    selection_dirty_ = false;
-    applying_ = true;
+    pending_ = false;
+    pending_timer_.stop();
     model_->SetObserver(nullptr);
 }
 
 void QtMemo::Init() {
-    flush_timer_.setSingleShot(true);
-    flush_timer_.setInterval(0);
-    connect(&flush_timer_, &QTimer::timeout, this, &QtMemo::Flush);
-    connect(document(), &QTextDocument::contentsChange, this, &QtMemo::OnContentsChange);
-    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &QtMemo::OnCursorChanged);
-    connect(this, &QPlainTextEdit::selectionChanged, this, &QtMemo::OnCursorChanged);
+    clipboard_ = &SystemClipboard();
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAcceptDrops(true);
+    pending_timer_.setSingleShot(true);
+    pending_timer_.setInterval(0);
+    connect(&pending_timer_, &QTimer::timeout, this, &QtMemo::Flush);
     model_->SetObserver(this);
-    ResetView();
-    ApplySelection();
+    anchor_ = model_->SelStart();
+    caret_ = anchor_ + model_->SelLength();
+    UpdateMetrics();
+    UpdateScrollBars();
 }
 
-// ---- model to view
+void QtMemo::SetClipboard(Clipboard* clipboard) { clipboard_ = clipboard != nullptr ? clipboard : &SystemClipboard(); }
+
+// ---- program changes of the model
 
 void QtMemo::RowsReplaced(int first, int removed, int added) {
-    if (pushing_) return;  // our own change from the view; OnContentsChange checks the outcome
-    AddHunk(first, removed, added);
-    ScheduleFlush();
+    DropViews(first, removed, added);
+    if (!pushing_) {
+        // An edit by program code: the user's history no longer fits the text.
+        ClearHistory();
+        selection_dirty_ = true;
+    }
+    scroll_dirty_ = true;
+    SchedulePending();
 }
 
 void QtMemo::SelectionChanged() {
     if (pushing_) return;
     selection_dirty_ = true;
-    ScheduleFlush();
+    ensure_caret_ = true;
+    SchedulePending();
 }
 
-void QtMemo::ScheduleFlush() {
-    if (!flush_timer_.isActive()) flush_timer_.start();
-}
-
-void QtMemo::AddHunk(int first, int removed, int added) {
-    if (removed == 0 && added == 0) return;
-    const int delta = added - removed;
-    const int s = first;
-    const int e = first + removed;
-    // hunks that overlap or touch [s, e] in the current numbering
-    auto lo = std::lower_bound(hunks_.begin(), hunks_.end(), s,
-                               [](const Hunk& h, int v) { return h.start + h.new_len < v; });
-    auto hi = lo;
-    while (hi != hunks_.end() && hi->start <= e) ++hi;
-    Hunk merged{s, removed, added};
-    if (lo != hi) {
-        const int ms = std::min(s, lo->start);
-        const int me = std::max(e, (hi - 1)->start + (hi - 1)->new_len);
-        int sum_old = 0, sum_new = 0;
-        for (auto it = lo; it != hi; ++it) sum_old += it->old_len, sum_new += it->new_len;
-        // rows of [ms, me) outside the hunks are unchanged rows of the view, one for one
-        merged = Hunk{ms, (me - ms) - sum_new + sum_old, (me - ms) - removed + added};
-    }
-    auto pos = hunks_.erase(lo, hi);
-    pos = hunks_.insert(pos, merged);
-    for (auto it = pos + 1; it != hunks_.end(); ++it) it->start += delta;
-
-    if (hunks_.size() > range_limit_) {
-        size_t best = 0;
-        int best_gap = -1;
-        for (size_t i = 0; i + 1 < hunks_.size(); ++i) {
-            const int gap = hunks_[i + 1].start - (hunks_[i].start + hunks_[i].new_len);
-            if (best_gap < 0 || gap < best_gap) best = i, best_gap = gap;
-        }
-        Hunk& a = hunks_[best];
-        const Hunk& b = hunks_[best + 1];
-        a.old_len += best_gap + b.old_len;
-        a.new_len += best_gap + b.new_len;
-        hunks_.erase(hunks_.begin() + static_cast<long>(best) + 1);
-    }
+void QtMemo::SchedulePending() {
+    if (pending_) return;
+    pending_ = true;
+    pending_timer_.start();
 }
 
 void QtMemo::Flush() {
-    if (applying_) return;  // a paint or input event during the flush itself
-    flush_timer_.stop();
-    if (!hunks_.empty()) {
-        applying_ = true;
-        QTextDocument* doc = document();
-        if (hunks_.size() == 1 && hunks_[0].start == 0 && hunks_[0].old_len == doc->blockCount() &&
-            hunks_[0].new_len == model_->RowCount()) {
-            ResetView();  // the whole text changed
-        } else {
-            // Program edits are not the user's to undo; dropping the history also keeps its memory
-            // from growing with every program change.
-            // Each range goes in as its own change (one edit block each): one edit block over them
-            // all would make the layout redo everything between the first and the last range, and
-            // a removal apart from its insertion would let the layout see a row shrink and look for
-            // the widest row again through the whole text.
-            doc->setUndoRedoEnabled(false);
-            for (const Hunk& h : hunks_) ApplyHunk(h);
-            doc->setUndoRedoEnabled(true);
-        }
-        hunks_.clear();
-        applying_ = false;
-        selection_dirty_ = true;
+    if (!pending_) return;
+    pending_ = false;
+    pending_timer_.stop();
+    if (scroll_dirty_) {
+        scroll_dirty_ = false;
+        UpdateScrollBars();
+        viewport()->update();
     }
-    if (selection_dirty_) ApplySelection();
+    if (selection_dirty_) {
+        selection_dirty_ = false;
+        SyncFromModel();
+    }
+    if (ensure_caret_) {
+        ensure_caret_ = false;
+        EnsureVisible(caret_);
+    }
 }
 
-void QtMemo::ResetView() {
-    const bool was = applying_;
-    applying_ = true;
-    QString text;
-    const int n = model_->RowCount();
-    for (int i = 0; i < n; ++i) {
-        if (i != 0) text += QChar(u'\n');
-        text += RowToView(model_->Line(i));
-    }
-    setPlainText(text);
-    applying_ = was;
-}
-
-void QtMemo::ApplyHunk(const Hunk& h) {
-    if (h.old_len == 0 && h.new_len == 0) return;  // rows added and taken away again
-    QTextDocument* doc = document();
-    const int blocks = doc->blockCount();
-    QString text;
-    for (int i = 0; i < h.new_len; ++i) {
-        if (i != 0) text += QChar(u'\n');
-        text += RowToView(model_->Line(h.start + i));
-    }
-    auto block_end = [](const QTextBlock& b) { return b.position() + b.length() - 1; };
-    QTextCursor c(doc);
-    c.beginEditBlock();
-    if (h.old_len > 0 && h.new_len > 0) {
-        c.setPosition(doc->findBlockByNumber(h.start).position());
-        c.setPosition(block_end(doc->findBlockByNumber(h.start + h.old_len - 1)), QTextCursor::KeepAnchor);
-        c.removeSelectedText();
-        if (!text.isEmpty()) c.insertText(text);
-    } else if (h.old_len == 0) {
-        if (h.start < blocks) {
-            c.setPosition(doc->findBlockByNumber(h.start).position());
-            c.insertText(text + QChar(u'\n'));
-        } else {
-            c.setPosition(block_end(doc->lastBlock()));
-            c.insertText(QChar(u'\n') + text);
-        }
-    } else if (h.start + h.old_len < blocks) {
-        c.setPosition(doc->findBlockByNumber(h.start).position());
-        c.setPosition(doc->findBlockByNumber(h.start + h.old_len).position(), QTextCursor::KeepAnchor);
-        c.removeSelectedText();
-    } else if (h.start > 0) {
-        c.setPosition(block_end(doc->findBlockByNumber(h.start - 1)));
-        c.setPosition(block_end(doc->lastBlock()), QTextCursor::KeepAnchor);
-        c.removeSelectedText();
-    }
-    c.endEditBlock();
-}
-
-void QtMemo::ApplySelection() {
-    selection_dirty_ = false;
+void QtMemo::SyncFromModel() {
     const int64_t start = model_->SelStart();
-    const int64_t end = start + model_->SelLength();
-    const QTextCursor now = textCursor();
-    const int64_t a = OffsetFromPosition(now.anchor());
-    const int64_t p = OffsetFromPosition(now.position());
-    if (std::min(a, p) == start && std::max(a, p) == end) return;
-    QTextCursor c(document());
-    c.setPosition(PositionFromOffset(start));
-    c.setPosition(PositionFromOffset(end), QTextCursor::KeepAnchor);
-    const bool was = applying_;
-    applying_ = true;
-    setTextCursor(c);
-    applying_ = was;
+    const int64_t length = model_->SelLength();
+    if (std::min(anchor_, caret_) == start && std::abs(caret_ - anchor_) == length) return;
+    anchor_ = start;
+    caret_ = start + length;
+    goal_x_ = -1;
+    viewport()->update();
+    emit CaretMoved();
 }
 
-// ---- view to model
+// ---- metrics and laid-out rows
 
-void QtMemo::OnContentsChange(int position, int /*removed*/, int added) {
-    if (applying_ || pushing_) return;
-    if (!hunks_.empty()) {
-        // The document was changed directly while program changes were still on their way: the
-        // model is the text that counts, so show it again.
-        hunks_.clear();
-        applying_ = true;
-        ResetView();
-        applying_ = false;
-        ApplySelection();
-        return;
-    }
-    QTextDocument* doc = document();
-    const int last_pos = doc->characterCount() - 1;
-    position = std::clamp(position, 0, last_pos);
-    const int end = std::clamp(position + added, position, last_pos);
-    const int first = doc->findBlock(position).blockNumber();
-    const int new_last = doc->findBlock(end).blockNumber();
-    // The text after the change is the same before and after it, so the blocks behind the changed
-    // ones are the model's last rows, one for one.
-    const int tail = doc->blockCount() - 1 - new_last;
-    const int old_rows = model_->RowCount();
-    const int old_last = std::max(old_rows - 1 - tail, first - 1);
+void QtMemo::UpdateMetrics() {
+    const QFontMetricsF fm(font());
+    // Fallback fonts (the kana and kanji of a Latin font) may reach higher and lower than the font
+    // itself: the row holds the tallest of them, so nothing (an underscore) is cut off.
+    QTextLayout sample(QString::fromUtf8("Ag_|\xE3\x81\x82\xE6\xBC\xA2"), font());
+    sample.beginLayout();
+    const QTextLine line = sample.createLine();
+    sample.endLayout();
+    ascent_ = static_cast<int>(std::ceil(std::max(fm.ascent(), line.ascent())));
+    const int descent = static_cast<int>(std::ceil(std::max(fm.descent(), line.descent())));
+    row_height_ = std::max(1, ascent_ + descent + static_cast<int>(std::max<qreal>(0, std::round(fm.leading()))));
+    char_width_ = std::max<qreal>(1, fm.averageCharWidth());
+    tab_width_ = 8 * char_width_;
+    views_.clear();
+    widest_ = 0;
+}
 
-    std::vector<std::string> rows;
-    bool same = old_last - first == new_last - first;
-    bool lossy = false;
-    for (QTextBlock b = doc->findBlockByNumber(first); b.isValid() && b.blockNumber() <= new_last; b = b.next()) {
-        const QString shown = b.text();
-        rows.push_back(RowFromView(shown));
-        if (same && model_->Line(b.blockNumber()) != rows.back()) same = false;
-        // a character outside the code page (or half of one) is written as a replacement: show it
-        if (!lossy && RowToView(rows.back()) != shown) lossy = true;
-    }
-    if (same) return;  // a format change or a change undone within itself
+int QtMemo::VisibleRows() const { return std::max(1, viewport()->height() / row_height_); }
 
-    std::string joined;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i != 0) joined += "\r\n";
-        joined += rows[i];
-    }
-    const int64_t offset = model_->RowOffset(first);
-    int64_t length = 0;
-    if (old_last >= first)
-        length = model_->RowOffset(old_last) + static_cast<int64_t>(model_->Line(old_last).size()) - offset;
-    pushing_ = true;
-    if (old_last < first) {
-        // rows only inserted (cannot happen with a block of its own, but keep the counts right)
-        model_->Insert(first, joined);
-    } else {
-        model_->Replace(offset, length, joined);
-    }
-    pushing_ = false;
+int QtMemo::TopRow() const { return verticalScrollBar()->value(); }
 
-    const int view_rows = new_last - first + 1;
-    const int model_rows = model_->RowCount() - (old_rows - (old_last - first + 1));
-    if (lossy || model_rows != view_rows) {
-        // The model split a row at a CR LF that the user joined from two lone bytes, or holds a
-        // replacement the view does not show: bring the view round to the model.
-        hunks_.push_back(Hunk{first, view_rows, model_rows});
-        ScheduleFlush();
+void QtMemo::UpdateScrollBars() {
+    const int visible = VisibleRows();
+    QScrollBar* v = verticalScrollBar();
+    v->setRange(0, std::max(0, model_->RowCount() - visible));
+    v->setPageStep(visible);
+    v->setSingleStep(1);
+    QScrollBar* h = horizontalScrollBar();
+    const int needed = static_cast<int>(std::ceil(widest_ + char_width_)) + 2 * margin_ - viewport()->width();
+    // never less than where it stands, so a scrolled view does not jump when long rows leave sight
+    h->setRange(0, std::max({0, needed, h->value()}));
+    h->setPageStep(std::max(1, viewport()->width()));
+    h->setSingleStep(std::max(1, static_cast<int>(char_width_) * 2));
+}
+
+void QtMemo::DropViews(int first, int removed, int added) {
+    const int shift = added - removed;
+    for (auto& v : views_) {
+        if (v->row < first) continue;
+        if (v->row < first + removed) {
+            v->row = -1;
+        } else {
+            v->row += shift;
+        }
     }
 }
 
-void QtMemo::OnCursorChanged() {
-    if (applying_ || pushing_ || Pending()) return;
-    const QTextCursor c = textCursor();
-    const int64_t a = OffsetFromPosition(c.anchor());
-    const int64_t p = OffsetFromPosition(c.position());
-    pushing_ = true;
-    model_->Select(std::min(a, p), std::max(a, p) - std::min(a, p));
-    pushing_ = false;
+void QtMemo::BuildView(RowView& v, int row) const {
+    const int caret_row = model_->RowFromOffset(caret_);
+    v.row = row;
+    v.with_preedit = !preedit_.isEmpty() && row == caret_row;
+    const std::string_view bytes = model_->Line(row);
+    int preedit_at = -1;
+    if (v.with_preedit) {
+        const int64_t col = std::min<int64_t>(caret_ - model_->RowOffset(row), static_cast<int64_t>(bytes.size()));
+        preedit_at = UnitStart(bytes, static_cast<int>(col));
+    }
+    Shown shown;
+    ShowRow(bytes, preedit_at, preedit_, shown);
+    v.unit_byte = std::move(shown.unit_byte);
+    v.unit_shown = std::move(shown.unit_shown);
+
+    QList<QTextLayout::FormatRange> formats;
+    QTextCharFormat inverted;
+    inverted.setForeground(palette().color(QPalette::Base));
+    inverted.setBackground(palette().color(QPalette::Text));
+    for (int at : shown.placeholders) formats.append({at, 2, inverted});
+    if (shown.preedit_index >= 0) {
+        QTextCharFormat underline;
+        underline.setFontUnderline(true);
+        formats.append({shown.preedit_index, static_cast<int>(preedit_.size()), underline});
+        for (const QInputMethodEvent::Attribute& a : preedit_attributes_) {
+            const QTextCharFormat f = a.value.value<QTextFormat>().toCharFormat();
+            if (f.isValid()) formats.append({shown.preedit_index + a.start, a.length, f});
+        }
+    }
+
+    v.layout.clearLayout();
+    v.layout.setText(shown.text);
+    v.layout.setFont(font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(tab_width_);
+    v.layout.setTextOption(option);
+    v.layout.setFormats(formats);
+    v.layout.setCacheEnabled(true);
+    v.layout.beginLayout();
+    QTextLine line = v.layout.createLine();
+    line.setLineWidth(kLineWidth);
+    line.setPosition(QPointF(0, 0));
+    v.layout.endLayout();
+    v.width = line.naturalTextWidth();
 }
 
-// ---- mapping
-
-int64_t QtMemo::OffsetFromPosition(int position) const {
-    const QTextDocument* doc = document();
-    position = std::clamp(position, 0, doc->characterCount() - 1);
-    const QTextBlock b = doc->findBlock(position);
-    const int row = b.blockNumber();
-    const int64_t row_offset = model_->RowOffset(row);
-    if (row_offset < 0) return model_->Length();
-    const int col = position - b.position();
-    if (col == 0) return row_offset;
-    return row_offset + static_cast<int64_t>(RowFromView(b.text().left(col)).size());
+const QtMemo::RowView& QtMemo::View(int row) const {
+    const bool preedit_row = !preedit_.isEmpty() && row == model_->RowFromOffset(caret_);
+    RowView* slot = nullptr;
+    for (auto& v : views_) {
+        if (v->row == row) {
+            if (v->with_preedit == preedit_row) return *v;
+            slot = v.get();
+            break;
+        }
+    }
+    if (slot == nullptr) {
+        for (auto& v : views_) {
+            if (v->row < 0) {
+                slot = v.get();
+                break;
+            }
+        }
+    }
+    if (slot == nullptr && views_.size() < kMaxViews) {
+        views_.push_back(std::make_unique<RowView>());
+        slot = views_.back().get();
+    }
+    if (slot == nullptr) {
+        // the row farthest from sight makes room
+        const int top = TopRow();
+        auto far = std::max_element(views_.begin(), views_.end(), [top](const auto& a, const auto& b) {
+            return std::abs(a->row - top) < std::abs(b->row - top);
+        });
+        slot = far->get();
+    }
+    BuildView(*slot, row);
+    return *slot;
 }
 
-int QtMemo::PositionFromOffset(int64_t offset) const {
+qreal QtMemo::XOf(const RowView& v, int unit) const { return v.layout.lineAt(0).cursorToX(v.unit_shown[unit]); }
+
+int QtMemo::UnitAtByte(const RowView& v, int64_t column) const {
+    const auto it = std::upper_bound(v.unit_byte.begin(), v.unit_byte.end(), column);
+    return static_cast<int>(std::max<std::ptrdiff_t>(0, (it - v.unit_byte.begin()) - 1));
+}
+
+QString QtMemo::ShownRow(int row) const {
+    Shown shown;
+    ShowRow(model_->Line(row), -1, QString(), shown);
+    return shown.text;
+}
+
+// ---- positions
+
+int64_t QtMemo::RowEnd(int row) const {
+    return model_->RowOffset(row) + static_cast<int64_t>(model_->Line(row).size());
+}
+
+int64_t QtMemo::Snap(int64_t offset) const {
     offset = std::clamp<int64_t>(offset, 0, model_->Length());
     const int row = model_->RowFromOffset(offset);
-    const std::string_view line = model_->Line(row);
-    const auto col = static_cast<size_t>(std::min<int64_t>(offset - model_->RowOffset(row),
-                                                           static_cast<int64_t>(line.size())));
-    const QTextBlock b = document()->findBlockByNumber(row);
-    if (!b.isValid()) return document()->characterCount() - 1;
-    return b.position() + (col == 0 ? 0 : ViewLength(line.substr(0, col)));
+    const std::string_view bytes = model_->Line(row);
+    const int64_t col = std::min<int64_t>(offset - model_->RowOffset(row), static_cast<int64_t>(bytes.size()));
+    return model_->RowOffset(row) + UnitStart(bytes, static_cast<int>(col));
+}
+
+int64_t QtMemo::NextPosition(int64_t offset) const {
+    offset = Snap(offset);
+    const int row = model_->RowFromOffset(offset);
+    const std::string_view bytes = model_->Line(row);
+    const int64_t col = offset - model_->RowOffset(row);
+    if (col >= static_cast<int64_t>(bytes.size())) {
+        return row + 1 < model_->RowCount() ? model_->RowOffset(row + 1) : offset;
+    }
+    return offset + cp932::ShowUnit(bytes, static_cast<size_t>(col)).length;
+}
+
+int64_t QtMemo::PrevPosition(int64_t offset) const {
+    offset = Snap(offset);
+    const int row = model_->RowFromOffset(offset);
+    const int64_t row_start = model_->RowOffset(row);
+    if (offset == row_start) return row > 0 ? RowEnd(row - 1) : 0;
+    return row_start + UnitStart(model_->Line(row), static_cast<int>(offset - row_start - 1));
+}
+
+int64_t QtMemo::NextWord(int64_t offset) const {
+    offset = Snap(offset);
+    const int row = model_->RowFromOffset(offset);
+    const int64_t row_start = model_->RowOffset(row);
+    const std::string_view bytes = model_->Line(row);
+    const int col = static_cast<int>(offset - row_start);
+    if (col >= static_cast<int>(bytes.size())) return NextPosition(offset);
+    const std::vector<Unit> units = UnitsOf(bytes);
+    size_t k = 0;
+    while (k < units.size() && units[k].start < col) ++k;
+    const int cls = units[k].word_class;
+    if (cls != 0) {
+        while (k < units.size() && units[k].word_class == cls) ++k;
+    }
+    while (k < units.size() && units[k].word_class == 0) ++k;
+    return row_start + (k < units.size() ? units[k].start : static_cast<int>(bytes.size()));
+}
+
+int64_t QtMemo::PrevWord(int64_t offset) const {
+    offset = Snap(offset);
+    const int row = model_->RowFromOffset(offset);
+    const int64_t row_start = model_->RowOffset(row);
+    const int col = static_cast<int>(offset - row_start);
+    if (col == 0) return PrevPosition(offset);
+    const std::vector<Unit> units = UnitsOf(model_->Line(row));
+    size_t k = 0;  // units before k lie before the caret
+    while (k < units.size() && units[k].start < col) ++k;
+    while (k > 0 && units[k - 1].word_class == 0) --k;
+    if (k > 0) {
+        const int cls = units[k - 1].word_class;
+        while (k > 0 && units[k - 1].word_class == cls) --k;
+    }
+    return row_start + (k < units.size() ? units[k].start : 0);
+}
+
+int64_t QtMemo::WordStart(int64_t offset) const {
+    // offset is the start of a unit of the word; the run of its class around it is the word
+    const int row = model_->RowFromOffset(offset);
+    const int64_t row_start = model_->RowOffset(row);
+    const std::vector<Unit> units = UnitsOf(model_->Line(row));
+    const int col = static_cast<int>(offset - row_start);
+    size_t k = 0;
+    while (k < units.size() && units[k].start < col) ++k;
+    if (k >= units.size()) return offset;
+    const int cls = units[k].word_class;
+    while (k > 0 && units[k - 1].word_class == cls) --k;
+    return row_start + units[k].start;
+}
+
+int64_t QtMemo::WordEnd(int64_t offset) const {
+    const int row = model_->RowFromOffset(offset);
+    const int64_t row_start = model_->RowOffset(row);
+    const std::string_view bytes = model_->Line(row);
+    const std::vector<Unit> units = UnitsOf(bytes);
+    const int col = static_cast<int>(offset - row_start);
+    size_t k = 0;
+    while (k < units.size() && units[k].start < col) ++k;
+    if (k >= units.size()) return offset;
+    const int cls = units[k].word_class;
+    while (k < units.size() && units[k].word_class == cls) ++k;
+    return row_start + (k < units.size() ? units[k].start : static_cast<int>(bytes.size()));
+}
+
+int64_t QtMemo::OffsetAtRowX(int row, qreal x) const {
+    const RowView& v = View(row);
+    const QTextLine line = v.layout.lineAt(0);
+    const int index = line.xToCursor(x, QTextLine::CursorBetweenCharacters);
+    // the nearest unit boundary (a placeholder is two characters of the shown text)
+    auto it = std::upper_bound(v.unit_shown.begin(), v.unit_shown.end(), index);
+    int k = static_cast<int>(std::max<std::ptrdiff_t>(0, (it - v.unit_shown.begin()) - 1));
+    if (k + 1 < static_cast<int>(v.unit_shown.size()) && v.unit_shown[k] != index) {
+        if (std::abs(XOf(v, k + 1) - x) < std::abs(XOf(v, k) - x)) ++k;
+    }
+    return model_->RowOffset(row) + v.unit_byte[k];
+}
+
+int64_t QtMemo::OffsetAt(QPoint pos) const {
+    const int row = std::clamp(TopRow() + static_cast<int>(std::floor(pos.y() / static_cast<qreal>(row_height_))), 0,
+                               model_->RowCount() - 1);
+    return OffsetAtRowX(row, pos.x() + horizontalScrollBar()->value() - margin_);
+}
+
+QRect QtMemo::CaretRect() const { return OffsetRect(caret_); }
+
+QRect QtMemo::OffsetRect(int64_t offset) const {
+    offset = std::clamp<int64_t>(offset, 0, model_->Length());
+    const int row = model_->RowFromOffset(offset);
+    const RowView& v = View(row);
+    const int unit = UnitAtByte(v, offset - model_->RowOffset(row));
+    qreal x = XOf(v, unit);
+    if (v.with_preedit && offset == caret_) x = v.layout.lineAt(0).cursorToX(v.unit_shown[unit] + preedit_cursor_);
+    const int left = static_cast<int>(std::floor(x)) + margin_ - horizontalScrollBar()->value();
+    return QRect(left, RowY(row), 1, row_height_);
+}
+
+// ---- caret, selection and scrolling
+
+void QtMemo::SetSelection(int64_t anchor, int64_t caret) {
+    Flush();
+    anchor_ = Snap(anchor);
+    MoveCaret(Snap(caret), true);
+}
+
+void QtMemo::MoveCaret(int64_t offset, bool extend, bool keep_goal) {
+    caret_ = offset;
+    if (!extend) anchor_ = offset;
+    if (!keep_goal) goal_x_ = -1;
+    pushing_ = true;
+    model_->Select(std::min(anchor_, caret_), std::abs(caret_ - anchor_));
+    pushing_ = false;
+    EnsureVisible(caret_);
+    ShowCaretNow();
+    viewport()->update();
+    if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCursorPosition | Qt::ImAnchorPosition);
+    emit CaretMoved();
+}
+
+void QtMemo::ScrollToRow(int row) {
+    if (scroll_dirty_) UpdateScrollBars();
+    verticalScrollBar()->setValue(row);
+}
+
+void QtMemo::EnsureVisible(int64_t offset) {
+    if (scroll_dirty_) {
+        scroll_dirty_ = false;
+        UpdateScrollBars();
+    }
+    offset = std::clamp<int64_t>(offset, 0, model_->Length());
+    const int row = model_->RowFromOffset(offset);
+    const int top = TopRow();
+    const int visible = VisibleRows();
+    if (row < top) {
+        verticalScrollBar()->setValue(row);
+    } else if (row >= top + visible) {
+        verticalScrollBar()->setValue(row - visible + 1);
+    }
+    const RowView& v = View(row);
+    int index = v.unit_shown[UnitAtByte(v, offset - model_->RowOffset(row))];
+    if (v.with_preedit && offset == caret_) index += static_cast<int>(preedit_.size());
+    const qreal x = v.layout.lineAt(0).cursorToX(index);
+    QScrollBar* h = horizontalScrollBar();
+    const int width = viewport()->width() - 2 * margin_;
+    const int left = h->value();
+    if (x < left) {
+        h->setValue(std::max(0, static_cast<int>(x) - width / 4));
+    } else if (x + char_width_ > left + width) {
+        const int want = static_cast<int>(std::ceil(x + char_width_)) - width + width / 4;
+        if (want > h->maximum()) h->setMaximum(want);
+        h->setValue(want);
+    }
+}
+
+void QtMemo::ShowCaretNow() {
+    caret_on_ = true;
+    const int flash = QApplication::cursorFlashTime();
+    if (hasFocus() && flash > 0) blink_.start(flash / 2, this);
+}
+
+void QtMemo::UpdateRow(int row) {
+    const int y = RowY(row);
+    viewport()->update(QRect(0, y, viewport()->width(), row_height_));
+}
+
+void QtMemo::UpdateCaret() { viewport()->update(CaretRect().adjusted(-1, 0, 1, 0)); }
+
+// ---- painting
+
+void QtMemo::paintEvent(QPaintEvent* e) {
+    QPainter p(viewport());
+    const QRect dirty = e->rect();
+    p.fillRect(dirty, palette().color(QPalette::Base));
+    const int rows = model_->RowCount();
+    const int top = TopRow();
+    const int last = std::min(rows - 1, top + viewport()->height() / row_height_ + 1);
+    const qreal x0 = margin_ - horizontalScrollBar()->value();
+    const int64_t sel_from = std::min(anchor_, caret_);
+    const int64_t sel_to = std::max(anchor_, caret_);
+    const int caret_row = model_->RowFromOffset(caret_);
+    const bool show_caret = caret_on_ && hasFocus();
+    // the selection stays shown, in the active colours, when the memo does not have the focus
+    QTextCharFormat selected;
+    selected.setBackground(palette().color(QPalette::Active, QPalette::Highlight));
+    selected.setForeground(palette().color(QPalette::Active, QPalette::HighlightedText));
+    qreal widest = 0;
+    int64_t next_start = top < rows ? model_->RowOffset(top) : 0;
+    for (int row = top; row <= last; ++row) {
+        const int y = (row - top) * row_height_;
+        const int64_t start = next_start;
+        const int64_t end = start + static_cast<int64_t>(model_->Line(row).size());
+        next_start = end + 2;
+        const RowView& v = View(row);  // laid out also when not painted: its width sets the scroll range
+        widest = std::max(widest, v.width);
+        if (y + row_height_ <= dirty.top() || y > dirty.bottom()) continue;
+        QList<QTextLayout::FormatRange> selections;
+        if (sel_from < sel_to && sel_from <= end && sel_to > start) {
+            const int a = UnitAtByte(v, std::max(sel_from, start) - start);
+            int b = UnitAtByte(v, std::min(sel_to, end) - start);
+            if (v.unit_byte[b] < std::min(sel_to, end) - start) ++b;  // a unit cut by the end counts whole
+            if (b > a) selections.append({v.unit_shown[a], v.unit_shown[b] - v.unit_shown[a], selected});
+            if (sel_to > end) {
+                // the line break is selected too
+                p.fillRect(QRectF(x0 + v.width, y, char_width_, row_height_), selected.background());
+            }
+        }
+        const QTextLine line = v.layout.lineAt(0);
+        v.layout.draw(&p, QPointF(x0, y + ascent_ - line.ascent()), selections);
+        if (show_caret && row == caret_row) {
+            const int unit = UnitAtByte(v, caret_ - start);
+            int index = v.unit_shown[unit];
+            if (v.with_preedit) index += preedit_cursor_;
+            const qreal x = x0 + line.cursorToX(index);
+            p.fillRect(QRectF(std::floor(x), y, 1, row_height_), palette().color(QPalette::Text));
+        }
+    }
+    if (std::abs(widest - widest_) >= 1) {
+        // the horizontal range follows the longest row in sight
+        widest_ = widest;
+        UpdateScrollBars();
+    }
+}
+
+void QtMemo::resizeEvent(QResizeEvent* e) {
+    QAbstractScrollArea::resizeEvent(e);
+    UpdateScrollBars();
+}
+
+void QtMemo::scrollContentsBy(int /*dx*/, int /*dy*/) { viewport()->update(); }
+
+void QtMemo::changeEvent(QEvent* e) {
+    QAbstractScrollArea::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        UpdateMetrics();
+        UpdateScrollBars();
+        viewport()->update();
+    } else if (e->type() == QEvent::PaletteChange) {
+        views_.clear();  // placeholders are drawn in the text colours
+        viewport()->update();
+    }
 }
 
 // ---- events
 
 bool QtMemo::event(QEvent* e) {
-    if (Pending() && !applying_) Flush();
-    return QPlainTextEdit::event(e);
+    if (pending_) Flush();
+    if (e->type() == QEvent::ShortcutOverride) {
+        // The keys a text box handles itself win over the window's shortcuts, as in any text box.
+        auto* k = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+        const bool ctrl = mods & Qt::ControlModifier;
+        if (!(mods & Qt::AltModifier)) {
+            switch (k->key()) {
+                case Qt::Key_C: case Qt::Key_X: case Qt::Key_V: case Qt::Key_Z: case Qt::Key_Y:
+                case Qt::Key_A: case Qt::Key_Insert:
+                    if (ctrl) { e->accept(); return true; }
+                    break;
+                case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+                case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
+                case Qt::Key_Backspace: case Qt::Key_Delete:
+                    e->accept();
+                    return true;
+                default:
+                    if (!ctrl && !k->text().isEmpty() && k->text().at(0).isPrint()) {
+                        e->accept();
+                        return true;
+                    }
+            }
+        }
+    } else if (e->type() == QEvent::KeyPress) {
+        // Tab is a character here, not a move to the next control
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !read_only_) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(e);
 }
 
 bool QtMemo::viewportEvent(QEvent* e) {
-    if (Pending() && !applying_) Flush();
-    return QPlainTextEdit::viewportEvent(e);
+    if (pending_) Flush();
+    return QAbstractScrollArea::viewportEvent(e);
 }
 
 void QtMemo::keyPressEvent(QKeyEvent* e) {
-    // Shift+Enter would put a line separator inside a row; a memo breaks the line as Enter does.
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & Qt::ShiftModifier)) {
-        QKeyEvent plain(e->type(), e->key(), e->modifiers() & ~Qt::ShiftModifier, e->text(),
-                        e->isAutoRepeat(), static_cast<ushort>(e->count()));
-        QPlainTextEdit::keyPressEvent(&plain);
-        e->setAccepted(plain.isAccepted());
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    const bool alt = mods & Qt::AltModifier;
+    const int key = e->key();
+    e->accept();
+    if (!alt) {
+        // clipboard and history
+        if ((ctrl && !shift && key == Qt::Key_C) || (ctrl && !shift && key == Qt::Key_Insert)) return Copy();
+        if ((ctrl && !shift && key == Qt::Key_X) || (shift && !ctrl && key == Qt::Key_Delete)) return Cut();
+        if ((ctrl && !shift && key == Qt::Key_V) || (shift && !ctrl && key == Qt::Key_Insert)) return Paste();
+        if (ctrl && !shift && key == Qt::Key_Z) return Undo();
+        if ((ctrl && !shift && key == Qt::Key_Y) || (ctrl && shift && key == Qt::Key_Z)) return Redo();
+        if (ctrl && !shift && key == Qt::Key_A) return SelectAll();
+    }
+    const int row = model_->RowFromOffset(caret_);
+    switch (key) {
+        case Qt::Key_Left:
+            if (HasSelection() && !shift) return MoveCaret(std::min(anchor_, caret_), false);
+            return MoveCaret(ctrl ? PrevWord(caret_) : PrevPosition(caret_), shift);
+        case Qt::Key_Right:
+            if (HasSelection() && !shift) return MoveCaret(std::max(anchor_, caret_), false);
+            return MoveCaret(ctrl ? NextWord(caret_) : NextPosition(caret_), shift);
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: {
+            if (goal_x_ < 0) {
+                const RowView& v = View(row);
+                goal_x_ = XOf(v, UnitAtByte(v, caret_ - model_->RowOffset(row)));
+            }
+            const int page = VisibleRows();
+            const int step = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : key == Qt::Key_PageUp ? -page : page;
+            const int target = std::clamp(row + step, 0, model_->RowCount() - 1);
+            if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+                verticalScrollBar()->setValue(TopRow() + step);
+            }
+            if (target == row && (key == Qt::Key_Up || key == Qt::Key_Down)) return;
+            return MoveCaret(OffsetAtRowX(target, goal_x_), shift, true);
+        }
+        case Qt::Key_Home:
+            return MoveCaret(ctrl ? 0 : model_->RowOffset(row), shift);
+        case Qt::Key_End:
+            return MoveCaret(ctrl ? model_->Length() : RowEnd(row), shift);
+        default:
+            break;
+    }
+    if (read_only_) {
+        e->ignore();
         return;
     }
-    QPlainTextEdit::keyPressEvent(e);
+    switch (key) {
+        case Qt::Key_Backspace:
+            if (HasSelection()) return DeleteSelection();
+            return ReplaceRange(PrevPosition(caret_), caret_, {}, false);
+        case Qt::Key_Delete:
+            if (HasSelection()) return DeleteSelection();
+            return ReplaceRange(caret_, NextPosition(caret_), {}, false);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!accepts_return_ || ctrl || alt) break;
+            return InsertTyped("\r\n");
+        case Qt::Key_Tab:
+            if (ctrl || alt) break;
+            return InsertTyped("\t");
+        default: {
+            const QString text = e->text();
+            if (ctrl || text.isEmpty() || !text.at(0).isPrint()) break;
+            return InsertTyped(cp932::Encode(
+                std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()))));
+        }
+    }
+    e->ignore();
 }
 
-void QtMemo::insertFromMimeData(const QMimeData* source) {
-    if (source == nullptr || !source->hasText()) return;
-    if (isReadOnly()) return;
-    QString text = source->text();
-    // line and paragraph separators break lines as CR LF, LF and CR do
-    text.replace(QChar::LineSeparator, QChar(u'\n'));
-    text.replace(QChar::ParagraphSeparator, QChar(u'\n'));
-    QTextCursor c = textCursor();
-    c.insertText(text);
-    setTextCursor(c);
+void QtMemo::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) {
+        // a right click leaves the selection alone
+        e->accept();
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    MoveCaret(OffsetAt(e->position().toPoint()), e->modifiers() & Qt::ShiftModifier);
+    dragging_ = true;
+    word_drag_ = false;
+    drag_pos_ = e->position().toPoint();
+    e->accept();
+}
+
+void QtMemo::mouseMoveEvent(QMouseEvent* e) {
+    if (!dragging_ || !(e->buttons() & Qt::LeftButton)) return;
+    drag_pos_ = e->position().toPoint();
+    if (viewport()->rect().contains(drag_pos_)) {
+        auto_scroll_.stop();
+    } else if (!auto_scroll_.isActive()) {
+        auto_scroll_.start(kAutoScrollMs, this);
+    }
+    AutoScroll();
+}
+
+void QtMemo::AutoScroll() {
+    // the drag goes on past the edge: scroll towards the pointer, faster the farther it is
+    const QRect r = viewport()->rect();
+    if (drag_pos_.y() < r.top()) {
+        verticalScrollBar()->setValue(TopRow() - 1 - (r.top() - drag_pos_.y()) / row_height_);
+    } else if (drag_pos_.y() > r.bottom()) {
+        verticalScrollBar()->setValue(TopRow() + 1 + (drag_pos_.y() - r.bottom()) / row_height_);
+    }
+    if (drag_pos_.x() < r.left()) {
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - static_cast<int>(char_width_) * 2);
+    } else if (drag_pos_.x() > r.right()) {
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + static_cast<int>(char_width_) * 2);
+    }
+    const QPoint inside(std::clamp(drag_pos_.x(), r.left(), r.right()), std::clamp(drag_pos_.y(), r.top(), r.bottom()));
+    int64_t to = OffsetAt(inside);
+    const int64_t anchor = anchor_;
+    if (word_drag_) {
+        // a drag that began with a double click selects whole words
+        if (to < word_anchor_start_) {
+            anchor_ = word_anchor_end_;
+            to = WordStart(to);
+        } else {
+            anchor_ = word_anchor_start_;
+            to = to > word_anchor_end_ ? std::max(word_anchor_end_, WordEnd(PrevPosition(to))) : word_anchor_end_;
+        }
+    }
+    if (to != caret_ || anchor != anchor_) MoveCaret(to, true);
+}
+
+void QtMemo::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) {
+        dragging_ = false;
+        auto_scroll_.stop();
+    }
+    e->accept();
+}
+
+void QtMemo::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) {
+        e->accept();
+        return;
+    }
+    // the word under the pointer: the unit the pointer is on, and the run of its class
+    const QPoint pos = e->position().toPoint();
+    const int row = std::clamp(TopRow() + pos.y() / row_height_, 0, model_->RowCount() - 1);
+    const RowView& v = View(row);
+    const int index = v.layout.lineAt(0).xToCursor(pos.x() + horizontalScrollBar()->value() - margin_,
+                                                   QTextLine::CursorOnCharacter);
+    const auto it = std::upper_bound(v.unit_shown.begin(), v.unit_shown.end(), index);
+    const int unit = static_cast<int>(std::max<std::ptrdiff_t>(0, (it - v.unit_shown.begin()) - 1));
+    const int64_t at = model_->RowOffset(row) + v.unit_byte[unit];
+    word_anchor_start_ = WordStart(at);
+    word_anchor_end_ = WordEnd(at);
+    anchor_ = word_anchor_start_;
+    MoveCaret(word_anchor_end_, true);
+    dragging_ = true;
+    word_drag_ = true;
+    e->accept();
+}
+
+void QtMemo::contextMenuEvent(QContextMenuEvent* e) {
+    // the standard menu of a text box
+    QMenu menu(this);
+    const bool editable = !read_only_;
+    menu.addAction(QString::fromUtf8("元に戻す(&U)"), this, &QtMemo::Undo)->setEnabled(editable && CanUndo());
+    menu.addAction(QString::fromUtf8("やり直し(&R)"), this, &QtMemo::Redo)->setEnabled(editable && CanRedo());
+    menu.addSeparator();
+    menu.addAction(QString::fromUtf8("切り取り(&T)"), this, &QtMemo::Cut)->setEnabled(editable && HasSelection());
+    menu.addAction(QString::fromUtf8("コピー(&C)"), this, &QtMemo::Copy)->setEnabled(HasSelection());
+    menu.addAction(QString::fromUtf8("貼り付け(&P)"), this, &QtMemo::Paste)->setEnabled(editable);
+    menu.addAction(QString::fromUtf8("削除(&D)"), this, &QtMemo::DeleteSelection)->setEnabled(editable && HasSelection());
+    menu.addSeparator();
+    menu.addAction(QString::fromUtf8("すべて選択(&A)"), this, &QtMemo::SelectAll);
+    menu.exec(e->globalPos());
+}
+
+void QtMemo::focusInEvent(QFocusEvent* e) {
+    QAbstractScrollArea::focusInEvent(e);
+    ShowCaretNow();
+    UpdateCaret();
+}
+
+void QtMemo::focusOutEvent(QFocusEvent* e) {
+    QAbstractScrollArea::focusOutEvent(e);
+    blink_.stop();
+    caret_on_ = false;
+    UpdateCaret();
+}
+
+void QtMemo::timerEvent(QTimerEvent* e) {
+    if (e->timerId() == blink_.timerId()) {
+        caret_on_ = !caret_on_;
+        UpdateCaret();
+    } else if (e->timerId() == auto_scroll_.timerId()) {
+        AutoScroll();
+    } else {
+        QAbstractScrollArea::timerEvent(e);
+    }
+}
+
+// ---- input methods
+
+void QtMemo::inputMethodEvent(QInputMethodEvent* e) {
+    if (read_only_) {
+        e->ignore();
+        return;
+    }
+    const QString commit = e->commitString();
+    if (!commit.isEmpty() || e->replacementLength() > 0) {
+        int64_t from = std::min(anchor_, caret_);
+        int64_t to = std::max(anchor_, caret_);
+        if (e->replacementLength() > 0 && from == to) {
+            for (int i = 0; i < -e->replacementStart(); ++i) from = PrevPosition(from);
+            for (int i = 0; i < e->replacementStart(); ++i) from = NextPosition(from);
+            to = from;
+            for (int i = 0; i < e->replacementLength(); ++i) to = NextPosition(to);
+        }
+        ReplaceRange(from, to,
+                     cp932::Encode(std::u16string_view(reinterpret_cast<const char16_t*>(commit.utf16()),
+                                                       static_cast<size_t>(commit.size()))),
+                     true);
+    }
+    preedit_ = e->preeditString();
+    preedit_cursor_ = static_cast<int>(preedit_.size());
+    preedit_attributes_.clear();
+    for (const QInputMethodEvent::Attribute& a : e->attributes()) {
+        if (a.type == QInputMethodEvent::Cursor) preedit_cursor_ = std::clamp(a.start, 0, static_cast<int>(preedit_.size()));
+        if (a.type == QInputMethodEvent::TextFormat) preedit_attributes_.append(a);
+    }
+    // the caret row is laid out again with (or without) the preedit text
+    const int row = model_->RowFromOffset(caret_);
+    for (auto& v : views_) {
+        if (v->row == row) v->row = -1;
+    }
+    if (!preedit_.isEmpty()) EnsureVisible(caret_);
+    UpdateRow(row);
+    e->accept();
+}
+
+QVariant QtMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
+    const int row = model_->RowFromOffset(caret_);
+    switch (query) {
+        case Qt::ImEnabled:
+            return !read_only_;
+        case Qt::ImReadOnly:
+            return read_only_;
+        case Qt::ImCursorRectangle:
+        case Qt::ImAnchorRectangle:
+            // the candidate window opens at the caret
+            return QRect(CaretRect().translated(viewport()->pos()));
+        case Qt::ImFont:
+            return font();
+        case Qt::ImHints:
+            return static_cast<int>(Qt::ImhMultiLine);
+        case Qt::ImSurroundingText:
+            return ShownRow(row);
+        case Qt::ImCursorPosition:
+        case Qt::ImAnchorPosition: {
+            Shown shown;
+            ShowRow(model_->Line(row), -1, QString(), shown);
+            const int64_t row_start = model_->RowOffset(row);
+            int64_t at = query == Qt::ImCursorPosition ? caret_ : anchor_;
+            at = std::clamp<int64_t>(at, row_start, RowEnd(row)) - row_start;
+            const auto it = std::upper_bound(shown.unit_byte.begin(), shown.unit_byte.end(), at);
+            return shown.unit_shown[static_cast<size_t>(std::max<std::ptrdiff_t>(0, (it - shown.unit_byte.begin()) - 1))];
+        }
+        case Qt::ImCurrentSelection: {
+            const std::string bytes = model_->Range(std::min(anchor_, caret_), std::abs(caret_ - anchor_));
+            const std::u16string text = cp932::Decode(bytes);
+            return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+        }
+        default:
+            return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+// ---- file drops: taken as a copy (or a link), never as a move, from the first moment
+
+namespace {
+
+QStringList LocalFiles(const QMimeData* data) {
+    QStringList files;
+    if (data == nullptr || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) files << url.toLocalFile();
+    }
+    return files;
+}
+
+// The action to answer a drop of files with: a copy where the source allows it, else a link.
+Qt::DropAction FileDropAction(Qt::DropActions possible) {
+    if (possible & Qt::CopyAction) return Qt::CopyAction;
+    if (possible & Qt::LinkAction) return Qt::LinkAction;
+    return Qt::IgnoreAction;
+}
+
+}  // namespace
+
+void QtMemo::dragEnterEvent(QDragEnterEvent* e) {
+    const Qt::DropAction action = FileDropAction(e->possibleActions());
+    if (!isSignalConnected(QMetaMethod::fromSignal(&QtMemo::FilesDropped)) || action == Qt::IgnoreAction ||
+        LocalFiles(e->mimeData()).isEmpty()) {
+        e->ignore();
+        return;
+    }
+    e->setDropAction(action);
+    e->accept();
+}
+
+void QtMemo::dragMoveEvent(QDragMoveEvent* e) {
+    const Qt::DropAction action = FileDropAction(e->possibleActions());
+    if (action == Qt::IgnoreAction || LocalFiles(e->mimeData()).isEmpty()) {
+        e->ignore();
+        return;
+    }
+    e->setDropAction(action);
+    e->accept();
+}
+
+void QtMemo::dropEvent(QDropEvent* e) {
+    const Qt::DropAction action = FileDropAction(e->possibleActions());
+    const QStringList files = LocalFiles(e->mimeData());
+    if (action == Qt::IgnoreAction || files.isEmpty()) {
+        e->ignore();
+        return;
+    }
+    e->setDropAction(action);
+    e->accept();
+    emit FilesDropped(files);
+}
+
+// ---- editing
+
+void QtMemo::setReadOnly(bool read_only) {
+    read_only_ = read_only;
+    setAttribute(Qt::WA_InputMethodEnabled, !read_only);
+    preedit_.clear();
+}
+
+void QtMemo::ReplaceRange(int64_t from, int64_t to, std::string_view bytes, bool typing) {
+    if (read_only_) return;
+    if (from == to && bytes.empty()) return;
+    UndoStep step{from, model_->Range(from, to - from), std::string(bytes), anchor_, caret_, typing};
+    pushing_ = true;
+    model_->Replace(from, to - from, bytes);
+    pushing_ = false;
+    redo_.clear();
+    const bool joins = typing && step.removed.empty() && bytes != "\r\n" && !undo_.empty() && undo_.back().typing &&
+                       undo_.back().offset + static_cast<int64_t>(undo_.back().inserted.size()) == from;
+    const size_t size = step.removed.size() + step.inserted.size();
+    if (size > kUndoBytes) {
+        ClearHistory();
+    } else if (joins) {
+        undo_.back().inserted += bytes;
+        undo_bytes_ += size;
+    } else {
+        undo_.push_back(std::move(step));
+        undo_bytes_ += size;
+    }
+    while (!undo_.empty() && (undo_.size() > kUndoSteps || undo_bytes_ > kUndoBytes)) {
+        undo_bytes_ -= undo_.front().removed.size() + undo_.front().inserted.size();
+        undo_.erase(undo_.begin());
+    }
+    MoveCaret(from + static_cast<int64_t>(bytes.size()), false);
+}
+
+void QtMemo::InsertTyped(std::string_view bytes) {
+    ReplaceRange(std::min(anchor_, caret_), std::max(anchor_, caret_), bytes, true);
+}
+
+void QtMemo::ApplyStep(const UndoStep& step, bool undo) {
+    const std::string& now = undo ? step.inserted : step.removed;
+    const std::string& then = undo ? step.removed : step.inserted;
+    pushing_ = true;
+    model_->Replace(step.offset, static_cast<int64_t>(now.size()), then);
+    pushing_ = false;
+    if (undo) {
+        anchor_ = step.anchor_before;
+        MoveCaret(step.caret_before, true);
+    } else {
+        MoveCaret(step.offset + static_cast<int64_t>(then.size()), false);
+    }
+}
+
+void QtMemo::Undo() {
+    Flush();
+    if (read_only_ || undo_.empty()) return;
+    UndoStep step = std::move(undo_.back());
+    undo_.pop_back();
+    ApplyStep(step, true);
+    redo_.push_back(std::move(step));
+}
+
+void QtMemo::Redo() {
+    Flush();
+    if (read_only_ || redo_.empty()) return;
+    UndoStep step = std::move(redo_.back());
+    redo_.pop_back();
+    ApplyStep(step, false);
+    step.typing = false;  // a redone step is not joined by what is typed next
+    undo_.push_back(std::move(step));
+}
+
+void QtMemo::ClearHistory() {
+    undo_.clear();
+    redo_.clear();
+    undo_bytes_ = 0;
+}
+
+void QtMemo::Copy() {
+    Flush();
+    if (!HasSelection()) return;
+    clipboard_->SetText(model_->Range(std::min(anchor_, caret_), std::abs(caret_ - anchor_)));
+}
+
+void QtMemo::Cut() {
+    Flush();
+    if (read_only_ || !HasSelection()) return;
+    Copy();
+    DeleteSelection();
+}
+
+void QtMemo::Paste() {
+    Flush();
+    if (read_only_) return;
+    ReplaceRange(std::min(anchor_, caret_), std::max(anchor_, caret_), clipboard_->GetText(), false);
+}
+
+void QtMemo::DeleteSelection() {
+    Flush();
+    if (read_only_ || !HasSelection()) return;
+    ReplaceRange(std::min(anchor_, caret_), std::max(anchor_, caret_), {}, false);
+}
+
+void QtMemo::SelectAll() {
+    Flush();
+    anchor_ = 0;
+    MoveCaret(model_->Length(), true);
 }
 
 }  // namespace platform

@@ -1,21 +1,44 @@
-// A memo widget that shows one TextModel through the code page 932 codec.
+// A memo: a text box that shows one TextModel, painting only the rows in sight straight from the
+// model's bytes. It keeps no copy of the text.
 //
-// The model holds the truth. What the user types flows into the model at once, re-encoding only the
-// rows that the edit touched, so rows the user did not edit keep their bytes exactly. What program
-// code does to the model reaches the view when window messages are processed: changed rows are
-// collected as a few row ranges and applied together, before the next paint or input event or from a
-// zero timer, at a cost proportional to what changed.
+// What windows use (all positions are offsets of the model: bytes, two per CR LF):
+//   Model()                             the TextModel shown (the memo's own, or one given to it)
+//   Anchor(), Caret(), HasSelection()   the selection; the anchor may lie after the caret
+//   SetSelection(anchor, caret), SetCaret(offset)
+//                                       moves it (to the nearest character start) and scrolls the
+//                                       caret into view; Model().Select() does the same from logic
+//   OffsetAt(viewport point)            the caret position nearest a point of viewport()
+//   OffsetRect(offset), CaretRect()     where a caret position is shown, in viewport()
+//   ScrollToRow(row), EnsureVisible(offset), TopRow()
+//   setReadOnly(bool), isReadOnly(), SetAcceptsReturn(bool) (Enter breaks the line; on by default)
+//   setFont(), setPalette() (Text, Base, Highlight, HighlightedText), setFrameShape(),
+//   setHorizontalScrollBarPolicy(), setVerticalScrollBarPolicy()
+//   Copy(), Cut(), Paste(), DeleteSelection(), SelectAll(), Undo(), Redo(), CanUndo(), CanRedo()
+//                                       through the platform clipboard (SetClipboard for another)
+//   Model().Modified() / SetModified()  the Modified flag
+//   Flush(), Pending()                  apply waiting program changes now (done before any event)
+//   Events: mouse press, release and double click arrive at viewport() (install an event filter
+//   there), key press and release at the memo itself; a context menu through contextMenuPolicy as on
+//   any widget (the default is the standard edit menu); files dropped on the memo come as the signal
+//   FilesDropped (only while something is connected to it, and always as a copy, never a move);
+//   CaretMoved() after every change of caret or selection.
 //
-// View positions and model offsets map exactly: a model offset counts bytes and two per CR LF, a view
-// position counts UTF-16 units and one per block break. A lone CR or LF byte inside a row is shown
-// as the private-use character that the codec gives an undecodable byte, so it never becomes a view
-// line break and it encodes back to the same byte.
+// What the user types goes into the model at once, as a replacement of the bytes it covers, so rows
+// that the user did not edit keep their bytes exactly. Program changes of the model only mark rows
+// for painting again: nothing the memo does costs in proportion to the size of the text.
 //
-// Editing the widget's document directly (setPlainText, insertPlainText) is treated like a user edit;
-// call Flush() first when program code has changed the model since messages were last processed.
+// Each row is decoded when it is painted (a few hundred laid-out rows are kept). Every character
+// unit of code page 932 is shown as its character, the NEC and IBM duplicates included; a byte that
+// reads as no character (and a control byte, a lone CR or LF inside a row among them) is shown as a
+// placeholder of two hexadecimal digits in inverted colours, stepped over as one unit and copied as
+// the byte itself. The caret never stops inside a unit.
 #pragma once
 
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QInputMethodEvent>
+#include <QStringList>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <cstddef>
@@ -27,11 +50,11 @@
 
 #include "platform/text_model.h"
 
-class QMimeData;
-
 namespace platform {
 
-class QtMemo : public QPlainTextEdit, private TextObserver {
+class Clipboard;
+
+class QtMemo : public QAbstractScrollArea, private TextObserver {
     Q_OBJECT
 
 public:
@@ -43,58 +66,180 @@ public:
 
     TextModel& Model() const { return *model_; }
 
-    // Applies pending program changes of the model (rows and selection) to the view now.
+    // Applies waiting program changes of the model (row count, selection) to the view now.
     void Flush();
     // True while program changes wait to reach the view.
-    bool Pending() const { return !hunks_.empty() || selection_dirty_; }
-    // Changed rows wait as separate ranges; past this many, the two nearest are merged (redrawing the
-    // rows between them), so recording a change never walks a long list.
-    void SetRangeLimit(size_t limit) { range_limit_ = limit < 1 ? 1 : limit; }
+    bool Pending() const { return pending_; }
 
-    // Position mapping; both need the view in step with the model (no pending changes).
-    int64_t OffsetFromPosition(int position) const;
-    int PositionFromOffset(int64_t offset) const;
+    // ---- caret and selection
+    int64_t Anchor() const { return anchor_; }
+    int64_t Caret() const { return caret_; }
+    bool HasSelection() const { return anchor_ != caret_; }
+    void SetSelection(int64_t anchor, int64_t caret);
+    void SetCaret(int64_t offset) { SetSelection(offset, offset); }
+    int64_t OffsetAt(QPoint viewport_pos) const;
+    // The caret's rectangle in viewport coordinates, and where the caret would stand at an offset.
+    QRect CaretRect() const;
+    QRect OffsetRect(int64_t offset) const;
 
-    // A model row as the view shows it, and back.
-    static QString RowToView(std::string_view row);
-    static std::string RowFromView(const QString& text);
+    // ---- scrolling
+    int TopRow() const;
+    void ScrollToRow(int row);  // the row becomes the top row, as far as the text allows
+    void EnsureVisible(int64_t offset);
+
+    // ---- behaviour
+    void setReadOnly(bool read_only);
+    bool isReadOnly() const { return read_only_; }
+    void SetAcceptsReturn(bool accepts) { accepts_return_ = accepts; }
+    bool AcceptsReturn() const { return accepts_return_; }
+    // The clipboard that Copy, Cut and Paste use; the system clipboard unless set. Not owned.
+    void SetClipboard(Clipboard* clipboard);
+
+    // ---- editing commands (do nothing where read-only, except Copy and SelectAll)
+    void Copy();
+    void Cut();
+    void Paste();
+    void DeleteSelection();
+    void SelectAll();
+    void Undo();
+    void Redo();
+    bool CanUndo() const { return !undo_.empty(); }
+    bool CanRedo() const { return !redo_.empty(); }
+
+    // The text a row shows (tabs as tabs, placeholders as their two digits); for tests and tools.
+    QString ShownRow(int row) const;
+
+signals:
+    void FilesDropped(const QStringList& local_files);
+    void CaretMoved();
 
 protected:
     bool event(QEvent* e) override;
     bool viewportEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    void insertFromMimeData(const QMimeData* source) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
-    // Rows [start, start + new_len) of the model (current numbering) replace the view's rows
-    // [start, start + old_len) once the hunks before it have been applied.
-    struct Hunk {
-        int start;
-        int old_len;
-        int new_len;
+    // One row laid out for painting: its shown text and where each character unit begins in the
+    // row's bytes and in the shown text. unit_byte and unit_shown have one entry per unit boundary
+    // (the first is 0, the last the row's length), so caret positions are exactly these entries.
+    struct RowView {
+        int row = -1;
+        bool with_preedit = false;
+        QTextLayout layout;
+        std::vector<int> unit_byte;
+        std::vector<int> unit_shown;
+        qreal width = 0;
+    };
+    // One user edit as the model saw it, to be taken back or done again.
+    struct UndoStep {
+        int64_t offset;
+        std::string removed;
+        std::string inserted;
+        int64_t anchor_before, caret_before;
+        bool typing;  // typed characters, which a following typed character joins
     };
 
     void Init();
     void RowsReplaced(int first, int removed, int added) override;
     void SelectionChanged() override;
-    void AddHunk(int first, int removed, int added);
-    void ScheduleFlush();
-    void ApplyHunk(const Hunk& h);
-    void ApplySelection();
-    void ResetView();
-    void OnContentsChange(int position, int removed, int added);
-    void OnCursorChanged();
+    void SchedulePending();
+
+    // metrics and layout
+    void UpdateMetrics();
+    void UpdateScrollBars();
+    int VisibleRows() const;  // rows that fit wholly in the viewport, at least 1
+    const RowView& View(int row) const;
+    void BuildView(RowView& v, int row) const;
+    void DropViews(int first, int removed, int added);
+    int RowY(int row) const { return (row - TopRow()) * row_height_; }
+    qreal XOf(const RowView& v, int unit) const;  // x of a unit boundary, without scrolling
+    int UnitAtByte(const RowView& v, int64_t column) const;  // the boundary at or before a column
+
+    // positions
+    int64_t OffsetAtRowX(int row, qreal x) const;  // x in row coordinates
+    int64_t Snap(int64_t offset) const;  // back to the start of the unit holding offset
+    int64_t NextPosition(int64_t offset) const;
+    int64_t PrevPosition(int64_t offset) const;
+    int64_t WordEnd(int64_t offset) const;
+    int64_t WordStart(int64_t offset) const;
+    int64_t NextWord(int64_t offset) const;
+    int64_t PrevWord(int64_t offset) const;
+    int64_t RowEnd(int row) const;
+    void MoveCaret(int64_t offset, bool extend, bool keep_goal = false);
+    void SyncFromModel();
+
+    // editing
+    void ReplaceRange(int64_t from, int64_t to, std::string_view bytes, bool typing);
+    void InsertTyped(std::string_view bytes);
+    void ApplyStep(const UndoStep& step, bool undo);
+    void ClearHistory();
+
+    void UpdateRow(int row);
+    void UpdateCaret();
+    void ShowCaretNow();
+    void AutoScroll();
 
     std::unique_ptr<TextModel> own_model_;
     TextModel* model_;
-    std::vector<Hunk> hunks_;  // sorted, apart from one another
-    size_t range_limit_ = 4096;
+    Clipboard* clipboard_;
+
+    int64_t anchor_ = 0;
+    int64_t caret_ = 0;
+    qreal goal_x_ = -1;  // the x that Up and Down keep, or -1
+    bool read_only_ = false;
+    bool accepts_return_ = true;
+    bool pushing_ = false;  // the model is being changed by the memo itself
+    bool pending_ = false;
+    bool scroll_dirty_ = false;
     bool selection_dirty_ = false;
-    bool applying_ = false;  // the view is being changed from the model
-    bool pushing_ = false;   // the model is being changed from the view
-    int push_view_rows_ = 0;  // rows the view holds where the model is being changed
-    bool push_mismatch_ = false;
-    QTimer flush_timer_;
+    bool ensure_caret_ = false;
+
+    // metrics of the font
+    int row_height_ = 1;
+    int ascent_ = 0;
+    qreal tab_width_ = 8;
+    qreal char_width_ = 1;
+    int margin_ = 2;
+    qreal widest_ = 0;  // widest row painted so far, for the horizontal range
+
+    // laid-out rows, few and reused
+    mutable std::vector<std::unique_ptr<RowView>> views_;
+
+    // input method
+    QString preedit_;
+    int preedit_cursor_ = 0;
+    QList<QInputMethodEvent::Attribute> preedit_attributes_;
+
+    // caret blinking, drag selection and its auto-scroll
+    QBasicTimer blink_;
+    bool caret_on_ = false;
+    bool dragging_ = false;
+    bool word_drag_ = false;
+    int64_t word_anchor_start_ = 0, word_anchor_end_ = 0;
+    QPoint drag_pos_;
+    QBasicTimer auto_scroll_;
+    QTimer pending_timer_;
+
+    std::vector<UndoStep> undo_;
+    std::vector<UndoStep> redo_;
+    size_t undo_bytes_ = 0;
 };
 
 }  // namespace platform

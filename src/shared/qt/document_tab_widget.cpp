@@ -74,7 +74,6 @@ void TDocumentTabWidget::TabInserted(int index) {
     if (tab.Memo() != nullptr) {
         auto* memo = new platform::QtMemo(*tab.Memo());
         memo->setObjectName("Memo");
-        memo->setLineWrapMode(QPlainTextEdit::NoWrap);
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         if (memo_setup_) memo_setup_(*memo);

@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <QTextBlock>
 
 #include "editor/qt/box_forms.h"
 #include "editor/qt/font_dialog.h"
@@ -52,9 +51,7 @@ const char* const kKey = "Software\\Corvane\\Scrivant";
 // The point of a memo's viewport where (line, column) stands.
 QPoint PointAt(platform::QtMemo* memo, int line, int column) {
     memo->Flush();
-    QTextCursor c(memo->document()->findBlockByNumber(line));
-    c.setPosition(c.position() + column);
-    return memo->cursorRect(c).center();
+    return memo->OffsetRect(memo->Model().RowOffset(line) + column).center();
 }
 
 // Types a name into a file dialog's name field. (selectFile leaves the field alone once it has the
@@ -127,7 +124,7 @@ private slots:
         form->Item("SquareCut")->trigger();
         QCOMPARE(Memo(*form, 0).Text(), std::string("x\r\nabcdefghij\r\nab\r\nabefghij\r\n"));
         memo->Flush();
-        QCOMPARE(memo->document()->findBlockByNumber(3).text(), QString("abefghij"));
+        QCOMPARE(memo->ShownRow(3), QString("abefghij"));
     }
 
     void editMenuEnabling_data() {

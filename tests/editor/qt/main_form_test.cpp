@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QTextBlock>
 
 #include "editor/qt/main_form.h"
 #include "editor/qt/srch_word_get_form.h"
@@ -129,15 +128,13 @@ private slots:
         form->Item("SearchStrMenu")->trigger();
         QVERIFY(form->Panel1->isVisible());
         form->WMemo->Flush();
-        QCOMPARE(form->WMemo->toPlainText(),
-                 QString("a.txt") + QString(20, ' ') + "2->xxabyyab\n" + "a.txt" + QString(20, ' ') + "3->ab\n");
+        QCOMPARE(form->WMemo->Model().Text(), "a.txt" + std::string(20, ' ') + "2->xxabyyab\r\n" + "a.txt" +
+                                                  std::string(20, ' ') + "3->ab\r\n");
 
         // a double click on the second result line selects the hit in the document
         form->Model().PageControl1.Tab(0).Memo()->Select(0, 0);
-        form->WMemo->ensureCursorVisible();
-        const QTextBlock block = form->WMemo->document()->findBlockByNumber(1);
-        QTextCursor c(block);
-        const QPoint p = form->WMemo->cursorRect(c).center() + QPoint(4, 0);
+        form->WMemo->ScrollToRow(0);
+        const QPoint p = form->WMemo->OffsetRect(form->WMemo->Model().RowOffset(1)).center() + QPoint(4, 0);
         QTest::mouseDClick(form->WMemo->viewport(), Qt::LeftButton, {}, p);
         platform::TextModel* memo = form->Model().PageControl1.Tab(0).Memo();
         QCOMPARE(memo->SelStart(), int64_t(3 + 8 + 2 * 2));
