@@ -6,8 +6,6 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
-#include <QTextBlock>
 
 #include <map>
 #include <memory>
@@ -96,26 +94,6 @@ void BM_UserTypesIntoRow(benchmark::State& state) {
         QApplication::sendEvent(&memo, &back);
     }
 }
-// The same keystrokes into a bare QPlainTextEdit of 10 thousand rows: the toolkit's own share.
-void BM_PlainEditTypes(benchmark::State& state) {
-    static QPlainTextEdit edit;
-    static bool ready = false;
-    if (!ready) {
-        edit.resize(600, 400);
-        edit.setPlainText(QString::fromStdString(MakeText(10'000) + std::string(300, 'W')));
-        ready = true;
-    }
-    edit.setTextCursor(QTextCursor(edit.document()->findBlockByNumber(5'000)));
-    edit.moveCursor(QTextCursor::NextCharacter);
-    QInputMethodEvent type;
-    type.setCommitString(QStringLiteral("x"));
-    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-    for (auto _ : state) {
-        QApplication::sendEvent(&edit, &type);
-        QApplication::sendEvent(&edit, &back);
-    }
-}
-BENCHMARK(BM_PlainEditTypes);
 
 BENCHMARK(BM_UserTypesIntoRow)->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
 
@@ -125,7 +103,8 @@ void BM_OffsetMappingBothWays(benchmark::State& state) {
     int64_t offset = 0;
     for (auto _ : state) {
         offset = (offset + 7'654'321) % length;
-        benchmark::DoNotOptimize(memo.OffsetFromPosition(memo.PositionFromOffset(offset)));
+        memo.SetCaret(offset);
+        benchmark::DoNotOptimize(memo.OffsetAt(memo.CaretRect().center()));
     }
 }
 BENCHMARK(BM_OffsetMappingBothWays)->Arg(10'000)->Arg(100'000)->Arg(1'000'000);

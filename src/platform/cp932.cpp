@@ -155,7 +155,7 @@ std::u16string Decode(std::string_view bytes) {
 ShownUnit ShowUnit(std::string_view bytes, size_t i) {
     const Tables& t = GetTables();
     const auto b = static_cast<unsigned char>(bytes[i]);
-    if (IsLead(b) && i + 1 < bytes.size()) {
+    if (IsLeadByte(b) && i + 1 < bytes.size()) {
         const char16_t c = t.read[b << 8 | static_cast<unsigned char>(bytes[i + 1])];
         if (c != kNone) return {2, c};
     }

@@ -95,6 +95,11 @@ TMain::TMain(platform::RegistryStore& registry, QWidget* parent) : QMainWindow(p
 
 TMain::~TMain() {
     qApp->removeEventFilter(this);
+    // The panes go one after another below: none of them may reach the filter, which looks at the
+    // others, while it is being taken down.
+    StructTree->viewport()->removeEventFilter(this);
+    AssembleOut->viewport()->removeEventFilter(this);
+    AssembleOut->removeEventFilter(this);
     controller_->Panes().SetObserver(nullptr);
     // The memos let go of the models before the controller (which owns them) goes.
     delete centralWidget();

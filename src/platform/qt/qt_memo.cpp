@@ -212,6 +212,7 @@ void QtMemo::Flush() {
     if (scroll_dirty_) {
         scroll_dirty_ = false;
         UpdateScrollBars();
+        UpdateWidest();
         viewport()->update();
     }
     if (selection_dirty_) {
@@ -372,9 +373,9 @@ int QtMemo::UnitAtByte(const RowView& v, int64_t column) const {
     return static_cast<int>(std::max<std::ptrdiff_t>(0, (it - v.unit_byte.begin()) - 1));
 }
 
-QString QtMemo::ShownRow(int row) const {
+QString QtMemo::RowToView(std::string_view row) {
     Shown shown;
-    ShowRow(model_->Line(row), -1, QString(), shown);
+    ShowRow(row, -1, QString(), shown);
     return shown.text;
 }
 
@@ -594,16 +595,14 @@ void QtMemo::paintEvent(QPaintEvent* e) {
     QTextCharFormat selected;
     selected.setBackground(palette().color(QPalette::Active, QPalette::Highlight));
     selected.setForeground(palette().color(QPalette::Active, QPalette::HighlightedText));
-    qreal widest = 0;
     int64_t next_start = top < rows ? model_->RowOffset(top) : 0;
     for (int row = top; row <= last; ++row) {
         const int y = (row - top) * row_height_;
         const int64_t start = next_start;
         const int64_t end = start + static_cast<int64_t>(model_->Line(row).size());
         next_start = end + 2;
-        const RowView& v = View(row);  // laid out also when not painted: its width sets the scroll range
-        widest = std::max(widest, v.width);
         if (y + row_height_ <= dirty.top() || y > dirty.bottom()) continue;
+        const RowView& v = View(row);
         QList<QTextLayout::FormatRange> selections;
         if (sel_from < sel_to && sel_from <= end && sel_to > start) {
             const int a = UnitAtByte(v, std::max(sel_from, start) - start);
@@ -625,25 +624,38 @@ void QtMemo::paintEvent(QPaintEvent* e) {
             p.fillRect(QRectF(std::floor(x), y, 1, row_height_), palette().color(QPalette::Text));
         }
     }
-    if (std::abs(widest - widest_) >= 1) {
-        // the horizontal range follows the longest row in sight
-        widest_ = widest;
-        UpdateScrollBars();
-    }
 }
 
 void QtMemo::resizeEvent(QResizeEvent* e) {
     QAbstractScrollArea::resizeEvent(e);
     UpdateScrollBars();
+    UpdateWidest();
 }
 
-void QtMemo::scrollContentsBy(int /*dx*/, int /*dy*/) { viewport()->update(); }
+void QtMemo::scrollContentsBy(int /*dx*/, int dy) {
+    if (dy != 0) UpdateWidest();
+    viewport()->update();
+}
+
+void QtMemo::UpdateWidest() {
+    // The horizontal range follows the longest row in sight. It is set before painting (the rows
+    // laid out here are the ones the paint uses), so a scroll bar that comes or goes never shows
+    // one frame of the old layout.
+    const int top = TopRow();
+    const int last = std::min(model_->RowCount() - 1, top + viewport()->height() / row_height_ + 1);
+    qreal widest = 0;
+    for (int row = top; row <= last; ++row) widest = std::max(widest, View(row).width);
+    if (std::abs(widest - widest_) < 1) return;
+    widest_ = widest;
+    UpdateScrollBars();
+}
 
 void QtMemo::changeEvent(QEvent* e) {
     QAbstractScrollArea::changeEvent(e);
     if (e->type() == QEvent::FontChange) {
         UpdateMetrics();
         UpdateScrollBars();
+        UpdateWidest();
         viewport()->update();
     } else if (e->type() == QEvent::PaletteChange) {
         views_.clear();  // placeholders are drawn in the text colours
@@ -1058,7 +1070,9 @@ void QtMemo::ReplaceRange(int64_t from, int64_t to, std::string_view bytes, bool
         undo_bytes_ -= undo_.front().removed.size() + undo_.front().inserted.size();
         undo_.erase(undo_.begin());
     }
-    MoveCaret(from + static_cast<int64_t>(bytes.size()), false);
+    UpdateWidest();
+    // (a CR typed before an LF makes a break: the caret stays before it)
+    MoveCaret(Snap(from + static_cast<int64_t>(bytes.size())), false);
 }
 
 void QtMemo::InsertTyped(std::string_view bytes) {
@@ -1075,7 +1089,7 @@ void QtMemo::ApplyStep(const UndoStep& step, bool undo) {
         anchor_ = step.anchor_before;
         MoveCaret(step.caret_before, true);
     } else {
-        MoveCaret(step.offset + static_cast<int64_t>(then.size()), false);
+        MoveCaret(Snap(step.offset + static_cast<int64_t>(then.size())), false);
     }
 }
 

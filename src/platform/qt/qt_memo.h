@@ -16,6 +16,7 @@
 //   Copy(), Cut(), Paste(), DeleteSelection(), SelectAll(), Undo(), Redo(), CanUndo(), CanRedo()
 //                                       through the platform clipboard (SetClipboard for another)
 //   Model().Modified() / SetModified()  the Modified flag
+//   RowToView(bytes), ShownRow(row)     a row's text as the memo shows it (for printing)
 //   Flush(), Pending()                  apply waiting program changes now (done before any event)
 //   Events: mouse press, release and double click arrive at viewport() (install an event filter
 //   there), key press and release at the memo itself; a context menu through contextMenuPolicy as on
@@ -106,8 +107,12 @@ public:
     bool CanUndo() const { return !undo_.empty(); }
     bool CanRedo() const { return !redo_.empty(); }
 
-    // The text a row shows (tabs as tabs, placeholders as their two digits); for tests and tools.
-    QString ShownRow(int row) const;
+    // The text a row shows (tabs as tabs, placeholders as their two digits), as printing wants it.
+    QString ShownRow(int row) const { return RowToView(model_->Line(row)); }
+    static QString RowToView(std::string_view row);
+
+    // The caret's place for the input method's candidate window, the row around it, ...
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
     void FilesDropped(const QStringList& local_files);
@@ -130,7 +135,6 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
     void timerEvent(QTimerEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
@@ -164,6 +168,7 @@ private:
     // metrics and layout
     void UpdateMetrics();
     void UpdateScrollBars();
+    void UpdateWidest();
     int VisibleRows() const;  // rows that fit wholly in the viewport, at least 1
     const RowView& View(int row) const;
     void BuildView(RowView& v, int row) const;

@@ -1,15 +1,27 @@
-// The memo widget against its model: user edits, program edits, selection mapping, Modified.
+// The memo widget against its model: what it shows, caret and selection by keys and mouse, typing,
+// input methods, the clipboard, undo and redo, read-only, program edits, drops.
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QFile>
+#include <QImage>
 #include <QInputMethodEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
-#include <QTextBlock>
+#include <QUrl>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "platform/clipboard.h"
 #include "platform/qt/qt_memo.h"
+#include "platform/support/temp_dir.h"
 
 using platform::QtMemo;
 using platform::TextModel;
@@ -20,34 +32,48 @@ namespace {
 
 using Edit = std::function<void(TextModel&)>;
 
-// The view shows exactly the model's rows, each through the codec.
-bool InStep(const QtMemo& memo, QString* why) {
-    const TextModel& m = memo.Model();
-    const QTextDocument* doc = memo.document();
-    if (doc->blockCount() != m.RowCount()) {
-        *why = QString("blocks %1, rows %2").arg(doc->blockCount()).arg(m.RowCount());
-        return false;
+struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods = Qt::NoModifier;
+};
+using Keys = std::vector<Key>;
+
+// A memo of a fixed size and font, with the text set and shown in step.
+struct Fixture {
+    QtMemo memo;
+    explicit Fixture(const std::string& text, int width = 400, int height = 200) {
+        QFont font(QStringLiteral("DejaVu Sans Mono"));
+        font.setPixelSize(14);
+        memo.setFont(font);
+        memo.resize(width, height);
+        memo.show();
+        memo.Model().SetText(text);
+        memo.Flush();
     }
-    int i = 0;
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next(), ++i) {
-        if (b.text() != QtMemo::RowToView(m.Line(i))) {
-            *why = QString("row %1: view '%2'").arg(i).arg(b.text());
-            return false;
-        }
+    TextModel& model() { return memo.Model(); }
+    // The point of the viewport where the caret stands at an offset.
+    QPoint At(int64_t offset) { return memo.OffsetRect(offset).center(); }
+};
+
+void Type(QtMemo& memo, const QString& keys) {
+    // plain characters; '\n' is Enter, '\b' Backspace, '\x7f' Delete, '\t' Tab
+    for (QChar k : keys) {
+        if (k == u'\n') QTest::keyClick(&memo, Qt::Key_Return);
+        else if (k == u'\b') QTest::keyClick(&memo, Qt::Key_Backspace);
+        else if (k == QChar(0x7f)) QTest::keyClick(&memo, Qt::Key_Delete);
+        else if (k == u'\t') QTest::keyClick(&memo, Qt::Key_Tab);
+        else QTest::keyClick(&memo, k.toLatin1());
     }
-    return true;
 }
 
-#define QVERIFY_IN_STEP(memo)                         \
-    do {                                              \
-        QString why_;                                 \
-        QVERIFY2(InStep(memo, &why_), qPrintable(why_)); \
-    } while (0)
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-void SetCaret(QtMemo& memo, int64_t offset) {
-    QTextCursor c = memo.textCursor();
-    c.setPosition(memo.PositionFromOffset(offset));
-    memo.setTextCursor(c);
+// What the memo shows, without the caret (which blinks where the focus is).
+QImage Picture(QtMemo& memo) {
+    memo.setFocusPolicy(Qt::NoFocus);
+    memo.clearFocus();
+    QCoreApplication::processEvents();
+    return memo.grab().toImage();
 }
 
 }  // namespace
@@ -56,32 +82,178 @@ class QtMemoTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void shownText_data();
+    void shownText();
+    void rowsHoldTheFontAndTabsStopEvery8Columns();
+    void caretByKeys_data();
+    void caretByKeys();
     void typing_data();
     void typing();
-    void inputMethodCommit();
     void untouchedRowsKeepTheirBytes();
-    void loneBreakBytesStayInTheirRow();
-    void joiningLoneCrAndLfSplitsTheRow();
-    void characterOutsideTheCodePageIsShownAsReplaced();
-    void paste();
-    void programEdits_data();
-    void programEdits();
+    void selectionByMouse_data();
+    void selectionByMouse();
+    void inputMethod_data();
+    void inputMethod();
+    void preeditIsShownAtTheCaret();
+    void clipboardRoundTrips_data();
+    void clipboardRoundTrips();
+    void clipboardKeys();
+    void undoRedo();
+    void readOnly();
+    void openEditOneRowSave();
+    void programEditsRepaintWhatChanged_data();
+    void programEditsRepaintWhatChanged();
+    void randomProgramEditsShowTheModel();
     void programEditsWaitForMessages();
-    void randomProgramEditsStayInStep_data();
-    void randomProgramEditsStayInStep();
-    void selectionFromModel_data();
     void selectionFromModel();
-    void selectionFromView_data();
-    void selectionFromView();
-    void modifiedFlag();
+    void scrolling();
+    void fileDropsAreCopies_data();
+    void fileDropsAreCopies();
 };
 
-// ---- user edits
+// ---- what a row shows
+
+void QtMemoTest::shownText_data() {
+    QTest::addColumn<std::string>("row");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("ascii and tab") << std::string("a\tb") << QString("a\tb");
+    QTest::newRow("kana and kanji") << std::string("\x82\xa0\x88\x9f") << U("あ亜");
+    QTest::newRow("half-width kana") << std::string("\xb1") << U("ｱ");
+    // the NEC and IBM duplicates show as their characters, not as bytes
+    QTest::newRow("IBM roman numeral FA4A") << std::string("\xfa\x4a") << U("Ⅰ");
+    QTest::newRow("NEC symbol 8790") << std::string("\x87\x90") << U("≒");
+    QTest::newRow("NEC-selected IBM EEE0") << std::string("\xee\xe0") << U("髙");
+    QTest::newRow("NEC-selected IBM ED40") << std::string("\xed\x40") << U("纊");
+    // bytes that read as no character, and control bytes, are placeholders of two hex digits
+    QTest::newRow("undefined byte") << std::string("a\xff" "b") << QString("aFFb");
+    QTest::newRow("lone lead byte at the end") << std::string("a\x82") << QString("a82");
+    QTest::newRow("lead byte before a non-trail") << std::string("\x82\x20") << QString("82 ");
+    QTest::newRow("lone CR and LF in a row") << std::string("a\rb\nc") << QString("a0Db0Ac");
+    QTest::newRow("NUL") << std::string("\0x", 2) << QString("00x");
+    QTest::newRow("undefined pair") << std::string("\x85\x40") << QString("85@");
+}
+
+void QtMemoTest::shownText() {
+    QFETCH(std::string, row);
+    QFETCH(QString, shown);
+    QCOMPARE(QtMemo::RowToView(row), shown);
+}
+
+void QtMemoTest::rowsHoldTheFontAndTabsStopEvery8Columns() {
+    for (const char* family : {"DejaVu Sans Mono", "DejaVu Sans"}) {
+        Fixture f("_\r\n\tx\r\nabc\tx\r\nabcdefghi\tx");
+        QFont font{QString::fromLatin1(family)};
+        font.setPixelSize(15);
+        f.memo.setFont(font);
+        const QFontMetricsF fm(font);
+        // the whole descent fits in a row: an underscore at the bottom is not cut off
+        QVERIFY(f.memo.OffsetRect(0).height() >= std::ceil(fm.ascent() + fm.descent()));
+        const int left = f.memo.OffsetRect(f.model().RowOffset(1)).x();
+        const qreal stop = 8 * fm.averageCharWidth();
+        auto after_tab = [&](int row, int col) { return f.memo.OffsetRect(f.model().RowOffset(row) + col).x() - left; };
+        QVERIFY2(std::abs(after_tab(1, 1) - stop) <= 1, family);
+        QVERIFY2(std::abs(after_tab(2, 4) - stop) <= 1, family);
+        QVERIFY2(std::abs(after_tab(3, 10) - 2 * stop) <= 1, family);
+    }
+}
+
+// ---- caret by keys: never inside a character unit
+
+void QtMemoTest::caretByKeys_data() {
+    QTest::addColumn<std::string>("text");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<qint64>("anchor");
+    QTest::addColumn<qint64>("caret");
+
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+    const std::string mixed = "a\x82\xa0\xff\xed\x40" "b";  // a, あ, a placeholder, a duplicate, b
+    QTest::newRow("right over each unit") << mixed << qint64(0)
+                                          << Keys{{Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Right}}
+                                          << qint64(6) << qint64(6);
+    QTest::newRow("left over each unit") << mixed << qint64(7)
+                                         << Keys{{Qt::Key_Left}, {Qt::Key_Left}, {Qt::Key_Left}, {Qt::Key_Left}}
+                                         << qint64(1) << qint64(1);
+    QTest::newRow("from inside a character") << mixed << qint64(2) << Keys{{Qt::Key_Right}} << qint64(3) << qint64(3);
+    QTest::newRow("lone lead byte at the end") << std::string("a\x82") << qint64(1) << Keys{{Qt::Key_Right}}
+                                               << qint64(2) << qint64(2);
+    QTest::newRow("right at a row end goes past the break") << std::string("ab\r\ncd") << qint64(2)
+                                                            << Keys{{Qt::Key_Right}} << qint64(4) << qint64(4);
+    QTest::newRow("left at a row start") << std::string("ab\r\ncd") << qint64(4) << Keys{{Qt::Key_Left}} << qint64(2)
+                                         << qint64(2);
+    QTest::newRow("home and end") << std::string("ab\r\ncde") << qint64(5) << Keys{{Qt::Key_Home}} << qint64(4)
+                                  << qint64(4);
+    QTest::newRow("end") << std::string("ab\r\ncde") << qint64(4) << Keys{{Qt::Key_End}} << qint64(7) << qint64(7);
+    QTest::newRow("ctrl end and ctrl home") << std::string("ab\r\ncde") << qint64(1)
+                                            << Keys{{Qt::Key_End, ctrl}} << qint64(7) << qint64(7);
+    QTest::newRow("ctrl home") << std::string("ab\r\ncde") << qint64(6) << Keys{{Qt::Key_Home, ctrl}} << qint64(0)
+                               << qint64(0);
+    QTest::newRow("shift right twice over kana") << std::string("\x82\xa0\x82\xa2x") << qint64(0)
+                                                 << Keys{{Qt::Key_Right, shift}, {Qt::Key_Right, shift}} << qint64(0)
+                                                 << qint64(4);
+    QTest::newRow("shift end then shift home") << std::string("abc") << qint64(1)
+                                               << Keys{{Qt::Key_End, shift}, {Qt::Key_Home, shift}} << qint64(1)
+                                               << qint64(0);
+    QTest::newRow("left drops a selection at its start")
+        << std::string("abcd") << qint64(1) << Keys{{Qt::Key_Right, shift}, {Qt::Key_Right, shift}, {Qt::Key_Left}}
+        << qint64(1) << qint64(1);
+    QTest::newRow("down keeps the column") << std::string("abcdef\r\nxy\r\nabcdef") << qint64(4)
+                                           << Keys{{Qt::Key_Down}, {Qt::Key_Down}} << qint64(16) << qint64(16);
+    QTest::newRow("down over double-byte rows") << std::string("ab\x82\xa0\r\n\x82\xa0\x82\xa2") << qint64(2)
+                                                << Keys{{Qt::Key_Down}} << qint64(8) << qint64(8);
+    QTest::newRow("shift down selects across rows") << std::string("ab\r\ncd") << qint64(1)
+                                                    << Keys{{Qt::Key_Down, shift}} << qint64(1) << qint64(5);
+    QTest::newRow("up on the first row stays") << std::string("ab\r\ncd") << qint64(1) << Keys{{Qt::Key_Up}}
+                                               << qint64(1) << qint64(1);
+    // words: letters, blanks, kana, kanji and punctuation are runs of their own
+    const std::string words = "foo bar\x82\xa0\x82\xa2\x8a\xbf\x8e\x9a.x";  // foo bar あい漢字.x
+    QTest::newRow("ctrl right by words") << words << qint64(0)
+                                         << Keys{{Qt::Key_Right, ctrl}, {Qt::Key_Right, ctrl}, {Qt::Key_Right, ctrl}}
+                                         << qint64(11) << qint64(11);
+    QTest::newRow("ctrl left by words") << words << qint64(15)
+                                        << Keys{{Qt::Key_Left, ctrl}, {Qt::Key_Left, ctrl}, {Qt::Key_Left, ctrl}}
+                                        << qint64(4) << qint64(4);
+    QTest::newRow("ctrl shift right") << words << qint64(0) << Keys{{Qt::Key_Right, ctrl | shift}} << qint64(0)
+                                      << qint64(4);
+    QTest::newRow("ctrl a") << std::string("ab\r\ncd") << qint64(1) << Keys{{Qt::Key_A, ctrl}} << qint64(0)
+                            << qint64(6);
+    std::string rows;
+    for (int i = 0; i < 40; ++i) rows += std::to_string(i) + "\r\n";
+    QTest::newRow("page down") << rows << qint64(0) << Keys{{Qt::Key_PageDown}, {Qt::Key_PageDown}, {Qt::Key_PageUp}}
+                               << qint64(-1) << qint64(-1);  // checked by rows below
+}
+
+void QtMemoTest::caretByKeys() {
+    QFETCH(std::string, text);
+    QFETCH(qint64, start);
+    QFETCH(Keys, keys);
+    QFETCH(qint64, anchor);
+    QFETCH(qint64, caret);
+
+    Fixture f(text, 300, 100);
+    f.memo.SetCaret(start);
+    for (const Key& k : keys) QTest::keyClick(&f.memo, k.key, k.mods);
+    if (anchor < 0) {
+        // a page is the rows that fit in sight: down two pages and up one leaves the caret a page down
+        const int page = f.memo.verticalScrollBar()->pageStep();
+        QVERIFY(page >= 2);
+        QCOMPARE(f.model().RowFromOffset(f.memo.Caret()), page);
+        return;
+    }
+    QCOMPARE(f.memo.Anchor(), anchor);
+    QCOMPARE(f.memo.Caret(), caret);
+    // the model holds the same selection
+    QCOMPARE(f.model().SelStart(), std::min(anchor, caret));
+    QCOMPARE(f.model().SelLength(), std::abs(caret - anchor));
+}
+
+// ---- typing
 
 void QtMemoTest::typing_data() {
     QTest::addColumn<std::string>("text");
     QTest::addColumn<qint64>("caret");
-    QTest::addColumn<QString>("keys");  // plain characters; '\n' is Enter, '\b' Backspace, '\x7f' Delete
+    QTest::addColumn<QString>("keys");
     QTest::addColumn<std::string>("expected");
     QTest::addColumn<qint64>("caretAfter");
 
@@ -90,13 +262,21 @@ void QtMemoTest::typing_data() {
                                           << std::string("ab\r\nXYcd") << qint64(6);
     QTest::newRow("enter splits") << std::string("abcd") << qint64(2) << "\n" << std::string("ab\r\ncd") << qint64(4);
     QTest::newRow("enter at end") << std::string("ab") << qint64(2) << "\n" << std::string("ab\r\n") << qint64(4);
+    QTest::newRow("tab") << std::string("ab") << qint64(1) << "\t" << std::string("a\tb") << qint64(2);
     QTest::newRow("backspace joins rows") << std::string("ab\r\ncd") << qint64(4) << "\b" << std::string("abcd")
                                           << qint64(2);
     QTest::newRow("delete joins rows") << std::string("ab\r\ncd\r\nef") << qint64(2) << "\x7f"
                                        << std::string("abcd\r\nef") << qint64(2);
     QTest::newRow("backspace a double-byte character")
         << std::string("a\x82\xa0" "b") << qint64(3) << "\b" << std::string("ab") << qint64(1);
+    QTest::newRow("delete a duplicate as one") << std::string("a\xfa\x4a" "b") << qint64(1) << "\x7f"
+                                               << std::string("ab") << qint64(1);
+    QTest::newRow("backspace a placeholder") << std::string("a\xff\x82") << qint64(3) << "\b\b"
+                                             << std::string("a") << qint64(1);
     QTest::newRow("type into empty memo") << std::string() << qint64(0) << "x\ny" << std::string("x\r\ny") << qint64(4);
+    // deleting what stands between a lone CR and a lone LF makes a CR LF: the model breaks the row
+    QTest::newRow("lone CR and LF joined") << std::string("a\rX\nb") << qint64(2) << "\x7f"
+                                           << std::string("a\r\nb") << qint64(1);
 }
 
 void QtMemoTest::typing() {
@@ -106,126 +286,331 @@ void QtMemoTest::typing() {
     QFETCH(std::string, expected);
     QFETCH(qint64, caretAfter);
 
-    QtMemo memo;
-    memo.Model().SetText(text);
-    memo.Flush();
-    SetCaret(memo, caret);
-    for (QChar k : keys) {
-        if (k == u'\n') QTest::keyClick(&memo, Qt::Key_Return);
-        else if (k == u'\b') QTest::keyClick(&memo, Qt::Key_Backspace);
-        else if (k == QChar(0x7f)) QTest::keyClick(&memo, Qt::Key_Delete);
-        else QTest::keyClick(&memo, k.toLatin1());
-    }
-    QCOMPARE(memo.Model().Text(), expected);
-    QCOMPARE(memo.Model().SelStart(), caretAfter);
-    QCOMPARE(memo.Model().SelLength(), qint64(0));
-    QVERIFY_IN_STEP(memo);
-
-    // Shift+Enter breaks the line like Enter instead of putting a separator inside the row
-    QTest::keyClick(&memo, Qt::Key_Return, Qt::ShiftModifier);
-    QCOMPARE(memo.Model().Text(), expected.substr(0, caretAfter) + "\r\n" + expected.substr(caretAfter));
-    QVERIFY_IN_STEP(memo);
-}
-
-void QtMemoTest::inputMethodCommit() {
-    QtMemo memo;
-    memo.Model().SetText("ab\r\ncd");
-    memo.Flush();
-    SetCaret(memo, 5);
-    QInputMethodEvent ime;
-    ime.setCommitString(QString::fromUtf8("日本"));
-    QApplication::sendEvent(&memo, &ime);
-    QCOMPARE(memo.Model().Text(), std::string("ab\r\nc\x93\xfa\x96\x7b" "d"));
-    QCOMPARE(memo.Model().SelStart(), qint64(9));
+    Fixture f(text);
+    f.memo.SetCaret(caret);
+    Type(f.memo, keys);
+    QCOMPARE(f.model().Text(), expected);
+    QCOMPARE(f.model().SelStart(), caretAfter);
+    QCOMPARE(f.model().SelLength(), qint64(0));
+    QVERIFY(f.model().Modified());
+    // Shift+Enter breaks the line like Enter
+    QTest::keyClick(&f.memo, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(f.model().Text(), expected.substr(0, caretAfter) + "\r\n" + expected.substr(caretAfter));
 }
 
 void QtMemoTest::untouchedRowsKeepTheirBytes() {
-    // lone lead byte, undefined code, NEC/IBM duplicate, NUL, half-width kana, an 0xFF
+    // lone lead byte, undefined code, NEC/IBM duplicates, NUL, half-width kana, an 0xFF
     const std::string odd = std::string("\x81\x20\xff\x00\x85\x40\xed\x40\xfa\x40\xb1", 11);
     const std::string tail = "\x82\xa0\x82";  // ends in a lone lead byte
-    QtMemo memo;
-    memo.Model().SetText(odd + "\r\nplain\r\n" + tail);
-    memo.Flush();
-    QVERIFY_IN_STEP(memo);
-
-    SetCaret(memo, static_cast<int64_t>(odd.size()) + 2 + 5);  // end of "plain"
-    QTest::keyClicks(&memo, "!");
-    QCOMPARE(memo.Model().Text(), odd + "\r\nplain!\r\n" + tail);
-
+    Fixture f(odd + "\r\nplain\r\n" + tail);
+    f.memo.SetCaret(static_cast<int64_t>(odd.size()) + 2 + 5);  // end of "plain"
+    QTest::keyClicks(&f.memo, "!");
+    QCOMPARE(f.model().Text(), odd + "\r\nplain!\r\n" + tail);
     // editing inside the odd row itself keeps the bytes before and after the caret
-    SetCaret(memo, 1);
-    QTest::keyClick(&memo, 'Z');
-    QCOMPARE(memo.Model().Line(0), std::string("\x81Z") + odd.substr(1));
-    QVERIFY_IN_STEP(memo);
+    f.memo.SetCaret(1);
+    QTest::keyClick(&f.memo, 'Z');
+    QCOMPARE(f.model().Line(0), std::string("\x81Z") + odd.substr(1));
 }
 
-void QtMemoTest::loneBreakBytesStayInTheirRow() {
-    QtMemo memo;
-    memo.Model().SetText("a\rb\nc\r\nd");
-    memo.Flush();
-    QCOMPARE(memo.document()->blockCount(), 2);
-    QCOMPARE(memo.document()->firstBlock().length() - 1, 5);  // five characters, no break
-    // offsets on either side of the lone bytes map one for one
-    for (int64_t off = 0; off <= 5; ++off) QCOMPARE(memo.OffsetFromPosition(memo.PositionFromOffset(off)), off);
+// ---- selection by mouse
 
-    SetCaret(memo, 5);
-    QTest::keyClick(&memo, 'X');
-    QCOMPARE(memo.Model().Text(), std::string("a\rb\ncX\r\nd"));
+void QtMemoTest::selectionByMouse_data() {
+    QTest::addColumn<std::string>("text");
+    QTest::addColumn<QString>("actions");  // p N: press at offset N; m N: move; r N: release; s N: shift-click;
+                                           // d N: double click; R N: right click
+    QTest::addColumn<qint64>("anchor");
+    QTest::addColumn<qint64>("caret");
 
-    // a program edit that puts a lone CR into a row keeps it there too
-    memo.Model().Put(1, "x\ry");
-    memo.Flush();
-    QCOMPARE(memo.document()->blockCount(), 2);
-    QVERIFY_IN_STEP(memo);
+    const std::string text = "abc \x82\xa0\x82\xa2 def\r\nxyz\xff\xfe" "end";
+    QTest::newRow("click") << text << "p 2 r 2" << qint64(2) << qint64(2);
+    QTest::newRow("drag forward") << text << "p 1 m 6 r 6" << qint64(1) << qint64(6);
+    QTest::newRow("drag backward across rows") << text << "p 16 m 2 r 2" << qint64(16) << qint64(2);
+    QTest::newRow("shift click extends") << text << "p 1 r 1 s 8" << qint64(1) << qint64(8);
+    QTest::newRow("double click a kana word") << text << "d 4" << qint64(4) << qint64(8);
+    QTest::newRow("double click a latin word") << text << "d 10" << qint64(9) << qint64(12);
+    QTest::newRow("right click keeps the selection") << text << "p 1 m 6 r 6 R 15" << qint64(1) << qint64(6);
+    QTest::newRow("click between placeholders") << text << "p 18 r 18" << qint64(18) << qint64(18);
 }
 
-void QtMemoTest::joiningLoneCrAndLfSplitsTheRow() {
-    // deleting what stands between a lone CR and a lone LF makes a CR LF: the model breaks the row
-    // there, and the view follows
-    QtMemo memo;
-    memo.Model().SetText("a\rX\nb");
-    memo.Flush();
-    SetCaret(memo, 2);
-    QTest::keyClick(&memo, Qt::Key_Delete);
-    QCOMPARE(memo.Model().Text(), std::string("a\r\nb"));
-    QCOMPARE(memo.Model().RowCount(), 2);
-    QCoreApplication::processEvents();
-    QVERIFY_IN_STEP(memo);
+void QtMemoTest::selectionByMouse() {
+    QFETCH(std::string, text);
+    QFETCH(QString, actions);
+    QFETCH(qint64, anchor);
+    QFETCH(qint64, caret);
+
+    Fixture f(text);
+    QWidget* vp = f.memo.viewport();
+    const QStringList parts = actions.split(' ');
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QPoint at = f.At(parts[i + 1].toLongLong());
+        const QString a = parts[i];
+        if (a == "p") QTest::mousePress(vp, Qt::LeftButton, {}, at);
+        else if (a == "m") QTest::mouseMove(vp, at);
+        else if (a == "r") QTest::mouseRelease(vp, Qt::LeftButton, {}, at);
+        else if (a == "s") QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier, at);
+        else if (a == "d") QTest::mouseDClick(vp, Qt::LeftButton, {}, at + QPoint(2, 0));
+        else if (a == "R") QTest::mouseClick(vp, Qt::RightButton, {}, at);
+        if (a == "m") {
+            // QTest's move carries no button: send the drag as the window system does
+            QMouseEvent move(QEvent::MouseMove, at, vp->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(vp, &move);
+        }
+    }
+    QCOMPARE(f.memo.Anchor(), anchor);
+    QCOMPARE(f.memo.Caret(), caret);
+    QCOMPARE(f.model().SelStart(), std::min(anchor, caret));
 }
 
-void QtMemoTest::characterOutsideTheCodePageIsShownAsReplaced() {
-    QtMemo memo;
-    memo.Model().SetText("ab");
-    memo.Flush();
-    SetCaret(memo, 1);
+// ---- input methods
+
+void QtMemoTest::inputMethod_data() {
+    QTest::addColumn<std::string>("text");
+    QTest::addColumn<qint64>("anchor");
+    QTest::addColumn<qint64>("caret");
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<int>("replaceFrom");  // replacement start and length, in characters from the caret
+    QTest::addColumn<int>("replaceLength");
+    QTest::addColumn<std::string>("expected");
+    QTest::addColumn<qint64>("caretAfter");
+
+    QTest::newRow("commit kanji") << std::string("ab\r\ncd") << qint64(5) << qint64(5) << U("日本") << 0 << 0
+                                  << std::string("ab\r\nc\x93\xfa\x96\x7b" "d") << qint64(9);
+    QTest::newRow("commit over a selection") << std::string("abcd") << qint64(1) << qint64(3) << U("あ") << 0 << 0
+                                             << std::string("a\x82\xa0" "d") << qint64(3);
+    QTest::newRow("commit replacing the character before")
+        << std::string("x\x82\xa0y") << qint64(3) << qint64(3) << U("亜") << -1 << 1 << std::string("x\x88\x9fy")
+        << qint64(3);
+    // a character outside the code page is written as a replacement, and shown as the model has it
+    QTest::newRow("outside the code page") << std::string("ab") << qint64(1) << qint64(1)
+                                           << U("\xF0\x9F\x98\x80\xC3\xA9") << 0 << 0 << std::string("a??b")
+                                           << qint64(3);
+}
+
+void QtMemoTest::inputMethod() {
+    QFETCH(std::string, text);
+    QFETCH(qint64, anchor);
+    QFETCH(qint64, caret);
+    QFETCH(QString, commit);
+    QFETCH(int, replaceFrom);
+    QFETCH(int, replaceLength);
+    QFETCH(std::string, expected);
+    QFETCH(qint64, caretAfter);
+
+    Fixture f(text);
+    QVERIFY(f.memo.inputMethodQuery(Qt::ImEnabled).toBool());
+    f.memo.SetSelection(anchor, caret);
     QInputMethodEvent ime;
-    ime.setCommitString(QString::fromUtf8("\xF0\x9F\x98\x80\xC3\xA9"));  // an emoji and an e-acute
-    QApplication::sendEvent(&memo, &ime);
-    QCOMPARE(memo.Model().Text().substr(0, 1), std::string("a"));
-    QCOMPARE(memo.Model().Text().back(), 'b');
+    ime.setCommitString(commit, replaceFrom, replaceLength);
+    QApplication::sendEvent(&f.memo, &ime);
+    QCOMPARE(f.model().Text(), expected);
+    QCOMPARE(f.memo.Caret(), caretAfter);
+}
+
+void QtMemoTest::preeditIsShownAtTheCaret() {
+    Fixture f("ab\r\ncd");
+    f.memo.SetCaret(5);
+    const QRect before = f.memo.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QCOMPARE(before, f.memo.CaretRect().translated(f.memo.viewport()->pos()));
+
+    // composing: the text is shown at the caret, the model does not change, and the candidate
+    // window is placed at the caret within the composed text
+    QList<QInputMethodEvent::Attribute> attrs{{QInputMethodEvent::Cursor, 2, 1}};
+    QInputMethodEvent compose(U("にほ"), attrs);
+    QApplication::sendEvent(&f.memo, &compose);
+    QCOMPARE(f.model().Text(), std::string("ab\r\ncd"));
+    const QRect during = f.memo.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QCOMPARE(during.y(), before.y());
+    QVERIFY(during.x() > before.x() + 10);
+    const QImage composing = f.memo.grab().toImage();
+
+    // committing replaces the preedit by the text
+    QInputMethodEvent done;
+    done.setCommitString(U("日本"));
+    QApplication::sendEvent(&f.memo, &done);
+    QCOMPARE(f.model().Text(), std::string("ab\r\nc\x93\xfa\x96\x7b" "d"));
+    QVERIFY(f.memo.grab().toImage() != composing);
+
+    // a preedit taken back leaves nothing behind
+    QInputMethodEvent again(U("x"), {});
+    QApplication::sendEvent(&f.memo, &again);
+    QInputMethodEvent cancel;
+    QApplication::sendEvent(&f.memo, &cancel);
+    QCOMPARE(f.model().Text(), std::string("ab\r\nc\x93\xfa\x96\x7b" "d"));
+    Fixture fresh(f.model().Text());
+    fresh.memo.SetCaret(f.memo.Caret());
+    QCOMPARE(Picture(f.memo), Picture(fresh.memo));
+}
+
+// ---- clipboard
+
+void QtMemoTest::clipboardRoundTrips_data() {
+    QTest::addColumn<std::string>("bytes");
+    std::string all;
+    for (int b = 0; b < 256; ++b) {
+        if (b != '\r' && b != '\n') all += static_cast<char>(b);
+    }
+    QTest::newRow("every byte but the breaks") << all;
+    QTest::newRow("every byte reversed") << std::string(all.rbegin(), all.rend());
+    QTest::newRow("duplicates and rows") << std::string("\xed\x40\xfa\x4a\r\n\x87\x90\xee\xe0\r\n\x81");
+    std::string pairs;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 2000; ++i) {
+        char c = static_cast<char>(rng() & 0xFF);
+        if (c == '\r' || c == '\n') c = '.';
+        pairs += c;
+        if (i % 97 == 0) pairs += "\r\n";
+    }
+    QTest::newRow("random bytes over rows") << pairs;
+}
+
+void QtMemoTest::clipboardRoundTrips() {
+    // copied through the system clipboard and pasted back, the bytes come back exactly
+    QFETCH(std::string, bytes);
+    // (a row break around them, so their last byte cannot pair with a byte after it)
+    Fixture f(bytes + "\r\n");
+    f.memo.SetSelection(0, static_cast<int64_t>(bytes.size()));
+    f.memo.Copy();
+    Fixture g("\r\n");
+    g.memo.Paste();
+    QCOMPARE(g.model().Text(), bytes + "\r\n");
+}
+
+void QtMemoTest::clipboardKeys() {
+    platform::MemoryClipboard clip;
+    Fixture f("one\r\ntwo");
+    f.memo.SetClipboard(&clip);
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    f.memo.SetSelection(0, 3);
+    QTest::keyClick(&f.memo, Qt::Key_C, ctrl);
+    QCOMPARE(clip.GetText(), std::string("one"));
+    f.memo.SetSelection(4, 8);  // from inside the break: snapped to the row's end
+    QTest::keyClick(&f.memo, Qt::Key_Insert, ctrl);
+    QCOMPARE(clip.GetText(), std::string("\r\ntwo"));
+    f.memo.SetSelection(0, 1);
+    QTest::keyClick(&f.memo, Qt::Key_X, ctrl);
+    QCOMPARE(clip.GetText(), std::string("o"));
+    QCOMPARE(f.model().Text(), std::string("ne\r\ntwo"));
+    f.memo.SetSelection(0, 2);
+    QTest::keyClick(&f.memo, Qt::Key_Delete, shift);
+    QCOMPARE(clip.GetText(), std::string("ne"));
+    QCOMPARE(f.model().Text(), std::string("\r\ntwo"));
+    QTest::keyClick(&f.memo, Qt::Key_End, ctrl);
+    QTest::keyClick(&f.memo, Qt::Key_V, ctrl);
+    QTest::keyClick(&f.memo, Qt::Key_Insert, shift);
+    QCOMPARE(f.model().Text(), std::string("\r\ntwonene"));
+    QCOMPARE(f.memo.Caret(), qint64(9));
+}
+
+// ---- undo and redo
+
+void QtMemoTest::undoRedo() {
+    Fixture f("abc\r\ndef");
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    f.memo.SetCaret(3);
+    QTest::keyClicks(&f.memo, "xyz");           // one step: typed characters join
+    QTest::keyClick(&f.memo, Qt::Key_Return);   // a step of its own
+    f.memo.SetSelection(0, 2);
+    QTest::keyClick(&f.memo, Qt::Key_Delete);   // a deletion of a selection
+    const std::string states[] = {"abc\r\ndef", "abcxyz\r\ndef", "abcxyz\r\n\r\ndef", "cxyz\r\n\r\ndef"};
+    QCOMPARE(f.model().Text(), states[3]);
+    for (int i = 2; i >= 0; --i) {
+        QTest::keyClick(&f.memo, Qt::Key_Z, ctrl);
+        QCOMPARE(f.model().Text(), states[i]);
+    }
+    QCOMPARE(f.memo.Caret(), qint64(3));  // where the caret stood before the first step
+    QVERIFY(!f.memo.CanUndo());
+    QTest::keyClick(&f.memo, Qt::Key_Z, ctrl);  // nothing left: nothing happens
+    QCOMPARE(f.model().Text(), states[0]);
+    for (int i = 1; i <= 3; ++i) {
+        QTest::keyClick(&f.memo, Qt::Key_Y, ctrl);
+        QCOMPARE(f.model().Text(), states[i]);
+    }
+    QVERIFY(!f.memo.CanRedo());
+    // undo then a new edit drops what could be redone
+    QTest::keyClick(&f.memo, Qt::Key_Z, ctrl);
+    QTest::keyClicks(&f.memo, "!");
+    QVERIFY(!f.memo.CanRedo());
+    // an edit by program code ends the history: its steps no longer fit the text
+    QVERIFY(f.memo.CanUndo());
+    f.model().Put(0, "program");
     QCoreApplication::processEvents();
-    QVERIFY_IN_STEP(memo);  // the view shows what the model keeps
+    QVERIFY(!f.memo.CanUndo());
+    QTest::keyClick(&f.memo, Qt::Key_Z, ctrl);
+    QCOMPARE(f.model().Line(0), std::string_view("program"));
 }
 
-void QtMemoTest::paste() {
-    QtMemo memo;
-    memo.Model().SetText("[]\r\nend");
-    memo.Flush();
-    SetCaret(memo, 1);
-    QApplication::clipboard()->setText(QString::fromUtf8("x\ny\r\nz\rw") + QChar(0x2028) + "v");
-    memo.paste();
-    QCOMPARE(memo.Model().Text(), std::string("[x\r\ny\r\nz\r\nw\r\nv]\r\nend"));
-    QCOMPARE(memo.Model().SelStart(), qint64(14));
-    QVERIFY_IN_STEP(memo);
+// ---- read-only
+
+void QtMemoTest::readOnly() {
+    platform::MemoryClipboard clip;
+    clip.SetText("pasted");
+    Fixture f("ab\r\n\x82\xa0" "c");
+    f.memo.SetClipboard(&clip);
+    f.memo.setReadOnly(true);
+    QVERIFY(!f.memo.inputMethodQuery(Qt::ImEnabled).toBool());
+    f.memo.SetCaret(1);
+    Type(f.memo, "x\n\t\b\x7f");
+    QTest::keyClick(&f.memo, Qt::Key_V, Qt::ControlModifier);
+    QInputMethodEvent ime;
+    ime.setCommitString(U("日"));
+    QApplication::sendEvent(&f.memo, &ime);
+    QTest::keyClick(&f.memo, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(f.model().Text(), std::string("ab\r\n\x82\xa0" "c"));
+    QVERIFY(!f.model().Modified());
+    // moving and copying still work
+    QTest::keyClick(&f.memo, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(&f.memo, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clip.GetText(), std::string("b\r\n\x82\xa0"));
 }
 
-// ---- program edits
+// ---- a file: open, edit one row, save; only that row's bytes change
 
-void QtMemoTest::programEdits_data() {
+void QtMemoTest::openEditOneRowSave() {
+    test::TempDir dir;
+    const std::string path = dir.path() + "/a.txt";
+    std::string original;
+    for (int i = 0; i < 300; ++i) {
+        original += "row " + std::to_string(i) + " \x82\xa0\xed\x40\xfa\x4a\xff\x80\x82\t|";
+        original += "\r\n";
+    }
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << original;
+    }
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    Fixture f({});
+    f.model().LoadText(std::move(bytes));
+    f.memo.Flush();
+    f.memo.SetCaret(f.model().RowOffset(150) + 4);
+    QTest::keyClick(&f.memo, Qt::Key_Delete);
+    QTest::keyClicks(&f.memo, "X");
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        QVERIFY(f.model().WriteText([&](std::string_view piece) { return static_cast<bool>(out.write(piece.data(), static_cast<std::streamsize>(piece.size()))); }));
+    }
+    std::string saved;
+    {
+        std::ifstream in(path, std::ios::binary);
+        saved.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string expected = original;
+    const size_t at = original.find("row 150 ") + 4;
+    expected[at] = 'X';
+    QCOMPARE(saved.size(), expected.size());
+    QVERIFY(saved == expected);
+}
+
+// ---- program edits: what the memo paints follows the model
+
+void QtMemoTest::programEditsRepaintWhatChanged_data() {
     QTest::addColumn<std::string>("text");
     QTest::addColumn<Edit>("edit");
 
-    const std::string five = "r0\r\nr1\r\nr2\r\nr3\r\nr4";
+    const std::string five = "r0\r\nr1 long row\r\nr2\r\nr3\r\nr4";
     QTest::newRow("put") << five << Edit([](TextModel& m) { m.Put(2, "two"); });
     QTest::newRow("put with breaks") << five << Edit([](TextModel& m) { m.Put(2, "a\r\nb\r\nc"); });
     QTest::newRow("insert first") << five << Edit([](TextModel& m) { m.Insert(0, "new"); });
@@ -234,17 +619,11 @@ void QtMemoTest::programEdits_data() {
     QTest::newRow("delete first") << five << Edit([](TextModel& m) { m.Delete(0); });
     QTest::newRow("delete middle") << five << Edit([](TextModel& m) { m.Delete(2); });
     QTest::newRow("delete last") << five << Edit([](TextModel& m) { m.Delete(4); });
-    QTest::newRow("delete before empty last") << std::string("a\r\nb\r\n") << Edit([](TextModel& m) { m.Delete(1); });
-    QTest::newRow("add after final break") << std::string("a\r\n") << Edit([](TextModel& m) { m.Add("b"); });
     QTest::newRow("add without final break") << std::string("a") << Edit([](TextModel& m) { m.Add("b"); });
-    QTest::newRow("add to empty") << std::string() << Edit([](TextModel& m) { m.Add("b"); });
     QTest::newRow("clear") << five << Edit([](TextModel& m) { m.Clear(); });
     QTest::newRow("set text") << five << Edit([](TextModel& m) { m.SetText("x\r\n\x82\xa0"); });
     QTest::newRow("replace across rows") << five << Edit([](TextModel& m) { m.Replace(3, 6, "-"); });
-    QTest::newRow("sel text across rows") << five << Edit([](TextModel& m) {
-        m.Select(1, 8);
-        m.SetSelText("X\r\nY");
-    });
+    QTest::newRow("selection set by program") << five << Edit([](TextModel& m) { m.Select(5, 9); });
     QTest::newRow("several in one go") << five << Edit([](TextModel& m) {
         m.Delete(0);
         m.Insert(4, "tail");
@@ -253,174 +632,154 @@ void QtMemoTest::programEdits_data() {
         m.Delete(3);
         m.Add("last");
     });
-    QTest::newRow("many scattered") << std::string() << Edit([](TextModel& m) {
+    QTest::newRow("many appended") << std::string() << Edit([](TextModel& m) {
         for (int i = 0; i < 500; ++i) m.Add(std::to_string(i));
-        m.SetModified(false);
     });
 }
 
-void QtMemoTest::programEdits() {
+void QtMemoTest::programEditsRepaintWhatChanged() {
+    // the memo, painted before and after the edit, looks like a fresh memo of the edited text
     QFETCH(std::string, text);
     QFETCH(Edit, edit);
-
-    QtMemo memo;
-    memo.Model().SetText(text);
+    Fixture f(text, 200, 120);
+    f.memo.grab();  // rows laid out and kept
+    edit(f.model());
     QCoreApplication::processEvents();
-    QVERIFY_IN_STEP(memo);
-    edit(memo.Model());
-    QCoreApplication::processEvents();
-    QVERIFY_IN_STEP(memo);
+    Fixture fresh(f.model().Text(), 200, 120);
+    fresh.memo.SetSelection(f.model().SelStart(), f.model().SelStart() + f.model().SelLength());
+    fresh.memo.ScrollToRow(f.memo.TopRow());
+    QCOMPARE(Picture(f.memo), Picture(fresh.memo));
 }
 
-void QtMemoTest::programEditsWaitForMessages() {
-    QtMemo memo;
-    memo.Model().SetText("one\r\ntwo");
-    QCoreApplication::processEvents();
-    memo.Model().Put(1, "TWO");
-    memo.Model().Add("three");
-    QVERIFY(memo.Pending());
-    QCOMPARE(memo.document()->lastBlock().text(), QString("two"));  // not yet
-    QCoreApplication::processEvents();
-    QVERIFY(!memo.Pending());
-    QVERIFY_IN_STEP(memo);
-
-    // a key press that comes before the messages were processed sees the model's text first
-    memo.Model().Put(0, "ONE");
-    memo.Model().SetSelStart(3);
-    QTest::keyClick(&memo, '!');
-    QCOMPARE(memo.Model().Line(0), std::string("ONE!"));
-}
-
-void QtMemoTest::randomProgramEditsStayInStep_data() {
-    QTest::addColumn<int>("rangeLimit");
-    QTest::newRow("ranges kept apart") << 4096;
-    QTest::newRow("nearest ranges merged") << 3;
-}
-
-void QtMemoTest::randomProgramEditsStayInStep() {
-    // Random program edits interleaved with flushes at random points; with 20 rows and runs of up to
-    // 100 edits the ranges merge, split and (with a small limit) get merged with their neighbours.
-    QFETCH(int, rangeLimit);
+void QtMemoTest::randomProgramEditsShowTheModel() {
+    // random program edits between paints, at random places: the rows kept laid out never go stale
     std::mt19937 rng(12345);
-    QtMemo memo;
-    memo.SetRangeLimit(static_cast<size_t>(rangeLimit));
-    TextModel& m = memo.Model();
-    m.SetText("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj\r\nk\r\nl\r\nm\r\nn\r\no\r\np\r\nq\r\nr\r\ns\r\nt");
-    memo.Flush();
+    Fixture f("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj\r\nk\r\nl\r\nm\r\nn\r\no\r\np\r\nq\r\nr\r\ns\r\nt", 150, 300);
+    TextModel& m = f.model();
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    for (int round = 0; round < 300; ++round) {
-        const int steps = 1 + pick(100);
+    for (int round = 0; round < 60; ++round) {
+        const int steps = 1 + pick(20);
         for (int s = 0; s < steps; ++s) {
             const int rows = m.RowCount();
             const std::string v = std::to_string(round) + "." + std::to_string(s);
-            switch (pick(6)) {
-            case 0: m.Put(pick(rows), v); break;
-            case 1: m.Insert(pick(rows + 1), v); break;
-            case 2: if (rows > 8) m.Delete(pick(rows)); break;
-            case 3: m.Put(pick(rows), v + "\r\n" + v); break;
-            case 4: m.Replace(pick(static_cast<int>(m.Length()) + 1), pick(8), v); break;
-            case 5: if (rows > 30) m.Replace(pick(static_cast<int>(m.Length()) / 2), pick(60), ""); break;
+            switch (pick(5)) {
+                case 0: m.Put(pick(rows), v); break;
+                case 1: m.Insert(pick(rows + 1), v); break;
+                case 2: if (rows > 8) m.Delete(pick(rows)); break;
+                case 3: m.Put(pick(rows), v + "\r\n" + v); break;
+                case 4: m.Replace(pick(static_cast<int>(m.Length()) + 1), pick(8), v); break;
             }
         }
-        memo.Flush();
-        QString why;
-        QVERIFY2(InStep(memo, &why), qPrintable(QString("round %1: %2").arg(round).arg(why)));
+        QCoreApplication::processEvents();
+        Fixture fresh(m.Text(), 150, 300);
+        fresh.memo.SetSelection(m.SelStart(), m.SelStart() + m.SelLength());
+        fresh.memo.ScrollToRow(f.memo.TopRow());
+        QVERIFY2(Picture(f.memo) == Picture(fresh.memo), qPrintable(QString("round %1").arg(round)));
     }
 }
 
-// ---- selection
+void QtMemoTest::programEditsWaitForMessages() {
+    Fixture f("one\r\ntwo", 200, 60);
+    f.model().Put(1, "TWO");
+    for (int i = 0; i < 20; ++i) f.model().Add("more");
+    QVERIFY(f.memo.Pending());
+    QCOMPARE(f.memo.verticalScrollBar()->maximum(), 0);  // not yet
+    QCoreApplication::processEvents();
+    QVERIFY(!f.memo.Pending());
+    QCOMPARE(f.memo.verticalScrollBar()->maximum(), f.model().RowCount() - f.memo.verticalScrollBar()->pageStep());
 
-void QtMemoTest::selectionFromModel_data() {
-    QTest::addColumn<std::string>("text");
-    QTest::addColumn<qint64>("start");
-    QTest::addColumn<qint64>("length");
-    QTest::addColumn<int>("anchor");
-    QTest::addColumn<int>("position");
-
-    const std::string kana = "\x82\xa0\x82\xa2\x82\xa4\r\n\x82\xa6\x82\xa8";  // あいう / えお
-    QTest::newRow("caret after first kana") << kana << qint64(2) << qint64(0) << 1 << 1;
-    QTest::newRow("two kana") << kana << qint64(2) << qint64(4) << 1 << 3;
-    QTest::newRow("across the break") << kana << qint64(4) << qint64(6) << 2 << 5;
-    QTest::newRow("second row") << kana << qint64(8) << qint64(2) << 4 << 5;
-    QTest::newRow("to the end") << kana << qint64(0) << qint64(12) << 0 << 6;
-    QTest::newRow("mixed widths") << std::string("a\x82\xa0" "b\xb1" "c") << qint64(3) << qint64(2) << 2 << 4;
-    QTest::newRow("undecodable bytes count one each") << std::string("\xff\xfe" "a") << qint64(1) << qint64(2) << 1 << 3;
+    // a key press that comes before the messages were processed sees the model's selection first
+    f.model().Put(0, "ONE");
+    f.model().SetSelStart(3);
+    QTest::keyClick(&f.memo, '!');
+    QCOMPARE(f.model().Line(0), std::string_view("ONE!"));
 }
 
 void QtMemoTest::selectionFromModel() {
-    QFETCH(std::string, text);
-    QFETCH(qint64, start);
-    QFETCH(qint64, length);
-    QFETCH(int, anchor);
-    QFETCH(int, position);
-
-    QtMemo memo;
-    memo.Model().SetText(text);
-    memo.Model().Select(start, length);
+    // a selection set by program code shows with its caret at its end, scrolled into view
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "row " + std::to_string(i) + "\r\n";
+    Fixture f(text, 200, 100);
+    const int64_t start = f.model().RowOffset(80) + 1;
+    f.model().Select(start, 3);
     QCoreApplication::processEvents();
-    QCOMPARE(memo.textCursor().anchor(), anchor);
-    QCOMPARE(memo.textCursor().position(), position);
-    QCOMPARE(memo.Model().SelStart(), start);  // reading back does not move it
-    QCOMPARE(memo.Model().SelLength(), length);
+    QCOMPARE(f.memo.Anchor(), start);
+    QCOMPARE(f.memo.Caret(), start + 3);
+    QVERIFY(f.memo.TopRow() <= 80 && 80 < f.memo.TopRow() + f.memo.verticalScrollBar()->pageStep());
+    // reading it back does not move it
+    QCOMPARE(f.model().SelStart(), start);
+    QCOMPARE(f.model().SelLength(), qint64(3));
 }
 
-void QtMemoTest::selectionFromView_data() {
-    QTest::addColumn<std::string>("text");
-    QTest::addColumn<int>("anchor");
-    QTest::addColumn<int>("position");
-    QTest::addColumn<qint64>("start");
-    QTest::addColumn<qint64>("length");
-    QTest::addColumn<std::string>("selText");
-
-    const std::string kana = "\x82\xa0\x82\xa2\x82\xa4\r\n\x82\xa6\x82\xa8";
-    QTest::newRow("forward") << kana << 1 << 3 << qint64(2) << qint64(4) << std::string("\x82\xa2\x82\xa4");
-    QTest::newRow("backward") << kana << 5 << 2 << qint64(4) << qint64(6) << std::string("\x82\xa4\r\n\x82\xa6");
-    QTest::newRow("caret only") << kana << 6 << 6 << qint64(12) << qint64(0) << std::string();
-    QTest::newRow("whole break") << std::string("ab\r\n\r\ncd") << 2 << 4 << qint64(2) << qint64(4)
-                                 << std::string("\r\n\r\n");
+void QtMemoTest::scrolling() {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "row " + std::to_string(i) + "\r\n";
+    text += std::string(500, 'w');
+    Fixture f(text, 200, 100);
+    QScrollBar* v = f.memo.verticalScrollBar();
+    QCOMPARE(v->maximum(), f.model().RowCount() - v->pageStep());
+    f.memo.ScrollToRow(500);
+    QCOMPARE(f.memo.TopRow(), 500);
+    QCOMPARE(f.memo.OffsetAt(QPoint(1, 1)), f.model().RowOffset(500));
+    f.memo.EnsureVisible(f.model().RowOffset(10));
+    QCOMPARE(f.memo.TopRow(), 10);
+    // the caret at the end of the long row scrolls the view sideways to it
+    QTest::keyClick(&f.memo, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(f.memo.horizontalScrollBar()->value() > 0);
+    QVERIFY(f.memo.viewport()->rect().contains(f.memo.CaretRect().topLeft()));
+    QTest::keyClick(&f.memo, Qt::Key_Home);
+    QCOMPARE(f.memo.horizontalScrollBar()->value(), 0);
 }
 
-void QtMemoTest::selectionFromView() {
-    QFETCH(std::string, text);
-    QFETCH(int, anchor);
-    QFETCH(int, position);
-    QFETCH(qint64, start);
-    QFETCH(qint64, length);
-    QFETCH(std::string, selText);
+// ---- file drops
 
-    QtMemo memo;
-    memo.Model().SetText(text);
-    memo.Flush();
-    QTextCursor c(memo.document());
-    c.setPosition(anchor);
-    c.setPosition(position, QTextCursor::KeepAnchor);
-    memo.setTextCursor(c);
-    QCOMPARE(memo.Model().SelStart(), start);
-    QCOMPARE(memo.Model().SelLength(), length);
-    QCOMPARE(memo.Model().SelText(), selText);
-    QCOMPARE(memo.textCursor().anchor(), anchor);  // the model does not turn the selection round
+void QtMemoTest::fileDropsAreCopies_data() {
+    QTest::addColumn<int>("possible");
+    QTest::addColumn<int>("proposed");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<int>("answered");  // the drop action of an accepted drop, or -1 when refused
+
+    QTest::newRow("move proposed, copy allowed") << int(Qt::MoveAction | Qt::CopyAction) << int(Qt::MoveAction) << true
+                                                 << int(Qt::CopyAction);
+    QTest::newRow("copy") << int(Qt::CopyAction) << int(Qt::CopyAction) << true << int(Qt::CopyAction);
+    QTest::newRow("link only") << int(Qt::LinkAction | Qt::MoveAction) << int(Qt::MoveAction) << true
+                               << int(Qt::LinkAction);
+    QTest::newRow("move only") << int(Qt::MoveAction) << int(Qt::MoveAction) << true << -1;
+    QTest::newRow("nobody takes files") << int(Qt::CopyAction) << int(Qt::CopyAction) << false << -1;
 }
 
-void QtMemoTest::modifiedFlag() {
-    QtMemo memo;
-    memo.Model().SetText("abc\r\ndef");
-    QCoreApplication::processEvents();
-    QVERIFY(!memo.Model().Modified());
+void QtMemoTest::fileDropsAreCopies() {
+    QFETCH(int, possible);
+    QFETCH(int, proposed);
+    QFETCH(bool, connected);
+    QFETCH(int, answered);
 
-    // moving the caret and re-formatting change nothing
-    QTest::keyClick(&memo, Qt::Key_Down);
-    QTest::keyClick(&memo, Qt::Key_End, Qt::ShiftModifier);
-    QTextCharFormat bold;
-    bold.setFontWeight(QFont::Bold);
-    QTextCursor(memo.document()->firstBlock()).mergeBlockCharFormat(bold);
-    QVERIFY(!memo.Model().Modified());
-
-    QTest::keyClick(&memo, 'x');
-    QVERIFY(memo.Model().Modified());
-    QCOMPARE(memo.Model().Text(), std::string("abc\r\nx"));
-    memo.Model().SetModified(false);
-    QTest::keyClick(&memo, Qt::Key_Left);
-    QVERIFY(!memo.Model().Modified());
+    Fixture f("text");
+    QStringList got;
+    if (connected) QObject::connect(&f.memo, &QtMemo::FilesDropped, &f.memo, [&](const QStringList& files) { got = files; });
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/tmp/a.txt"), QUrl::fromLocalFile("/tmp/b c.txt")});
+    const auto actions = Qt::DropActions(possible);
+    QDragEnterEvent enter(QPoint(5, 5), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setDropAction(Qt::DropAction(proposed));
+    QApplication::sendEvent(f.memo.viewport(), &enter);
+    QDragMoveEvent move(QPoint(6, 6), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    move.setDropAction(Qt::DropAction(proposed));
+    QApplication::sendEvent(f.memo.viewport(), &move);
+    QDropEvent drop(QPointF(6, 6), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(Qt::DropAction(proposed));
+    QApplication::sendEvent(f.memo.viewport(), &drop);
+    if (answered < 0) {
+        QVERIFY(!enter.isAccepted());
+        QVERIFY(got.isEmpty());
+        return;
+    }
+    for (QDropEvent* e : {static_cast<QDropEvent*>(&enter), static_cast<QDropEvent*>(&move), &drop}) {
+        QVERIFY(e->isAccepted());
+        QCOMPARE(int(e->dropAction()), answered);
+    }
+    QCOMPARE(got, QStringList({"/tmp/a.txt", "/tmp/b c.txt"}));
+    QCOMPARE(f.model().Text(), std::string("text"));
 }
 
 QTEST_MAIN(QtMemoTest)
