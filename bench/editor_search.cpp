@@ -1,6 +1,11 @@
-// Scrivant over large documents: the search of one document into the result pane and the hit list,
-// the replace loop answering "all", and writing a document back to its file.
+// Scrivant over a large document (100 MB, 1.7 million lines of code page 932 text): the search into
+// the result pane and the hit list (850,000 hit lines; goal at most 0.5 s, and the pane's text and
+// the hit list together at most 1.3 times the result text in memory), the replace loop answering
+// "all" (about 1 million occurrences; goal at most 1 s), and writing the document back to its file.
+// These are the commands' own code on the document's model, as the window runs them.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <string>
@@ -13,54 +18,97 @@
 
 namespace {
 
-// `mb` megabytes of 64-byte lines (with double-byte characters); every `every`-th line holds "Needle".
-std::string Document(int mb, int every) {
-    std::string text;
-    const size_t size = static_cast<size_t>(mb) << 20;
-    text.reserve(size + 128);
-    const std::string plain = "abc \x82\xa0\x82\xa2 defghijklmnop QRSTUV wxyz 0123456789 \x83\x41\x83\x42 tail";
-    for (int i = 0; text.size() < size; ++i) {
-        std::string line = plain;
-        if (i % every == 0) line.replace(5, 6, "Needle");
-        line.resize(62, '.');
-        text += line;
-        text += "\r\n";
-    }
+constexpr int kLines = 1'700'000;
+
+// 1.7 million lines of 60 bytes and a CR LF (about 100 MB) with double-byte characters; every second
+// line holds "Needle", every tenth twice: 850,000 hit lines and 1,020,000 occurrences.
+const std::string& Document() {
+    static const std::string text = [] {
+        std::string t;
+        t.reserve(static_cast<size_t>(kLines) * 62);
+        const std::string plain = "abc \x82\xa0\x82\xa2 defghijklmnop QRSTUV wxyz 0123456789 \x83\x41\x83\x42 tail";
+        for (int i = 0; i < kLines; ++i) {
+            std::string line = plain;
+            if (i % 2 == 0) line.replace(9, 6, "Needle");
+            if (i % 10 == 0) line.replace(23, 6, "Needle");
+            line.resize(60, '.');
+            t += line;
+            t += "\r\n";
+        }
+        return t;
+    }();
     return text;
+}
+
+// The heap's bytes in use, the large blocks that malloc maps by themselves included.
+size_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
 }
 
 void BM_SearchPage(benchmark::State& state) {
     platform::TextModel memo;
-    memo.LoadText(Document(static_cast<int>(state.range(0)), 100));
-    const bool blind = state.range(1) != 0;
+    memo.LoadText(std::string(Document()));
+    const bool blind = state.range(0) != 0;
+    double ratio = 0;
+    int hits_found = 0;
     for (auto _ : state) {
+        const size_t before = HeapInUse();
         platform::TextModel results;
         editor::TFindList hits;
         editor::SearchPage(memo, "document.txt", 1, "needle", blind, results, hits);
-        benchmark::DoNotOptimize(hits.Count());
+        state.PauseTiming();
+        // the memory the pane's text and the hit list hold, against the bytes of the result text
+        if (results.Length() > 0) ratio = static_cast<double>(HeapInUse() - before) / static_cast<double>(results.Length());
+        hits_found = hits.Count();
+        state.ResumeTiming();
     }
+    state.counters["hit_lines"] = hits_found;
+    if (ratio > 0) state.counters["memory/text"] = ratio;
     state.SetBytesProcessed(state.iterations() * memo.Length());
 }
-BENCHMARK(BM_SearchPage)->Args({100, 0})->Args({100, 1})->Unit(benchmark::kMillisecond);
+// Case-sensitive "needle" finds nothing (the search alone); case-blind finds the 850,000 lines.
+BENCHMARK(BM_SearchPage)->Arg(0)->Arg(1)->ArgName("case_blind")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SearchPageHits(benchmark::State& state) {
+    platform::TextModel memo;
+    memo.LoadText(std::string(Document()));
+    double ratio = 0;
+    int hits_found = 0;
+    for (auto _ : state) {
+        const size_t before = HeapInUse();
+        platform::TextModel results;
+        editor::TFindList hits;
+        editor::SearchPage(memo, "document.txt", 1, "Needle", false, results, hits);
+        state.PauseTiming();
+        ratio = static_cast<double>(HeapInUse() - before) / static_cast<double>(results.Length());
+        hits_found = hits.Count();
+        state.ResumeTiming();
+    }
+    state.counters["hit_lines"] = hits_found;
+    state.counters["memory/text"] = ratio;
+}
+BENCHMARK(BM_SearchPageHits)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReplaceAll(benchmark::State& state) {
-    const std::string text = Document(static_cast<int>(state.range(0)), 1);
+    int64_t grown = 0;
     for (auto _ : state) {
         state.PauseTiming();
         platform::TextModel memo;
-        memo.LoadText(text);
+        memo.LoadText(std::string(Document()));
+        const int64_t before = memo.Length();
         state.ResumeTiming();
         int answer = shared::kAnswerAll;
-        shared::ReplaceInMemo(memo, {"Needle", "Pin", false}, answer, nullptr);
-        benchmark::DoNotOptimize(memo.Length());
+        shared::ReplaceInMemo(memo, {"Needle", "Pins", false}, answer, nullptr);
+        grown = before - memo.Length();
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+    state.counters["replaced"] = static_cast<double>(grown / 2);  // each replacement is two bytes shorter
 }
-BENCHMARK(BM_ReplaceAll)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WriteMemoLines(benchmark::State& state) {
     platform::TextModel memo;
-    memo.LoadText(Document(static_cast<int>(state.range(0)), 100));
+    memo.LoadText(std::string(Document()));
     const test::TempDir dir;
     const std::string path = dir.path() + "/out.txt";
     for (auto _ : state) {
@@ -68,6 +116,6 @@ void BM_WriteMemoLines(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * memo.Length());
 }
-BENCHMARK(BM_WriteMemoLines)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteMemoLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

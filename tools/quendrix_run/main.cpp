@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include <sys/mman.h>
+
 #include "engine/engine.h"
 #include "engine/headless_host.h"
 #include "engine/script_files.h"
@@ -28,6 +30,8 @@ int Usage() {
     return 2;
 }
 
+constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+
 // Reads the whole file into bytes with one read of its size (and whatever it grew by since).
 bool ReadAll(const std::string& path, std::string& bytes) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
@@ -36,6 +40,11 @@ bool ReadAll(const std::string& path, std::string& bytes) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec && size > 0) {
+        bytes.reserve(static_cast<size_t>(size));
+        // A large buffer in huge pages costs a few hundred page faults instead of tens of thousands.
+        const auto from = (reinterpret_cast<uintptr_t>(bytes.data()) + kHugePage - 1) & ~(kHugePage - 1);
+        const auto to = (reinterpret_cast<uintptr_t>(bytes.data()) + size) & ~(kHugePage - 1);
+        if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
         bytes.resize(static_cast<size_t>(size));
         bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f.get()));
     }
