@@ -118,8 +118,10 @@ bool TScriptEngine::RunNum(std::string_view text, int32_t program, int32_t& valu
     int32_t st[kStack];
     int sp = 0;
     const TNumArray& vars = NumEval.Variables;
+    // Nothing below adds steps to the line, so the steps stay where they are.
+    NumOp* const ops = line_->numOps.data() + prog.first;
     for (uint32_t i = 0; i < prog.count; ++i) {
-        NumOp& op = line_->numOps[prog.first + i];
+        NumOp& op = ops[i];
         switch (op.kind) {
         case NumOp::kConst:
             st[sp++] = op.a;

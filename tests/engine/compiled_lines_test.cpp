@@ -123,6 +123,73 @@ INSTANTIATE_TEST_SUITE_P(Cases, GoldenCaseRuns, ::testing::ValuesIn(CaseNames())
                              return name;
                          });
 
+// Scripts that reach every kind of compiled part, each run compiled twice in one engine and once
+// interpreted: the Trace pane and the status agree. The failing ones fail inside a compiled part at run
+// time, where the interpreter takes over and reports the failure.
+class CompiledParts : public EngineFixture {};
+
+TEST_F(CompiledParts, RunAsTheInterpreterRunsThem) {
+    const std::string setUp = "Num(7,a),Num(-3,b),Num(5,v[2]),Num(-2,k),String('hello',s),String('x',s[3]),Clear,Start(q)\n"
+                              "Start(p),Position(5,p)\n";
+    const std::string deep = [] {
+        std::string e;
+        for (int i = 0; i < 40; ++i) e += "1+(";
+        e += "1";
+        for (int i = 0; i < 40; ++i) e += ")";
+        return e;
+    }();
+    const std::string scripts[] = {
+        // numeric operators, functions and comparisons
+        setUp + "Exp('r=',(a+b)*2-a/b+Abs(-5)+!(0)+Length(s+'!')+Distance(p,q)*10+Between(p,q))\n"
+                "Exp('c=',a>b&b<a),Exp('o=',a<b%b=>b),Exp('e=',a=7),Exp('n=',a<>7),Exp('l=',a=<7),Exp('g=',-a>=+b)\n",
+        // indexes, also negative ones and expressions
+        setUp + "Exp('v=',v[k]),Exp('w=',v[Abs(k)]+v[2]),Trace(s[3]+s[1+2]),Exp('d=',Distance(p[0],q[k*0]))\n",
+        // string operators and functions
+        setUp + "Trace(LowerCase('AbC')+UpperCase('x')),Trace(Replace('a-b-c','-','+')),Trace('a,b,c'!-','),Trace('a,b,c'-',')\n"
+                "Trace(Right('abcdef',2)+Left('ab',5)+Mid('abcdef',2,3)+Right(s,a-4)),String(s+s-'l'+'.',t),Trace(t)\n",
+        // an expression too deep to compile, and one just shallow enough
+        setUp + "Exp('deep=',1+" + deep + "),Exp('ok=',1+(2+(3+(4+(5)))))\n",
+        // failures at run time inside compiled parts
+        setUp + "Trace(Right('abc',x))\n",
+        setUp + "Exp('d=',a/(b+3))\n",
+        setUp + "Exp('o=',2147483647+a)\n",
+        setUp + "Num(-2147483647-1,m),Exp('m=',m),Exp('n=',-m)\n",
+        setUp + "Exp('m=',65536*65536)\n",
+        setUp + "Trace(s[9])\n",
+        setUp + "Exp('l=',Length(nothing))\n",
+        setUp + "Exp('d=',Distance(p,nowhere))\n",
+        setUp + "Exp('v=',v[a])\n",
+        setUp + "Num(b-2147483647,a)\n",
+        // variables deleted and defined again between passes over the same compiled line
+        "Num(0,i),Num(9,w),String('s',z)\n"
+        "For Status(i<3) Do {\n"
+        "Inc(i),Exp('w=',w),Trace(z)\n"
+        "Free Num(w), String(z)\n"
+        "IF Status(i<2) Then Num(i*10,w),String('again',z)\n"
+        "}\n",
+    };
+    for (const std::string& script : scripts) {
+        SCOPED_TRACE(script);
+        const std::string first = Run(script);
+        const std::string firstTrace = TraceText();
+        const std::string second = Run(script);
+        const std::string secondTrace = TraceText();
+
+        engine::HeadlessHost plainHost;
+        engine::TScriptEngine plain(plainHost);
+        plainHost.SetEngine(&plain);
+        plain.CompileLines = false;
+        plain.RootPath = dir;
+        plainHost.SetExecScript(dir + "/start.txt");
+        plain.RunCmdClick();
+
+        EXPECT_EQ(first, plainHost.Status());
+        EXPECT_EQ(second, plainHost.Status());
+        EXPECT_EQ(firstTrace, plainHost.Trace().Text());
+        EXPECT_EQ(secondTrace, plainHost.Trace().Text());
+    }
+}
+
 // A script may write the scripts that it calls: each call reads the file as it is then.
 class RewrittenScript : public EngineFixture {};
 
