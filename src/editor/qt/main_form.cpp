@@ -26,6 +26,7 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/qt/qt_memo.h"
+#include "platform/qt/qt_paths.h"
 #include "platform/shell.h"
 #include "shared/qt/check_form.h"
 #include "shared/qt/document_tab_widget.h"
@@ -335,8 +336,11 @@ void TMainForm::SetUpMemo(platform::QtMemo& memo) {
     // also give the box corners.
     memo.viewport()->installEventFilter(this);
     memo.installEventFilter(this);
-    connect(&memo, &platform::QtMemo::FilesDropped, this,
-            [this](const QStringList& files) { DropFileTarget1Drop(files, Qt::CopyAction); });
+    connect(&memo, &platform::QtMemo::FilesDropped, this, [this](const std::vector<std::string>& paths) {
+        QStringList files;
+        for (const std::string& path : paths) files << platform::QtFromNative(path);
+        DropFileTarget1Drop(files, Qt::CopyAction);
+    });
 }
 
 // ---- start and end

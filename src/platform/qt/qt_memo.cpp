@@ -19,6 +19,7 @@
 
 #include "platform/cp932.h"
 #include "platform/qt/qt_clipboard.h"
+#include "platform/qt/qt_paths.h"
 
 namespace platform {
 namespace {
@@ -985,57 +986,25 @@ QVariant QtMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 // ---- file drops: taken as a copy (or a link), never as a move, from the first moment
 
-namespace {
-
-QStringList LocalFiles(const QMimeData* data) {
-    QStringList files;
-    if (data == nullptr || !data->hasUrls()) return files;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile()) files << url.toLocalFile();
-    }
-    return files;
+bool QtMemo::TakesDrop(QDropEvent& e) const {
+    return isSignalConnected(QMetaMethod::fromSignal(&QtMemo::FilesDropped)) && e.mimeData() != nullptr &&
+           !NativePathsFromMime(*e.mimeData()).empty() && AcceptFileDrop(e);
 }
-
-// The action to answer a drop of files with: a copy where the source allows it, else a link.
-Qt::DropAction FileDropAction(Qt::DropActions possible) {
-    if (possible & Qt::CopyAction) return Qt::CopyAction;
-    if (possible & Qt::LinkAction) return Qt::LinkAction;
-    return Qt::IgnoreAction;
-}
-
-}  // namespace
 
 void QtMemo::dragEnterEvent(QDragEnterEvent* e) {
-    const Qt::DropAction action = FileDropAction(e->possibleActions());
-    if (!isSignalConnected(QMetaMethod::fromSignal(&QtMemo::FilesDropped)) || action == Qt::IgnoreAction ||
-        LocalFiles(e->mimeData()).isEmpty()) {
-        e->ignore();
-        return;
-    }
-    e->setDropAction(action);
-    e->accept();
+    if (!TakesDrop(*e)) e->ignore();
 }
 
 void QtMemo::dragMoveEvent(QDragMoveEvent* e) {
-    const Qt::DropAction action = FileDropAction(e->possibleActions());
-    if (action == Qt::IgnoreAction || LocalFiles(e->mimeData()).isEmpty()) {
-        e->ignore();
-        return;
-    }
-    e->setDropAction(action);
-    e->accept();
+    if (!TakesDrop(*e)) e->ignore();
 }
 
 void QtMemo::dropEvent(QDropEvent* e) {
-    const Qt::DropAction action = FileDropAction(e->possibleActions());
-    const QStringList files = LocalFiles(e->mimeData());
-    if (action == Qt::IgnoreAction || files.isEmpty()) {
+    if (!TakesDrop(*e)) {
         e->ignore();
         return;
     }
-    e->setDropAction(action);
-    e->accept();
-    emit FilesDropped(files);
+    emit FilesDropped(NativePathsFromMime(*e->mimeData()));
 }
 
 // ---- editing

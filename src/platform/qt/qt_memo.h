@@ -38,7 +38,6 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QInputMethodEvent>
-#include <QStringList>
 #include <QTextLayout>
 #include <QTimer>
 
@@ -50,6 +49,8 @@
 #include <vector>
 
 #include "platform/text_model.h"
+
+class QDropEvent;
 
 namespace platform {
 
@@ -115,7 +116,8 @@ public:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 signals:
-    void FilesDropped(const QStringList& local_files);
+    // The dropped files as native paths (the system's bytes), in the drop's order.
+    void FilesDropped(const std::vector<std::string>& native_paths);
     void CaretMoved();
 
 protected:
@@ -161,6 +163,7 @@ private:
     };
 
     void Init();
+    bool TakesDrop(QDropEvent& e) const;  // answers the drag as a copy when it carries files for us
     void RowsReplaced(int first, int removed, int added) override;
     void SelectionChanged() override;
     void SchedulePending();

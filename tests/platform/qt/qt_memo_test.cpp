@@ -755,8 +755,11 @@ void QtMemoTest::fileDropsAreCopies() {
     QFETCH(int, answered);
 
     Fixture f("text");
-    QStringList got;
-    if (connected) QObject::connect(&f.memo, &QtMemo::FilesDropped, &f.memo, [&](const QStringList& files) { got = files; });
+    std::vector<std::string> got;
+    if (connected) {
+        QObject::connect(&f.memo, &QtMemo::FilesDropped, &f.memo,
+                         [&](const std::vector<std::string>& files) { got = files; });
+    }
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile("/tmp/a.txt"), QUrl::fromLocalFile("/tmp/b c.txt")});
     const auto actions = Qt::DropActions(possible);
@@ -771,14 +774,14 @@ void QtMemoTest::fileDropsAreCopies() {
     QApplication::sendEvent(f.memo.viewport(), &drop);
     if (answered < 0) {
         QVERIFY(!enter.isAccepted());
-        QVERIFY(got.isEmpty());
+        QVERIFY(got.empty());
         return;
     }
     for (QDropEvent* e : {static_cast<QDropEvent*>(&enter), static_cast<QDropEvent*>(&move), &drop}) {
         QVERIFY(e->isAccepted());
         QCOMPARE(int(e->dropAction()), answered);
     }
-    QCOMPARE(got, QStringList({"/tmp/a.txt", "/tmp/b c.txt"}));
+    QCOMPARE(got, std::vector<std::string>({"/tmp/a.txt", "/tmp/b c.txt"}));
     QCOMPARE(f.model().Text(), std::string("text"));
 }
 
