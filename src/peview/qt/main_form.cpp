@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QStyle>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -87,6 +88,8 @@ TMain::TMain(platform::RegistryStore& registry, QWidget* parent) : QMainWindow(p
     }
     TViewerUi& ui = *this;
     controller_ = std::make_unique<TViewerController>(ui, Settings, registry_, ProgramFolder);
+    // The printer object, kept for the printer setup and every printout.
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     Build();
     controller_->Panes().SetObserver(this);
     // F12 arrives through one filter on the whole application, whichever widget has the focus.
@@ -277,8 +280,7 @@ void TMain::BuildMenus() {
         {"QuendrixMenu1", "Quendrix", [&c] { c.QuendrixMenu1Click(); }},
         {"", "", {}},
         {"N17", "プリンタの設定", [this] {
-             QPrinter printer;
-             QPageSetupDialog dialog(&printer, this);
+             QPageSetupDialog dialog(printer_.get(), this);
              dialog.exec();
          }},
         {"", "", {}},
@@ -447,7 +449,7 @@ std::optional<std::string> TMain::SavePaneDialog() {
 }
 
 TPrintResult TMain::PrintMemo(const platform::TextModel& memo) {
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter& printer = *printer_;
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         // No printer: the user may print into a PDF file instead.
         QFileDialog dialog(this, QString(), QString(), "PDF (*.pdf)");
@@ -498,6 +500,10 @@ void TMain::TreeNodeAdded(TNode node) {
     QTreeWidgetItem* parent = n->parent ? TreeItem(*n->parent) : nullptr;
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(StructTree);
     item->setText(0, ToQ(n->text));
+    // The tree's three pictures: directory dumps, entry lists and sections.
+    static constexpr QStyle::StandardPixmap kImages[] = {QStyle::SP_DirIcon, QStyle::SP_FileDialogContentsView,
+                                                         QStyle::SP_DriveHDIcon};
+    if (n->image >= 1 && n->image <= 3) item->setIcon(0, style()->standardIcon(kImages[n->image - 1]));
     item->setData(0, Qt::UserRole, static_cast<int>(node));
     items_[static_cast<size_t>(node)] = item;
     if (parent) parent->setExpanded(true);

@@ -19,6 +19,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QStackedWidget;
 class QTabWidget;
 class QTextBrowser;
@@ -127,6 +128,7 @@ private:
     bool closing_ = false;
     bool shown_ = false;
     platform::QtClipboard clipboard_;
+    std::unique_ptr<QPrinter> printer_;
 };
 
 }  // namespace peview
