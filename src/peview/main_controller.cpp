@@ -389,7 +389,10 @@ void TViewerController::DisassembleExport() {
     int32_t index = -1, size = 0;
     if (!ui_.ExportsDialog(lines, &index, &size)) return;
     if (index < 0 || index >= exports.Count()) return;
-    const uint32_t address = static_cast<uint32_t>(exports.GetEntry(index).Address) + Parts().ReadNtHeaders().ImageBase();
+    ListFromAddress(static_cast<uint32_t>(exports.GetEntry(index).Address) + Parts().ReadNtHeaders().ImageBase(), size);
+}
+
+void TViewerController::ListFromAddress(uint32_t address, int32_t size) {
     const auto offset = ListingOffset(Parts(), cv_.Stream.Size(), address);
     if (!offset) {
         PrepareListing();
@@ -406,12 +409,7 @@ void TViewerController::MapAsmClick() {
     if (index < 0 || index >= labels.Count()) return;
     const auto address = static_cast<uint32_t>(labels.AddressAt(index));
     settings_.IasmAddress = static_cast<int32_t>(address);
-    const auto offset = ListingOffset(Parts(), cv_.Stream.Size(), address);
-    if (!offset) {
-        PrepareListing();
-        return RangeError();
-    }
-    RunListing(*offset, address, static_cast<uint32_t>(size));
+    ListFromAddress(address, size);
 }
 
 // ---- labels

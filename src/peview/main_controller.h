@@ -195,6 +195,8 @@ private:
     void PrepareListing();
     void RunListing(int64_t offset, uint32_t start, uint32_t size);
     void RangeError();
+    // The export and label listings: from the file offset ListingOffset gives, else the range message.
+    void ListFromAddress(uint32_t address, int32_t size);
     TComponents& Parts() { return cv_.Disassembler; }
 
     TViewerUi& ui_;

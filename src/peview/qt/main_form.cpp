@@ -103,6 +103,7 @@ TMain::~TMain() {
     StructTree->viewport()->removeEventFilter(this);
     AssembleOut->viewport()->removeEventFilter(this);
     AssembleOut->removeEventFilter(this);
+    tree_viewport_ = listing_viewport_ = listing_ = nullptr;
     controller_->Panes().SetObserver(nullptr);
     // The memos let go of the models before the controller (which owns them) goes.
     delete centralWidget();
@@ -168,7 +169,8 @@ void TMain::Build() {
     StructTree->setHeaderHidden(true);
     StructTree->setRootIsDecorated(false);
     StructTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StructTree->viewport()->installEventFilter(this);
+    tree_viewport_ = StructTree->viewport();
+    tree_viewport_->installEventFilter(this);
 
     CenterPanel = new QStackedWidget(columns);
     CenterPanel->setObjectName("CenterPanel");
@@ -197,8 +199,10 @@ void TMain::Build() {
     AssembleOut->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // PopupMenu2 takes the place of the memo's own menu; it opens on the right button's release.
     AssembleOut->setContextMenuPolicy(Qt::NoContextMenu);
-    AssembleOut->viewport()->installEventFilter(this);
-    AssembleOut->installEventFilter(this);
+    listing_ = AssembleOut;
+    listing_viewport_ = AssembleOut->viewport();
+    listing_viewport_->installEventFilter(this);
+    listing_->installEventFilter(this);
     CenterPanel->addWidget(AssembleOut);
 
     auto* right = new QSplitter(Qt::Vertical, columns);
@@ -552,16 +556,17 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (watched == StructTree->viewport() && type == QEvent::MouseButtonRelease) {
+    // Compared as pointers only: events still arrive while the widgets are being destroyed.
+    if (watched == tree_viewport_ && type == QEvent::MouseButtonRelease) {
         TreeRelease(event);
         return false;
     }
-    if (watched == AssembleOut->viewport() && !forwarding_ &&
+    if (watched == listing_viewport_ && !forwarding_ &&
         (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)) {
         ListingMouse(watched, event);
         return true;
     }
-    if (watched == AssembleOut && type == QEvent::KeyPress) {
+    if (watched == listing_ && type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;  // the listing takes no line breaks
     }

@@ -124,6 +124,9 @@ private:
     std::unique_ptr<TViewerController> controller_;
     std::array<QTreeWidgetItem*, static_cast<size_t>(TNode::Count)> items_{};
     std::map<QString, QAction*> actions_;
+    QObject* tree_viewport_ = nullptr;
+    QObject* listing_viewport_ = nullptr;
+    QObject* listing_ = nullptr;
     bool forwarding_ = false;  // a listing mouse event is being handed to the memo itself
     bool closing_ = false;
     bool shown_ = false;
