@@ -4,8 +4,11 @@ APP   ?= Quendrix
 JOBS  ?= $(shell nproc)
 BUILD := build
 ASAN  := build-asan
+FUZZ  := build-fuzz
+FUZZ_SECONDS ?= 45
+FUZZ_FORKS   ?= 1
 
-.PHONY: all deps configure build run test bench sanitize clean
+.PHONY: all deps configure build run test bench sanitize fuzz clean
 
 all: build
 
@@ -34,5 +37,14 @@ sanitize: deps
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
+# The fuzz targets, built with clang in their own folder (coverage over every library, ASan, UBSan),
+# each run for FUZZ_SECONDS with FUZZ_FORKS processes; fails on any crash, leak, timeout or
+# out-of-memory and leaves the reproducer in $(FUZZ)/fuzz/NAME/ (tools/fuzz/run.sh).
+fuzz: deps
+	@bash tools/configure.sh $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQDX_FUZZ=ON \
+	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
+	@bash tools/fuzz/run.sh $(FUZZ) $(FUZZ_SECONDS) $(FUZZ_FORKS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ)

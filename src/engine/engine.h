@@ -269,6 +269,11 @@ public:
     // Message processing from inside loops: clocked, so it never dominates a run.
     void ProcessMessages() { clock_.Tick(); }
     void ProcessMessagesNow() { clock_.Pump(); }
+    // A period of 0 pumps at every 64th step whatever the time, so a headless run that counts its
+    // steps in the host (the fuzz target) behaves the same every time.
+    void SetMessagePeriod(std::chrono::milliseconds period) {
+        clock_ = platform::MessageClock([this] { host_.ProcessMessages(); }, period);
+    }
 
     // ---- frames and script calls
     void PushFrame();

@@ -1,25 +1,2 @@
-# The PE fuzz target: a libFuzzer program when the compiler is clang, otherwise a program that
-# replays the corpus. Either way ctest replays the committed corpus (under the sanitizers in CI).
-set(peview_fuzz_dir ${CMAKE_CURRENT_LIST_DIR}/fuzz)
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  add_executable(peview_fuzz ${peview_fuzz_dir}/pe_fuzz.cpp)
-  target_compile_options(peview_fuzz PRIVATE -fsanitize=fuzzer)
-  target_link_options(peview_fuzz PRIVATE -fsanitize=fuzzer)
-  set(peview_fuzz_args -runs=0)
-else()
-  add_executable(peview_fuzz ${peview_fuzz_dir}/pe_fuzz.cpp ${peview_fuzz_dir}/replay_main.cpp)
-  set(peview_fuzz_args)
-endif()
-target_link_libraries(peview_fuzz PRIVATE peview)
-# The corpus is replayed in parts of 40 inputs, so each test stays short under the sanitizers.
-file(GLOB peview_fuzz_inputs CONFIGURE_DEPENDS ${peview_fuzz_dir}/corpus/*)
-list(SORT peview_fuzz_inputs)
-list(LENGTH peview_fuzz_inputs peview_fuzz_count)
-set(peview_fuzz_part 0)
-set(peview_fuzz_start 0)
-while(peview_fuzz_start LESS peview_fuzz_count)
-  list(SUBLIST peview_fuzz_inputs ${peview_fuzz_start} 40 peview_fuzz_chunk)
-  add_test(NAME peview_fuzz_replay_${peview_fuzz_part} COMMAND peview_fuzz ${peview_fuzz_args} ${peview_fuzz_chunk})
-  math(EXPR peview_fuzz_part "${peview_fuzz_part} + 1")
-  math(EXPR peview_fuzz_start "${peview_fuzz_start} + 40")
-endwhile()
+# The PE fuzz target: the reader and every view over arbitrary bytes (cmake/Fuzz.cmake).
+qdx_fuzz_target(peview_fuzz SOURCE fuzz/pe_fuzz.cpp CORPUS fuzz/corpus LIBS peview)

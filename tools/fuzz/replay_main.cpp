@@ -1,5 +1,5 @@
-// Replays a corpus through the fuzz target when the compiler has no libFuzzer: every file of the
-// folders (or the files) named on the command line, once each.
+// The main of a fuzz target outside the fuzz build: runs every file of the folders (or the files)
+// named on the command line through LLVMFuzzerTestOneInput once, as libFuzzer does with -runs=0.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         }
     }
     if (files.empty()) {
-        std::fprintf(stderr, "usage: peview_fuzz CORPUS...\n");
+        std::fprintf(stderr, "usage: %s CORPUS...\n", argv[0]);
         return 2;
     }
     for (const auto& f : files) {
