@@ -7,19 +7,16 @@
 // run ended, 2 for bad usage (also an input file that cannot be read), 1 when a result file cannot
 // be written.
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <memory>
 #include <string>
-
-#include <sys/mman.h>
 
 #include "engine/engine.h"
 #include "engine/headless_host.h"
 #include "engine/script_files.h"
 #include "platform/cp932.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -28,29 +25,6 @@ int Usage() {
                  "                    [--answers FILE] [--write-output FILE] [--write-trace FILE]\n"
                  "                    [--write-clipboard FILE] START_SCRIPT\n";
     return 2;
-}
-
-constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
-
-// Reads the whole file into bytes with one read of its size (and whatever it grew by since).
-bool ReadAll(const std::string& path, std::string& bytes) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) return false;
-    bytes.clear();
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > 0) {
-        bytes.reserve(static_cast<size_t>(size));
-        // A large buffer in huge pages costs a few hundred page faults instead of tens of thousands.
-        const auto from = (reinterpret_cast<uintptr_t>(bytes.data()) + kHugePage - 1) & ~(kHugePage - 1);
-        const auto to = (reinterpret_cast<uintptr_t>(bytes.data()) + size) & ~(kHugePage - 1);
-        if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-        bytes.resize(static_cast<size_t>(size));
-        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f.get()));
-    }
-    char buf[1 << 16];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f.get())) > 0;) bytes.append(buf, n);
-    return std::ferror(f.get()) == 0;
 }
 
 bool WriteAll(const std::string& path, const std::string& bytes) {
@@ -99,7 +73,7 @@ int main(int argc, char** argv) {
     const auto load = [&](const char* opt, auto&& apply) {
         auto it = opts.find(opt);
         if (it == opts.end()) return true;
-        if (!ReadAll(it->second, bytes)) {
+        if (!platform::ReadNativeFile(it->second, bytes)) {
             std::cerr << "quendrix-run: cannot read " << it->second << "\n";
             return false;
         }
