@@ -1,12 +1,16 @@
-// The memo widget over texts of 10 thousand to 1 million rows: a program edit reaching the view, a
-// user's keystroke reaching the model and the offset mapping should cost about the same whatever the
-// size of the text; only showing a whole new text grows with it.
+// The memo widget over texts of 10 thousand to 1 million rows, shown on the screen. What a user
+// waits for is timed to the end of the repaint: a keystroke, a scroll to any row, a page down and a
+// selection drag each cost about the same whatever the size of the text. Program edits reaching the
+// view and appending a listing to a shown pane are measured against the bare model.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,20 +30,108 @@ std::string MakeText(int64_t rows) {
     return text;
 }
 
-// One memo per size, kept between benchmarks: setting up a million rows is what we do not measure.
+// Counts the paints of a widget, so a benchmark can wait for the first one.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// Lets the window system paint what is due, as the message loop does between two user actions.
+void PaintNow(platform::QtMemo& memo) {
+    QCoreApplication::processEvents();
+    memo.viewport()->repaint();
+}
+
+// One shown memo per size, kept between benchmarks: setting up a million rows is not measured here.
 platform::QtMemo& MemoOf(int64_t rows) {
     static std::map<int64_t, std::unique_ptr<platform::QtMemo>> memos;
     auto& m = memos[rows];
     if (!m) {
         m = std::make_unique<platform::QtMemo>();
-        m->resize(600, 400);
-        // one row far wider than the others, as logs and listings have: typing elsewhere never
-        // changes which row is the widest
+        m->resize(800, 600);
         m->Model().SetText(MakeText(rows) + std::string(300, 'W'));
-        m->Flush();
+        m->show();
+        m->activateWindow();
+        m->setFocus();
+        PaintNow(*m);
     }
     return *m;
 }
+
+void BM_KeystrokeRepaint(benchmark::State& state) {
+    // a character typed into a row in the middle, and taken back, each shown
+    platform::QtMemo& memo = MemoOf(state.range(0));
+    const int row = memo.Model().RowCount() / 2;
+    memo.SetCaret(memo.Model().RowOffset(row) + 5);
+    PaintNow(memo);
+    QKeyEvent type(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    bool typed = false;
+    for (auto _ : state) {
+        QApplication::sendEvent(&memo, typed ? &back : &type);
+        typed = !typed;
+        PaintNow(memo);
+    }
+    state.SetLabel("per keystroke, repaint included");
+}
+BENCHMARK(BM_KeystrokeRepaint)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+void BM_ScrollToAnyRowRepaint(benchmark::State& state) {
+    platform::QtMemo& memo = MemoOf(state.range(0));
+    const int rows = memo.Model().RowCount();
+    uint64_t x = 88172645463325252ull;
+    for (auto _ : state) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        memo.ScrollToRow(static_cast<int>(x % static_cast<uint64_t>(rows)));
+        PaintNow(memo);
+    }
+}
+BENCHMARK(BM_ScrollToAnyRowRepaint)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+void BM_PageDownRepaint(benchmark::State& state) {
+    platform::QtMemo& memo = MemoOf(state.range(0));
+    memo.SetCaret(0);
+    QKeyEvent page(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    const int rows = memo.Model().RowCount();
+    for (auto _ : state) {
+        QApplication::sendEvent(&memo, &page);
+        PaintNow(memo);
+        if (memo.TopRow() + 200 > rows) {
+            state.PauseTiming();
+            memo.SetCaret(0);
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_PageDownRepaint)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+void BM_SelectionDragRepaint(benchmark::State& state) {
+    // a press in the middle of the text, then the pointer dragged up and down over the rows in sight
+    platform::QtMemo& memo = MemoOf(state.range(0));
+    memo.ScrollToRow(memo.Model().RowCount() / 2);
+    PaintNow(memo);
+    QWidget* vp = memo.viewport();
+    const QPoint start(40, vp->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, start, vp->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(vp, &press);
+    int step = 0;
+    for (auto _ : state) {
+        const QPoint at(20 + (step * 37) % 500, 5 + (step * 53) % (vp->height() - 10));
+        ++step;
+        QMouseEvent move(QEvent::MouseMove, at, vp->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &move);
+        PaintNow(memo);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, start, vp->mapToGlobal(start), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(vp, &release);
+}
+BENCHMARK(BM_SelectionDragRepaint)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 
 void BM_ProgramPutThenFlush(benchmark::State& state) {
     platform::QtMemo& memo = MemoOf(state.range(0));
@@ -50,7 +142,7 @@ void BM_ProgramPutThenFlush(benchmark::State& state) {
         memo.Flush();
     }
 }
-BENCHMARK(BM_ProgramPutThenFlush)->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
+BENCHMARK(BM_ProgramPutThenFlush)->Arg(10'000)->Arg(1'000'000);
 
 void BM_ProgramInsertDeleteThenFlush(benchmark::State& state) {
     platform::QtMemo& memo = MemoOf(state.range(0));
@@ -62,63 +154,77 @@ void BM_ProgramInsertDeleteThenFlush(benchmark::State& state) {
         memo.Flush();
     }
 }
-BENCHMARK(BM_ProgramInsertDeleteThenFlush)->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
+BENCHMARK(BM_ProgramInsertDeleteThenFlush)->Arg(10'000)->Arg(1'000'000);
 
 void BM_ScatteredEditsOneFlush(benchmark::State& state) {
-    // 100 edits spread over the text, then one flush. The new rows are wider than any other: a row
-    // that gets narrower than the widest makes the toolkit's layout look through every row for the
-    // widest one, which is its cost, not ours.
+    // 100 edits spread over the text, then one flush and one repaint
     platform::QtMemo& memo = MemoOf(state.range(0));
     const int rows = memo.Model().RowCount();
     const std::string wide(64, 'w');
     for (auto _ : state) {
         for (int k = 0; k < 100; ++k) memo.Model().Put(static_cast<int>((int64_t(k) * 7919) % (rows - 1)), wide);
-        memo.Flush();
+        PaintNow(memo);
     }
 }
-BENCHMARK(BM_ScatteredEditsOneFlush)->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
+BENCHMARK(BM_ScatteredEditsOneFlush)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 
-// Into row 5000, narrower than the widest row: when the widest row itself gets narrower, the toolkit's
-// layout looks through every row for the new widest one (its cost, in proportion to the text,
-// whatever the memo does).
-void BM_UserTypesIntoRow(benchmark::State& state) {
-    platform::QtMemo& memo = MemoOf(state.range(0));
-    memo.Model().SetSelStart(memo.Model().RowOffset(5'000) + 5);
-    memo.Flush();
-    // a character typed and taken back, so the row keeps its width
-    QInputMethodEvent type;
-    type.setCommitString(QStringLiteral("x"));
-    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+// Appending a million listing lines to a pane that is shown, against appending them to a model that
+// no view watches. The counter "ratio" is the pane's time over the bare model's, measured in turn.
+void BM_AppendListingLines(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    std::vector<std::string> listing;
+    listing.reserve(static_cast<size_t>(lines));
+    for (int i = 0; i < lines; ++i) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%8.8X  8B4424%2.2X              mov     eax,[esp+%2.2Xh]", 0x401000 + i * 4,
+                      i & 0xFF, i & 0xFF);
+        listing.emplace_back(line);
+    }
+    double bare_s = 0, pane_s = 0;
     for (auto _ : state) {
-        QApplication::sendEvent(&memo, &type);
-        QApplication::sendEvent(&memo, &back);
+        {
+            platform::TextModel model;
+            const auto t0 = std::chrono::steady_clock::now();
+            for (const std::string& l : listing) model.Add(l);
+            bare_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        }
+        {
+            platform::QtMemo pane;
+            pane.resize(800, 600);
+            pane.show();
+            PaintNow(pane);
+            const auto t0 = std::chrono::steady_clock::now();
+            for (const std::string& l : listing) pane.Model().Add(l);
+            PaintNow(pane);  // the pane shows the new text
+            pane_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        }
     }
+    state.counters["bare_ms"] = 1000 * bare_s / static_cast<double>(state.iterations());
+    state.counters["pane_ms"] = 1000 * pane_s / static_cast<double>(state.iterations());
+    state.counters["ratio"] = pane_s / bare_s;
 }
-
-BENCHMARK(BM_UserTypesIntoRow)->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
-
-void BM_OffsetMappingBothWays(benchmark::State& state) {
-    platform::QtMemo& memo = MemoOf(state.range(0));
-    const int64_t length = memo.Model().Length();
-    int64_t offset = 0;
-    for (auto _ : state) {
-        offset = (offset + 7'654'321) % length;
-        memo.SetCaret(offset);
-        benchmark::DoNotOptimize(memo.OffsetAt(memo.CaretRect().center()));
-    }
-}
-BENCHMARK(BM_OffsetMappingBothWays)->Arg(10'000)->Arg(100'000)->Arg(1'000'000);
+BENCHMARK(BM_AppendListingLines)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ShowWholeNewText(benchmark::State& state) {
-    platform::QtMemo memo;
+    // What a user waits for when a whole text arrives: the model filled, the memo shown, laid out and
+    // painted for the first time.
     const std::string text = MakeText(state.range(0));
     for (auto _ : state) {
+        platform::QtMemo memo;
+        PaintCounter counter;
+        memo.viewport()->installEventFilter(&counter);
+        memo.resize(800, 600);
         memo.Model().SetText(text);
-        memo.Flush();
+        memo.show();
+        while (counter.paints == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.PauseTiming();
+        memo.viewport()->removeEventFilter(&counter);
+        memo.hide();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_ShowWholeNewText)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowWholeNewText)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
