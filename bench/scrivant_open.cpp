@@ -1,0 +1,141 @@
+// Scrivant opening a generated 335 MB, 1-million-line code page 932 text, timed as a whole process
+// from its start until the document is painted and has taken a key (Ctrl+End, painted again), with
+// `wc -l` on the same file in the same run. Reported: the wall-clock ratio Scrivant / wc -l (goal: at
+// most 10) and Scrivant's peak resident memory against the file's size (goal: at most 1.3 times the
+// file plus 80 MB).
+//
+// The Scrivant process is this program started again with --scrivant-child FILE: the real window,
+// set up as the program's main sets it up, with a watcher that ends the process once the key shows.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "editor/qt/main_form.h"
+#include "platform/qt/application.h"
+#include "platform/qt/qt_memo.h"
+#include "platform/support/temp_dir.h"
+#include "process_run.h"
+
+namespace {
+
+constexpr const char* kChildFlag = "--scrivant-child";
+
+// ---- the Scrivant process
+
+// Watches the paints of the document memos: the first paint of a document with the file's rows gets
+// a Ctrl+End; the paint that shows the caret at the end ends the process.
+class ReadyWatch : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+        auto* memo = qobject_cast<platform::QtMemo*>(static_cast<QWidget*>(watched)->parentWidget());
+        if (memo == nullptr || memo->Model().RowCount() < 1000) return false;
+        if (!key_sent_) {
+            key_sent_ = true;
+            QCoreApplication::postEvent(memo, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier));
+        } else if (memo->Caret() == memo->Model().Length()) {
+            std::fflush(nullptr);
+            _exit(0);  // the user's wait is over; tearing down is not part of it
+        }
+        return false;
+    }
+
+private:
+    bool key_sent_ = false;
+};
+
+int ScrivantChild(const char* program, const char* file) {
+    int argc = 2;
+    char* argv[] = {const_cast<char*>(program), const_cast<char*>(file), nullptr};
+    QApplication app(argc, argv);
+    platform::SetUpApplication(app, "Scrivant");
+    ReadyWatch watch;
+    app.installEventFilter(&watch);
+    editor::TMainForm window;
+    window.show();
+    return app.exec() == 0 ? 2 : 3;  // ending without the key shown is a failure
+}
+
+// ---- the benchmark
+
+struct Files {
+    test::TempDir dir;
+    std::string text;  // the file
+    double size = 0;
+};
+
+const Files& TheFiles() {
+    static Files* const files = [] {
+        auto* f = new Files;
+        f->text = f->dir.path() + "/big.txt";
+        // 1 million lines of 333 bytes and CR LF: ASCII, kana and kanji
+        const std::string piece = "Scrivant \x82\xa0\x82\xa2\x82\xa4 \x8a\xbf\x8e\x9a abc 0123456789 \x83\x41\x83\x42\x83\x43 ";
+        std::string line;
+        while (line.size() + piece.size() <= 320) line += piece;
+        std::ofstream out(f->text, std::ios::binary);
+        for (int i = 0; i < 1'000'000; ++i) {
+            std::string row = line + std::to_string(i);
+            row.resize(333, '.');
+            out << row << "\r\n";
+        }
+        out.close();
+        f->size = 1'000'000.0 * 335;
+        // the settings of the started programs go into the temporary folder
+        setenv("XDG_CONFIG_HOME", f->dir.path().c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return f;
+    }();
+    return *files;
+}
+
+std::string Self() {
+    std::vector<char> buf(4096);
+    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    return n > 0 ? std::string(buf.data(), static_cast<size_t>(n)) : std::string();
+}
+
+void BM_ScrivantOpens335MB(benchmark::State& state) {
+    const Files& f = TheFiles();
+    const std::string self = Self();
+    bench::RunProcess({"wc", "-l", f.text});  // the file in the page cache for both
+    double scrivant_s = 0, wc_s = 0, peak = 0;
+    for (auto _ : state) {
+        const bench::ProcessRun wc = bench::RunProcess({"wc", "-l", f.text});
+        const bench::ProcessRun run = bench::RunProcess({self, kChildFlag, f.text});
+        if (!wc.ok || !run.ok) {
+            state.SkipWithError("wc or Scrivant failed");
+            return;
+        }
+        wc_s += wc.seconds;
+        scrivant_s += run.seconds;
+        peak = std::max(peak, run.peak_bytes);
+        state.SetIterationTime(run.seconds);
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["scrivant_s"] = scrivant_s / n;
+    state.counters["wc_s"] = wc_s / n;
+    state.counters["scrivant/wc"] = scrivant_s / wc_s;
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["limit_MB"] = (1.3 * f.size + 80e6) / 1e6;
+    state.counters["peak/file"] = peak / f.size;
+}
+BENCHMARK(BM_ScrivantOpens335MB)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], kChildFlag) == 0) return ScrivantChild(argv[0], argv[2]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
