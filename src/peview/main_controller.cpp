@@ -1,15 +1,11 @@
 #include "peview/main_controller.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "peview/common.h"
 #include "peview/dump_text.h"
 #include "platform/clipboard.h"
+#include "platform/file_save.h"
 #include "platform/format.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
@@ -46,19 +42,6 @@ std::string MapFileOf(const std::string& target) {
     const size_t dot = target.find_last_of('.');
     const bool has_ext = dot != std::string::npos && (slash == std::string::npos || dot > slash);
     return (has_ext ? target.substr(0, dot) : target) + ".map";
-}
-
-bool FileExistsNative(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool SaveNativeFile(const std::string& path, std::string_view bytes, std::string* error) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f && std::fclose(f) != 0) ok = false;
-    if (!ok) *error = "cannot write " + path + ": " + std::strerror(errno);
-    return ok;
 }
 
 }  // namespace
@@ -227,16 +210,17 @@ void TViewerController::OpenPath(const std::string& path) {
     }
     // The bytes under the readers were replaced: nothing is attached until the new file is.
     SetAttached(false);
-    cv_.Disassembler.TargetName = TargetNameOf(path);
-    settings_.MapFile = MapFileOf(cv_.Disassembler.TargetName);
+    const std::string target = TargetNameOf(path);
+    cv_.Disassembler.TargetName = platform::DisplayPath(target);
+    settings_.MapFile = MapFileOf(target);
     TMap& labels = Parts().Labels;
     labels.Clear();
-    if (FileExistsNative(settings_.MapFile)) {
+    if (platform::NativeFileExists(settings_.MapFile)) {
         const MapFileResult r = labels.LoadFromFile(settings_.MapFile);
         if (!r.ok) ui_.ErrorBox(r.error);
     }
     // The tree's first nodes, the status texts and the attach.
-    SetAttached(OpenLoadedFile(cv_, panes_, FileNameOf(path)));
+    SetAttached(OpenLoadedFile(cv_, panes_, platform::DisplayPath(FileNameOf(path))));
 }
 
 // ---- the structure tree
@@ -476,7 +460,7 @@ void TViewerController::PopSaveClick(const platform::TextModel& memo) {
     std::string text = memo.Text();
     if (!text.empty() && !text.ends_with("\r\n")) text += "\r\n";
     std::string error;
-    if (!SaveNativeFile(*path, text, &error)) ui_.ErrorBox(error);
+    if (!platform::SaveFileAtomic(*path, text, &error)) ui_.ErrorBox(error);
 }
 
 void TViewerController::PopPrnClick(const platform::TextModel& memo) {
@@ -508,8 +492,14 @@ void TViewerController::QuendrixMenu1Click() {
     panes_.SetStatus(1, shared::StartSibling("Quendrix", {}, ProgramFolder));
 }
 
-void TViewerController::CvPalvero1Click() { shared::OpenHelpTopics("CorvexPalvero.chm", ProgramFolder); }
-void TViewerController::N32Click() { platform::ShellOpen(shared::kOnlineHelpAddress); }
-void TViewerController::N21Click() { shared::OpenHomePage(); }
+void TViewerController::CvPalvero1Click() { panes_.SetStatus(1, shared::OpenHelpTopics("CorvexPalvero.chm", ProgramFolder)); }
+
+void TViewerController::N32Click() { OpenPage(std::string(shared::kOnlineHelpAddress)); }
+
+void TViewerController::N21Click() { panes_.SetStatus(1, shared::OpenHomePage()); }
+
+void TViewerController::OpenPage(const std::string& address) {
+    panes_.SetStatus(1, platform::CurrentShell().OpenDocument(address) ? std::string() : shared::OpenFailedMessage(address));
+}
 
 }  // namespace peview

@@ -177,6 +177,8 @@ public:
     void CvPalvero1Click();
     void N32Click();
     void N21Click();
+    // A web page (the start page's links, the help pages) in the user's browser; a failure says so.
+    void OpenPage(const std::string& address);
 
     int32_t SelStartCol = 0, SelStartLine = 0, SelEndCol = 0, SelEndLine = 0;
     TIAsmFields IAsmForm;

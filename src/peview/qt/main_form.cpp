@@ -35,6 +35,7 @@
 #include "platform/qt/jpeg.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_memo.h"
+#include "platform/qt/qt_paths.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "shared/qt/info_form.h"
@@ -51,8 +52,6 @@ namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-std::string NativeOf(const QString& path) { return QFile::encodeName(path).toStdString(); }
-QString QtOfNative(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 // The stacked page of each view mode: greeting, start page, sections, code.
 constexpr int kModePages = 4;
@@ -180,7 +179,7 @@ void TMain::Build() {
     WebBrowser1->setOpenLinks(false);
     // Links open in the user's browser; nothing from the network is loaded here.
     connect(WebBrowser1, &QTextBrowser::anchorClicked, this,
-            [](const QUrl& url) { platform::ShellOpen(url.toString().toStdString()); });
+            [this](const QUrl& url) { controller_->OpenPage(url.toString().toStdString()); });
     CenterPanel->addWidget(WebBrowser1);
     Page = new QTabWidget();
     Page->setObjectName("Page");
@@ -408,9 +407,9 @@ std::optional<TOpenChoice> TMain::OpenExeDialog(const std::string& path, int32_t
     // The stored index counts from 1 as the open dialog's filter index does; 0 is the first.
     const int index = filter >= 1 && filter <= filters.size() ? filter - 1 : 0;
     dialog.selectNameFilter(filters[index]);
-    if (!path.empty()) dialog.selectFile(QtOfNative(path));
+    if (!path.empty()) dialog.selectFile(platform::QtFromNative(path));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return TOpenChoice{NativeOf(dialog.selectedFiles().first()),
+    return TOpenChoice{platform::NativeFromQt(dialog.selectedFiles().first()),
                        static_cast<int32_t>(filters.indexOf(dialog.selectedNameFilter()) + 1)};
 }
 
@@ -449,7 +448,7 @@ std::optional<std::string> TMain::SavePaneDialog() {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return NativeOf(dialog.selectedFiles().first());
+    return platform::NativeFromQt(dialog.selectedFiles().first());
 }
 
 TPrintResult TMain::PrintMemo(const platform::TextModel& memo) {

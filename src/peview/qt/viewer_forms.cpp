@@ -20,7 +20,9 @@
 #include <QVBoxLayout>
 
 #include "platform/dialogs.h"
+#include "platform/qt/one_line_edit.h"
 #include "platform/qt/qt_clipboard.h"
+#include "platform/qt/qt_paths.h"
 #include "shared/qt/qt_text.h"
 
 namespace peview {
@@ -33,7 +35,7 @@ namespace {
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QLineEdit* Edit(QWidget* parent, const char* name, const QString& text = {}) {
-    auto* e = new QLineEdit(text, parent);
+    auto* e = new platform::OneLineEdit(text, parent);
     e->setObjectName(name);
     return e;
 }
@@ -325,10 +327,10 @@ void TMapForm::MapSaveMenuClick() {
     dialog.setObjectName("SaveDialog1");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.selectFile(QFileInfo(QFile::decodeName(QByteArray::fromStdString(Model->MapPath))).fileName());
+    dialog.selectFile(QFileInfo(platform::QtFromNative(Model->MapPath)).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     std::string message;
-    const std::string path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+    const std::string path = platform::NativeFromQt(dialog.selectedFiles().first());
     if (Model->SaveAs(path, &message)) {
         StatusPanel[1]->setText(ToQ(message));
     } else {
