@@ -14,6 +14,17 @@ bool Fits32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 constexpr int kStack = 40;  // above the deepest program the compiler accepts
 
+// The number of the part that a slot's field names, compiling it at its first use; -1 when the part
+// is not compiled.
+template <class Compile>
+int32_t PartOf(int32_t& field, Compile&& compile) {
+    if (field == 0) {
+        const int32_t id = compile();
+        field = id < 0 ? CompiledLine::kNone : id + 1;
+    }
+    return field < 0 ? -1 : field - 1;
+}
+
 }  // namespace
 
 struct TScriptEngine::ScratchGuard {
@@ -56,27 +67,20 @@ bool TScriptEngine::ImageInUse(const ScriptImage* image) const {
 bool TScriptEngine::CompiledNum(std::string_view text, int32_t& pos, int32_t& value) {
     CompiledLine::Slot* slot = SlotAt(text, pos);
     if (slot == nullptr) return false;
-    if (slot->num == 0) {
-        const int32_t id = line_->CompileNum(text, pos);
-        slot->num = id < 0 ? CompiledLine::kNone : id + 1;
-    }
-    if (slot->num < 0) return false;
+    const int32_t id = PartOf(slot->num, [&] { return line_->CompileNum(text, pos); });
     int32_t v = 0;
-    if (!RunNum(text, slot->num - 1, v)) return false;
+    if (id < 0 || !RunNum(text, id, v)) return false;
     value = v;
-    pos = line_->numPrograms[static_cast<size_t>(slot->num - 1)].end;
+    pos = line_->numPrograms[static_cast<size_t>(id)].end;
     return true;
 }
 
 bool TScriptEngine::CompiledStr(std::string_view text, int32_t& pos, std::string& value) {
     CompiledLine::Slot* slot = SlotAt(text, pos);
     if (slot == nullptr) return false;
-    if (slot->str == 0) {
-        const int32_t id = line_->CompileStr(text, pos);
-        slot->str = id < 0 ? CompiledLine::kNone : id + 1;
-    }
-    if (slot->str < 0) return false;
-    const StrExpr& expr = line_->strExprs[static_cast<size_t>(slot->str - 1)];
+    const int32_t id = PartOf(slot->str, [&] { return line_->CompileStr(text, pos); });
+    if (id < 0) return false;
+    const StrExpr& expr = line_->strExprs[static_cast<size_t>(id)];
     if (expr.count == 1) {
         // A single literal, as most arguments are.
         const StrTerm& term = line_->strTerms[line_->strParts[expr.first].term];
@@ -88,7 +92,7 @@ bool TScriptEngine::CompiledStr(std::string_view text, int32_t& pos, std::string
     }
     const int32_t end = expr.end;
     value.clear();
-    if (!RunStr(text, slot->str - 1, value)) return false;
+    if (!RunStr(text, id, value)) return false;
     pos = end;
     return true;
 }
@@ -96,12 +100,9 @@ bool TScriptEngine::CompiledStr(std::string_view text, int32_t& pos, std::string
 bool TScriptEngine::CompiledVar(std::string_view text, int32_t& pos, int32_t& index, std::string_view& name) {
     CompiledLine::Slot* slot = SlotAt(text, pos);
     if (slot == nullptr) return false;
-    if (slot->var == 0) {
-        const int32_t id = line_->CompileVar(text, pos);
-        slot->var = id < 0 ? CompiledLine::kNone : id + 1;
-    }
-    if (slot->var < 0) return false;
-    const VarRefCode& ref = line_->varRefs[static_cast<size_t>(slot->var - 1)];
+    const int32_t id = PartOf(slot->var, [&] { return line_->CompileVar(text, pos); });
+    if (id < 0) return false;
+    const VarRefCode& ref = line_->varRefs[static_cast<size_t>(id)];
     int32_t i = 0;
     if (ref.index >= 0) {
         if (!RunNum(text, ref.index, i)) return false;
