@@ -149,7 +149,7 @@ bool TWorkbench::WriteMemo(const std::string& path, const platform::TextModel& m
 }
 
 void TWorkbench::LoadClick() {
-    const auto choice = ui_.SourceOpenDialog(Settings.Source, Settings.SourceType);
+    const auto choice = ui_.ChooseSourceFile(Settings.Source, Settings.SourceType);
     if (!choice) return;
     // The file is read before anything changes, so a file that cannot be read leaves the pane and
     // the dialog's settings as they were.
@@ -164,7 +164,7 @@ void TWorkbench::LoadClick() {
 }
 
 void TWorkbench::SaveClick() {
-    const auto path = ui_.OutputDialog(Settings.Output);
+    const auto path = ui_.ChooseResultFile(Settings.Output);
     if (!path) return;
     Settings.Output = engine::FolderOf(*path);
     std::string error;
@@ -182,10 +182,10 @@ bool TWorkbench::ScriptTabModified(int tab) {
 void TWorkbench::ScriptLoadClick() {
     SetStatus("");
     ShowTabs();
-    const auto path = ui_.ScriptLoadDialog(engine::FolderOf(Settings.ExecScript));
+    const auto path = ui_.ChooseStartScript(engine::FolderOf(Settings.ExecScript));
     if (!path) return;
     if (shared::IsFileOpen(PageControl1, *path)) {
-        if (!ui_.LoadConform()) return;
+        if (!ui_.AskLoadConform()) return;
     } else {
         OpenScriptTab(*path);
     }
@@ -223,7 +223,7 @@ void TWorkbench::ScriptNewClick() {
 void TWorkbench::ScriptOpenClick() {
     SetStatus("");
     ShowTabs();
-    const auto files = ui_.ScriptOpenDialog(Settings.ScriptDir);
+    const auto files = ui_.ChooseScripts(Settings.ScriptDir);
     if (!files || files->empty()) return;
     Settings.ScriptDir = engine::FolderOf(files->front());
     for (const std::string& file : *files) {
@@ -269,7 +269,7 @@ void TWorkbench::ScriptRenameClick() {
         return;
     }
     const int index = PageControl1.ActiveIndex();
-    const auto path = ui_.ScriptSaveDialog(Settings.ScriptDir, "Rename.txt");
+    const auto path = ui_.ChooseScriptName(Settings.ScriptDir, "Rename.txt");
     if (!path) return;
     Settings.ScriptDir = engine::FolderOf(*path);
     if (platform::ExtractFileName(*path).empty()) {
@@ -400,7 +400,7 @@ bool TWorkbench::ExecMenuKey(int key) {
 }
 
 void TWorkbench::DebugMenuClick() {
-    ui_.DebugForm(Debug);
+    ui_.ShowDebugForm(Debug);
     Engine.WatchOn = Debug.watch ? 1 : 0;
     Engine.WatchKind = Debug.kind;
     Engine.WatchName = Debug.name;
@@ -421,7 +421,7 @@ void TWorkbench::ToolButtonMouseUp(int button, bool left_button) {
     if (!left_button) {
         std::string hint = Settings.Hint[i];
         std::string file = Settings.Quick[i];
-        ui_.QuickScriptForm(hint, file);
+        ui_.EditQuickScript(hint, file);
         Settings.Hint[i] = hint;
         Settings.Quick[i] = file;
         ui_.QuickHintChanged(button);
@@ -457,7 +457,7 @@ std::optional<std::string> TWorkbench::DialogPreset(const std::string& no_tab) c
 
 void TWorkbench::PopSrchClick() {
     const std::optional<std::string> preset = DialogPreset(Engine.SearchText);
-    const auto choice = ui_.SearchForm(preset ? &*preset : nullptr, Engine.SearchTarget);
+    const auto choice = ui_.AskSearch(preset ? &*preset : nullptr, Engine.SearchTarget);
     if (!choice) return;
     Engine.SearchText = choice->text;
     Engine.SearchTarget = choice->target;
@@ -488,7 +488,7 @@ void TWorkbench::FindNext(int target, std::string_view text) {
 void TWorkbench::ExchangeClick() {
     SetStatus("");
     const std::optional<std::string> preset = DialogPreset(Engine.SearchText);
-    const auto choice = ui_.ReplaceForm(preset ? &*preset : nullptr);
+    const auto choice = ui_.AskReplace(preset ? &*preset : nullptr);
     if (!choice) return;
     ReplaceAnswer = 0;
     ReplaceSearchText = choice->search;
@@ -504,7 +504,7 @@ void TWorkbench::ExchangeClick() {
     const shared::ReplaceRequest request{ReplaceSearchText, ReplaceText, choice->distinct == 1};
     int answer = ReplaceAnswer;
     shared::ReplaceInTabs(PageControl1, request, choice->target == 1, answer,
-                          [this](const std::string& question) { return ui_.CheckForm(question); });
+                          [this](const std::string& question) { return ui_.AskCheck(question); });
     ReplaceAnswer = answer;
 }
 
@@ -594,12 +594,12 @@ void TWorkbench::HelpTopicsClick() { shared::OpenHelpTopics("Quendrix.chm", Prog
 void TWorkbench::HomePageClick() { shared::OpenHomePage(); }
 
 void TWorkbench::Reference1Click() {
-    if (ui_.ReferenceForm(ReferencePath)) clipboard_.SetText("Path \"" + ReferencePath + "\"");
+    if (ui_.ShowReferenceForm(ReferencePath)) clipboard_.SetText("Path \"" + ReferencePath + "\"");
 }
 
 void TWorkbench::ToolButton1Click() {
     std::string exe = Settings.UtilFile;
-    const int result = ui_.UtilityForm(exe);
+    const int result = ui_.ShowUtilityForm(exe);
     if (result == kUtilityCancel) return;
     Settings.UtilFile = exe;
     if (result == kUtilityRun && !exe.empty()) platform::ShellOpen(exe);

@@ -16,6 +16,7 @@
 #include "platform/clipboard.h"
 #include "platform/text_model.h"
 #include "shared/document_tabs.h"
+#include "shared/memo_helpers.h"
 #include "workbench/settings.h"
 
 namespace workbench {
@@ -96,37 +97,37 @@ public:
     // MessageDlg with the error icon and OK (also the framework's standard error box).
     virtual void ErrorBox(std::string_view message) = 0;
 
-    virtual std::optional<SourceChoice> SourceOpenDialog(const std::string& initial_dir, int filter_index) = 0;
-    virtual std::optional<std::string> OutputDialog(const std::string& initial_dir) = 0;
-    virtual std::optional<std::string> ScriptLoadDialog(const std::string& initial_dir) = 0;
-    virtual std::optional<std::vector<std::string>> ScriptOpenDialog(const std::string& initial_dir) = 0;
-    virtual std::optional<std::string> ScriptSaveDialog(const std::string& initial_dir, std::string_view file_name) = 0;
+    virtual std::optional<SourceChoice> ChooseSourceFile(const std::string& initial_dir, int filter_index) = 0;
+    virtual std::optional<std::string> ChooseResultFile(const std::string& initial_dir) = 0;
+    virtual std::optional<std::string> ChooseStartScript(const std::string& initial_dir) = 0;
+    virtual std::optional<std::vector<std::string>> ChooseScripts(const std::string& initial_dir) = 0;
+    virtual std::optional<std::string> ChooseScriptName(const std::string& initial_dir, std::string_view file_name) = 0;
     // LoadConformForm: true for "Yes".
-    virtual bool LoadConform() = 0;
+    virtual bool AskLoadConform() = 0;
 
     // The engine's dialogs (TEngineHost).
-    virtual int ExecSaveForm(std::string_view tab_label, std::string_view mess_label) = 0;
-    virtual bool StepForm(const engine::TStepView& view) = 0;
-    virtual bool InputForm(std::string_view prompt, std::string& text) = 0;
-    virtual bool LoadDialog(std::string_view initial_dir, int filter_index, std::string& path) = 0;
-    virtual bool SaveDialog(std::string_view initial_dir, std::string& path) = 0;
+    virtual int AskExecSave(std::string_view tab_label, std::string_view mess_label) = 0;
+    virtual bool ShowStep(const engine::TStepView& view) = 0;
+    virtual bool AskInput(std::string_view prompt, std::string& text) = 0;
+    virtual bool ChooseLoadFile(std::string_view initial_dir, int filter_index, std::string& path) = 0;
+    virtual bool ChooseSaveFile(std::string_view initial_dir, std::string& path) = 0;
 
     // DebugForm shown modally over its kept controls; its OK button runs DebugOkCheck.
-    virtual void DebugForm(DebugOptions& options) = 0;
+    virtual void ShowDebugForm(DebugOptions& options) = 0;
     // SearchForm; `preset`, when given, becomes Edit1's text first. Nothing when cancelled.
-    virtual std::optional<SearchChoice> SearchForm(const std::string* preset, int target) = 0;
+    virtual std::optional<SearchChoice> AskSearch(const std::string* preset, int target) = 0;
     // ReplaceForm; `preset`, when given, becomes Edit1's text first. Nothing when cancelled.
-    virtual std::optional<ReplaceChoice> ReplaceForm(const std::string* preset) = 0;
+    virtual std::optional<ReplaceChoice> AskReplace(const std::string* preset) = 0;
     // CheckForm with the occurrence selected: 1, 5, 8 or 2.
-    virtual int CheckForm(const std::string& question) = 0;
+    virtual int AskCheck(const std::string& question) = 0;
     // QuickScriptForm over the two texts, which it may change; closing it in any way keeps them.
-    virtual void QuickScriptForm(std::string& hint, std::string& file) = 0;
+    virtual void EditQuickScript(std::string& hint, std::string& file) = 0;
     // ReferenceForm: `folder` is the hidden PathEdit, which a click in the tree sets; true for OK.
-    virtual bool ReferenceForm(std::string& folder) = 0;
+    virtual bool ShowReferenceForm(std::string& folder) = 0;
     // UtilityForm over ExePath; returns kUtilityRun, kUtilityKeep or kUtilityCancel.
-    virtual int UtilityForm(std::string& exe_path) = 0;
+    virtual int ShowUtilityForm(std::string& exe_path) = 0;
     // The about box.
-    virtual void InfoForm() {}
+    virtual void ShowInfo() {}
 };
 
 class TWorkbench final : public engine::TEngineHost {
@@ -227,15 +228,15 @@ public:
     std::string ScriptTabCaption(int tab) override { return PageControl1.Tab(tab).Caption(); }
     void ActivateScriptTab(int tab) override { PageControl1.SetActive(tab); }
     int ShowExecSaveForm(std::string_view tab_label, std::string_view mess_label) override {
-        return ui_.ExecSaveForm(tab_label, mess_label);
+        return ui_.AskExecSave(tab_label, mess_label);
     }
-    bool ShowStepForm(const engine::TStepView& view) override { return ui_.StepForm(view); }
-    bool ShowInput(std::string_view prompt, std::string& text) override { return ui_.InputForm(prompt, text); }
+    bool ShowStepForm(const engine::TStepView& view) override { return ui_.ShowStep(view); }
+    bool ShowInput(std::string_view prompt, std::string& text) override { return ui_.AskInput(prompt, text); }
     bool ShowLoadDialog(std::string_view initial_dir, int filter_index, std::string& path) override {
-        return ui_.LoadDialog(initial_dir, filter_index, path);
+        return ui_.ChooseLoadFile(initial_dir, filter_index, path);
     }
     bool ShowSaveDialog(std::string_view initial_dir, std::string& path) override {
-        return ui_.SaveDialog(initial_dir, path);
+        return ui_.ChooseSaveFile(initial_dir, path);
     }
     void ShowFileError(std::string_view message) override { ui_.ErrorBox(message); }
 
@@ -254,6 +255,7 @@ public:
     int32_t ReplaceAnswer = 0;
     DebugOptions Debug;      // the debug dialog's controls, kept between uses
     std::string ReferencePath;  // the folder dialog's PathEdit
+    shared::TTabDrag Drag;      // reordering script tabs with the mouse
 
 private:
     // The pane model of a focus, or null (the script pane without a memo, or none).

@@ -59,60 +59,60 @@ public:
         errors.emplace_back(message);
         events.push_back("error");
     }
-    std::optional<SourceChoice> SourceOpenDialog(const std::string& dir, int) override {
+    std::optional<SourceChoice> ChooseSourceFile(const std::string& dir, int) override {
         dialog_dirs.push_back(dir);
         return source_choice;
     }
-    std::optional<std::string> OutputDialog(const std::string& dir) override {
+    std::optional<std::string> ChooseResultFile(const std::string& dir) override {
         dialog_dirs.push_back(dir);
         return output_choice;
     }
-    std::optional<std::string> ScriptLoadDialog(const std::string& dir) override {
+    std::optional<std::string> ChooseStartScript(const std::string& dir) override {
         dialog_dirs.push_back(dir);
         return load_choice;
     }
-    std::optional<std::vector<std::string>> ScriptOpenDialog(const std::string& dir) override {
+    std::optional<std::vector<std::string>> ChooseScripts(const std::string& dir) override {
         dialog_dirs.push_back(dir);
         return open_choice;
     }
-    std::optional<std::string> ScriptSaveDialog(const std::string& dir, std::string_view) override {
+    std::optional<std::string> ChooseScriptName(const std::string& dir, std::string_view) override {
         dialog_dirs.push_back(dir);
         return save_choice;
     }
-    bool LoadConform() override { return load_conform; }
-    int ExecSaveForm(std::string_view, std::string_view) override {
+    bool AskLoadConform() override { return load_conform; }
+    int AskExecSave(std::string_view, std::string_view) override {
         if (exec_save.empty()) return 2;
         const int answer = exec_save.front();
         exec_save.pop_front();
         return answer;
     }
-    bool StepForm(const engine::TStepView&) override {
+    bool ShowStep(const engine::TStepView&) override {
         ++step_forms;
         return true;
     }
-    bool InputForm(std::string_view, std::string&) override { return false; }
-    bool LoadDialog(std::string_view, int, std::string&) override { return false; }
-    bool SaveDialog(std::string_view, std::string&) override { return false; }
-    void DebugForm(DebugOptions& options) override {
+    bool AskInput(std::string_view, std::string&) override { return false; }
+    bool ChooseLoadFile(std::string_view, int, std::string&) override { return false; }
+    bool ChooseSaveFile(std::string_view, std::string&) override { return false; }
+    void ShowDebugForm(DebugOptions& options) override {
         if (debug_form) debug_form(options);
     }
-    std::optional<SearchChoice> SearchForm(const std::string* preset, int) override {
+    std::optional<SearchChoice> AskSearch(const std::string* preset, int) override {
         search_preset = preset ? std::optional<std::string>(*preset) : std::nullopt;
         return search_choice;
     }
-    std::optional<ReplaceChoice> ReplaceForm(const std::string*) override { return replace_choice; }
-    int CheckForm(const std::string& question) override {
+    std::optional<ReplaceChoice> AskReplace(const std::string*) override { return replace_choice; }
+    int AskCheck(const std::string& question) override {
         questions.push_back(question);
         if (check_answers.empty()) return 2;
         const int answer = check_answers.front();
         check_answers.pop_front();
         return answer;
     }
-    void QuickScriptForm(std::string& hint, std::string& file) override {
+    void EditQuickScript(std::string& hint, std::string& file) override {
         if (quick_form) quick_form(hint, file);
     }
-    bool ReferenceForm(std::string& folder) override { return reference_form ? reference_form(folder) : false; }
-    int UtilityForm(std::string& exe) override { return utility_form ? utility_form(exe) : kUtilityCancel; }
+    bool ShowReferenceForm(std::string& folder) override { return reference_form ? reference_form(folder) : false; }
+    int ShowUtilityForm(std::string& exe) override { return utility_form ? utility_form(exe) : kUtilityCancel; }
 };
 
 }  // namespace workbench::testing
