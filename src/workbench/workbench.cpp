@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/script_files.h"
+#include "platform/file_save.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
 #include "shared/launchers.h"
@@ -17,9 +18,11 @@ namespace workbench {
 
 namespace {
 
-// The extension test of the script commands: ".txt" in any case.
-bool IsTxt(std::string_view path) {
-    std::string ext = platform::ExtractFileExt(path);
+// The extension test of the script commands: a native file name ending in ".txt", in any case.
+bool IsTxt(std::string_view native) {
+    const std::string name = platform::NativeFileName(native);
+    const size_t dot = name.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
     for (char& c : ext) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
@@ -134,6 +137,20 @@ bool TWorkbench::CloseQuery() {
 
 void TWorkbench::FormClose(platform::RegistryStore& registry) { Settings.Save(registry); }
 
+std::string TWorkbench::ExecScript() { return platform::DisplayPath(Settings.ExecScript); }
+
+bool TWorkbench::ShowLoadDialog(std::string_view initial_dir, int filter_index, std::string& path) {
+    if (!ui_.ChooseLoadFile(initial_dir, filter_index, path)) return false;
+    path = platform::DisplayPath(path);
+    return true;
+}
+
+bool TWorkbench::ShowSaveDialog(std::string_view initial_dir, std::string& path) {
+    if (!ui_.ChooseSaveFile(initial_dir, path)) return false;
+    path = platform::DisplayPath(path);
+    return true;
+}
+
 void TWorkbench::SetStatus(std::string_view text) {
     status_.assign(text);
     ui_.StatusChanged();
@@ -143,9 +160,10 @@ void TWorkbench::SetStatus(std::string_view text) {
 // Source and result
 
 bool TWorkbench::WriteMemo(const std::string& path, const platform::TextModel& memo, std::string* error) {
-    if (platform::WriteFileBytes(path, memo.Text())) return true;
-    if (error != nullptr) *error = "Cannot create file \"" + path + "\".";
-    return false;
+    // Straight from the model's rows to the file: a large pane is never joined into one string.
+    return platform::SaveFileAtomic(
+        path, [&memo](platform::FileSink& file) { return memo.WriteText([&file](std::string_view piece) { return file.Write(piece); }); },
+        error);
 }
 
 void TWorkbench::LoadClick() {
@@ -154,19 +172,20 @@ void TWorkbench::LoadClick() {
     // The file is read before anything changes, so a file that cannot be read leaves the pane and
     // the dialog's settings as they were.
     std::string bytes;
-    if (!platform::ReadFileBytes(choice->path, bytes)) {
-        ui_.ErrorBox("Cannot open file \"" + choice->path + "\".");
+    std::string error;
+    if (!platform::ReadNativeFile(choice->path, bytes, &error)) {
+        ui_.ErrorBox(error);
         return;
     }
-    Settings.Source = engine::FolderOf(choice->path);
+    Settings.Source = platform::NativeFolder(choice->path);
     Settings.SourceType = choice->filter_index;
-    SourcePane.LoadText(bytes);
+    SourcePane.LoadText(std::move(bytes));
 }
 
 void TWorkbench::SaveClick() {
     const auto path = ui_.ChooseResultFile(Settings.Output);
     if (!path) return;
-    Settings.Output = engine::FolderOf(*path);
+    Settings.Output = platform::NativeFolder(*path);
     std::string error;
     if (!WriteMemo(*path, OutputPane, &error)) ui_.ErrorBox(error);
 }
@@ -182,7 +201,7 @@ bool TWorkbench::ScriptTabModified(int tab) {
 void TWorkbench::ScriptLoadClick() {
     SetStatus("");
     ShowTabs();
-    const auto path = ui_.ChooseStartScript(engine::FolderOf(Settings.ExecScript));
+    const auto path = ui_.ChooseStartScript(platform::NativeFolder(Settings.ExecScript));
     if (!path) return;
     if (shared::IsFileOpen(PageControl1, *path)) {
         if (!ui_.AskLoadConform()) return;
@@ -194,21 +213,23 @@ void TWorkbench::ScriptLoadClick() {
         exec_enabled_ = true;
         ui_.ExecMenuChanged();
     }
-    SetStatus(std::string(msg::kLoadPrefix) + *path);
+    SetStatus(std::string(msg::kLoadPrefix) + platform::DisplayPath(*path));
 }
 
 void TWorkbench::OpenScriptTab(const std::string& path) {
-    if (!platform::FileExists(path)) return;
+    if (!platform::NativeFileExists(path)) return;
     const bool with_memo = IsTxt(path);
     std::string bytes;
-    if (with_memo && !platform::ReadFileBytes(path, bytes)) {
+    std::string error;
+    if (with_memo && !platform::ReadNativeFile(path, bytes, &error)) {
         // No tab for a file that cannot be read: an empty tab saved later would overwrite it.
-        ui_.ErrorBox("Cannot open file \"" + path + "\".");
+        ui_.ErrorBox(error);
         return;
     }
-    shared::TDocumentTab& tab = PageControl1.Add(platform::ExtractFileName(path), path, with_memo);
+    shared::TDocumentTab& tab =
+        PageControl1.Add(platform::DisplayPath(platform::NativeFileName(path)), path, with_memo);
     if (platform::TextModel* memo = tab.Memo()) {
-        memo->LoadText(bytes);
+        memo->LoadText(std::move(bytes));
         memo->SetModified(false);
     }
     PageControl1.SetActive(PageControl1.IndexOf(&tab));
@@ -225,10 +246,10 @@ void TWorkbench::ScriptOpenClick() {
     ShowTabs();
     const auto files = ui_.ChooseScripts(Settings.ScriptDir);
     if (!files || files->empty()) return;
-    Settings.ScriptDir = engine::FolderOf(files->front());
+    Settings.ScriptDir = platform::NativeFolder(files->front());
     for (const std::string& file : *files) {
         if (shared::IsFileOpen(PageControl1, file)) {
-            SetStatus(file + std::string(msg::kAlreadyOpen));
+            SetStatus(platform::DisplayPath(file) + std::string(msg::kAlreadyOpen));
         } else if (IsTxt(file)) {
             OpenScriptTab(file);
         }
@@ -271,8 +292,8 @@ void TWorkbench::ScriptRenameClick() {
     const int index = PageControl1.ActiveIndex();
     const auto path = ui_.ChooseScriptName(Settings.ScriptDir, "Rename.txt");
     if (!path) return;
-    Settings.ScriptDir = engine::FolderOf(*path);
-    if (platform::ExtractFileName(*path).empty()) {
+    Settings.ScriptDir = platform::NativeFolder(*path);
+    if (platform::NativeFileName(*path).empty()) {
         FailDialogThenStatus(msg::kNoFileName);
         return;
     }
@@ -280,7 +301,7 @@ void TWorkbench::ScriptRenameClick() {
         FailDialogThenStatus(msg::kBadExtension);
         return;
     }
-    if (platform::FileExists(*path) && !ui_.AskYesNo(msg::kOverwrite)) {
+    if (platform::NativePathExists(*path) && !ui_.AskYesNo(msg::kOverwrite)) {
         SetStatus(msg::kSaveCancelled);
         return;
     }
@@ -290,7 +311,7 @@ void TWorkbench::ScriptRenameClick() {
         return;
     }
     memo->SetModified(false);
-    PageControl1.SetCaption(index, platform::ExtractFileName(*path));
+    PageControl1.SetCaption(index, platform::DisplayPath(platform::NativeFileName(*path)));
     tab->SetPath(*path);
     SetStatus(msg::kSaved);
 }
@@ -307,7 +328,7 @@ void TWorkbench::ScriptAllSaveClick(void* /*sender*/) {
             return;
         }
         if (!WriteMemo(tab.Path(), *memo)) {
-            FailDialogThenStatus(tab.Path() + std::string(msg::kCannotSaveAfterPath));
+            FailDialogThenStatus(platform::DisplayPath(tab.Path()) + std::string(msg::kCannotSaveAfterPath));
             return;
         }
         memo->SetModified(false);
@@ -428,19 +449,20 @@ void TWorkbench::ToolButtonMouseUp(int button, bool left_button) {
         return;
     }
     const std::string file = Settings.Quick[i];
-    if (!platform::FileExists(file)) {
+    if (!platform::NativeFileExists(file)) {
         SetStatus(msg::kQuickMissing);
         return;
     }
+    const std::string script = platform::DisplayPath(file);
     try {
-        Engine.LoadScript(file);
+        Engine.LoadScript(script);
     } catch (const engine::ScriptFileError& e) {
         ui_.ErrorBox(e.Message);
         return;
     }
     Settings.ExecScript = file;
-    Engine.ScriptFile = file;
-    SetStatus(std::string(msg::kQuickLoaded) + file);
+    Engine.ScriptFile = script;
+    SetStatus(std::string(msg::kQuickLoaded) + script);
     RunCmdClick();
 }
 
@@ -580,7 +602,8 @@ void TWorkbench::MemoMouseUp(Pane pane) {
 
 void TWorkbench::ScrivantMenuClick() {
     SetStatus("");
-    SetStatus(shared::StartSibling("Scrivant", Engine.ScriptFile, ProgramFolder));
+    const std::string script = Engine.ScriptFile.empty() ? std::string() : platform::ToNativePath(Engine.ScriptFile);
+    SetStatus(shared::StartSibling("Scrivant", script, ProgramFolder));
 }
 
 void TWorkbench::PopScrivantClick() {
@@ -589,12 +612,13 @@ void TWorkbench::PopScrivantClick() {
     SetStatus(shared::StartScrivantWithTab(tab != nullptr, tab != nullptr ? tab->Path() : std::string(), ProgramFolder));
 }
 
-void TWorkbench::HelpTopicsClick() { shared::OpenHelpTopics("Quendrix.chm", ProgramFolder); }
+void TWorkbench::HelpTopicsClick() { SetStatus(shared::OpenHelpTopics("Quendrix.chm", ProgramFolder)); }
 
-void TWorkbench::HomePageClick() { shared::OpenHomePage(); }
+void TWorkbench::HomePageClick() { SetStatus(shared::OpenHomePage()); }
 
 void TWorkbench::Reference1Click() {
-    if (ui_.ShowReferenceForm(ReferencePath)) clipboard_.SetText("Path \"" + ReferencePath + "\"");
+    // A sentence of the script language, so the folder is written as scripts write paths.
+    if (ui_.ShowReferenceForm(ReferencePath)) clipboard_.SetText("Path \"" + platform::DisplayPath(ReferencePath) + "\"");
 }
 
 void TWorkbench::ToolButton1Click() {
@@ -602,7 +626,8 @@ void TWorkbench::ToolButton1Click() {
     const int result = ui_.ShowUtilityForm(exe);
     if (result == kUtilityCancel) return;
     Settings.UtilFile = exe;
-    if (result == kUtilityRun && !exe.empty()) platform::ShellOpen(exe);
+    if (result != kUtilityRun || exe.empty()) return;
+    if (!platform::CurrentShell().StartProgram(exe, {})) SetStatus(shared::StartFailedMessage(platform::DisplayPath(exe)));
 }
 
 }  // namespace workbench

@@ -218,7 +218,8 @@ public:
     void SetStatus(std::string_view text) override;
     void ProcessMessages() override { ui_.ProcessMessages(); }
     void WaitForEvent() override { ui_.WaitForEvent(); }
-    std::string ExecScript() override { return Settings.ExecScript; }
+    // The settings hold native paths; the engine reads and names script files in code page 932.
+    std::string ExecScript() override;
     std::string SourceFolder() override { return Settings.Source; }
     int SourceType() override { return Settings.SourceType; }
     std::string OutputFolder() override { return Settings.Output; }
@@ -232,12 +233,9 @@ public:
     }
     bool ShowStepForm(const engine::TStepView& view) override { return ui_.ShowStep(view); }
     bool ShowInput(std::string_view prompt, std::string& text) override { return ui_.AskInput(prompt, text); }
-    bool ShowLoadDialog(std::string_view initial_dir, int filter_index, std::string& path) override {
-        return ui_.ChooseLoadFile(initial_dir, filter_index, path);
-    }
-    bool ShowSaveDialog(std::string_view initial_dir, std::string& path) override {
-        return ui_.ChooseSaveFile(initial_dir, path);
-    }
+    // The dialogs give native paths; the engine's Load and Save take them as scripts write paths.
+    bool ShowLoadDialog(std::string_view initial_dir, int filter_index, std::string& path) override;
+    bool ShowSaveDialog(std::string_view initial_dir, std::string& path) override;
     void ShowFileError(std::string_view message) override { ui_.ErrorBox(message); }
 
     // ---- state shared with the window

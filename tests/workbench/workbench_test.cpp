@@ -671,7 +671,8 @@ TEST_F(WorkbenchTest, ScrivantGetsTheScriptPathAsOneArgument) {
     wb->Engine.ScriptFile = (dir / "my scripts" / "a b.txt").string();
     wb->ScrivantMenuClick();
     ASSERT_EQ(shell.calls.size(), 1u);
-    EXPECT_EQ(shell.calls[0].parameters, wb->Engine.ScriptFile);  // blanks and all, one argument
+    EXPECT_EQ(shell.calls[0].kind, platform::RecordingShell::Call::kStart);
+    EXPECT_EQ(shell.calls[0].args, std::vector<std::string>{wb->Engine.ScriptFile});  // blanks and all, one argument
     EXPECT_EQ(wb->Status(), "");
     wb->PopScrivantClick();
     EXPECT_EQ(wb->Status(), "\x83X\x83N\x83\x8a\x83v\x83g\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81" "B");

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "platform/clipboard.h"
+#include "platform/qt/one_line_edit.h"
 #include "shared/qt/qt_text.h"
 #include "shared/qt/replace_form.h"
 
@@ -30,7 +31,7 @@ using shared::FromQ;
 using shared::ToQ;
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
+    auto* e = new platform::OneLineEdit(parent);
     e->setObjectName(name);
     return e;
 }

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -31,6 +33,7 @@
 #include "platform/paths.h"
 #include "platform/qt/jpeg.h"
 #include "platform/qt/qt_memo.h"
+#include "platform/qt/qt_paths.h"
 #include "platform/shell.h"
 #include "shared/qt/check_form.h"
 #include "shared/qt/document_tab_widget.h"
@@ -65,9 +68,13 @@ int VirtualKey(int qt_key) {
     return 0;
 }
 
-// A path of the programs as the file dialogs take it, and back.
-QString DialogFolder(std::string_view dir) { return QString::fromStdString(platform::ToNativePath(dir)); }
-std::string FromDialog(const QString& path) { return FromQ(path); }
+// The dialogs' folders and files are native paths. A folder that is not there (the first start's
+// "C:\") opens the dialog in the home folder.
+QString DialogFolder(std::string_view native) {
+    const QString folder = platform::QtFromNative(native);
+    return QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+std::string FromDialog(const QString& path) { return platform::NativeFromQt(path); }
 
 QFileDialog* MakeFileDialog(QWidget* parent, const char* name, const QStringList& filters) {
     auto* d = new QFileDialog(parent);
@@ -270,7 +277,7 @@ void TMainForm::BuildCentre() {
     WebBrowser1->setObjectName("WebBrowser1");
     WebBrowser1->setOpenLinks(false);
     connect(WebBrowser1, &QTextBrowser::anchorClicked, this,
-            [](const QUrl& url) { platform::ShellOpen(url.toString().toStdString()); });
+            [](const QUrl& url) { platform::CurrentShell().OpenDocument(url.toString().toStdString()); });
     QFile page(":/workbench/start_page.html");
     if (page.open(QIODevice::ReadOnly)) WebBrowser1->setHtml(QString::fromUtf8(page.readAll()));
     MidPanel->addWidget(WebBrowser1);
@@ -860,21 +867,21 @@ int TMainForm::AskCheck(const std::string& question) {
 
 void TMainForm::EditQuickScript(std::string& hint, std::string& file) {
     QuickScriptForm->HintEdit->setText(ToQ(hint));
-    QuickScriptForm->ScriptFileEdit->setText(ToQ(file));
+    QuickScriptForm->ScriptFileEdit->setText(platform::QtFromNative(file));
     QuickScriptForm->exec();
     hint = FromQ(QuickScriptForm->HintEdit->text());
-    file = FromQ(QuickScriptForm->ScriptFileEdit->text());
+    file = FromDialog(QuickScriptForm->ScriptFileEdit->text());
 }
 
 bool TMainForm::ShowReferenceForm(std::string& folder) {
-    ReferenceForm->PathEdit->setText(ToQ(folder));
+    ReferenceForm->PathEdit->setText(platform::QtFromNative(folder));
     const bool ok = ReferenceForm->exec() == QDialog::Accepted;
     folder = FromDialog(ReferenceForm->PathEdit->text());
     return ok;
 }
 
 int TMainForm::ShowUtilityForm(std::string& exe_path) {
-    UtilityForm->ExePath->setText(ToQ(exe_path));
+    UtilityForm->ExePath->setText(platform::QtFromNative(exe_path));
     const int result = UtilityForm->exec();
     exe_path = FromDialog(UtilityForm->ExePath->text());
     return result == kUtilityRun || result == kUtilityKeep ? result : kUtilityCancel;
