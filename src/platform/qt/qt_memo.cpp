@@ -674,21 +674,27 @@ bool QtMemo::event(QEvent* e) {
         const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
         const bool ctrl = mods & Qt::ControlModifier;
         if (!(mods & Qt::AltModifier)) {
+            bool own = false;  // a read-only memo takes only the keys that move or copy
             switch (k->key()) {
-                case Qt::Key_C: case Qt::Key_X: case Qt::Key_V: case Qt::Key_Z: case Qt::Key_Y:
-                case Qt::Key_A: case Qt::Key_Insert:
-                    if (ctrl) { e->accept(); return true; }
+                case Qt::Key_C: case Qt::Key_A: case Qt::Key_Insert:
+                    own = ctrl;
+                    break;
+                case Qt::Key_X: case Qt::Key_V: case Qt::Key_Z: case Qt::Key_Y:
+                    own = ctrl && !read_only_;
                     break;
                 case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
                 case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
+                    own = true;
+                    break;
                 case Qt::Key_Backspace: case Qt::Key_Delete:
-                    e->accept();
-                    return true;
+                    own = !read_only_;
+                    break;
                 default:
-                    if (!ctrl && !k->text().isEmpty() && k->text().at(0).isPrint()) {
-                        e->accept();
-                        return true;
-                    }
+                    own = !read_only_ && !ctrl && !k->text().isEmpty() && k->text().at(0).isPrint();
+            }
+            if (own) {
+                e->accept();
+                return true;
             }
         }
     } else if (e->type() == QEvent::KeyPress) {
@@ -1018,14 +1024,16 @@ void QtMemo::setReadOnly(bool read_only) {
 void QtMemo::ReplaceRange(int64_t from, int64_t to, std::string_view bytes, bool typing) {
     if (read_only_) return;
     if (from == to && bytes.empty()) return;
-    UndoStep step{from, model_->Range(from, to - from), std::string(bytes), anchor_, caret_, typing};
+    const size_t size = static_cast<size_t>(to - from) + bytes.size();
+    // an edit too large to keep (a whole text replaced) is not copied into the history: it ends it
+    UndoStep step{from, size > kUndoBytes ? std::string() : model_->Range(from, to - from),
+                  size > kUndoBytes ? std::string() : std::string(bytes), anchor_, caret_, typing};
     pushing_ = true;
     model_->Replace(from, to - from, bytes);
     pushing_ = false;
     redo_.clear();
     const bool joins = typing && step.removed.empty() && bytes != "\r\n" && !undo_.empty() && undo_.back().typing &&
                        undo_.back().offset + static_cast<int64_t>(undo_.back().inserted.size()) == from;
-    const size_t size = step.removed.size() + step.inserted.size();
     if (size > kUndoBytes) {
         ClearHistory();
     } else if (joins) {
