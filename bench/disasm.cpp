@@ -16,6 +16,7 @@
 #include "peview/pe_model.h"
 #include "platform/support/temp_dir.h"
 #include "platform/text_model.h"
+#include "whole_process.h"
 
 namespace {
 
@@ -150,17 +151,18 @@ void BM_DecodeAndFormat(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAndFormat)->Unit(benchmark::kMillisecond);
 
-void BM_Objdump(benchmark::State& state) {
+// `corvex-dump --listing` of the block and `objdump -d -M intel` of the same section, each as a whole
+// process writing its listing, in turns; the counter corvex_dump/objdump is the ratio of their times.
+void BM_ListingProcessBesideObjdump(benchmark::State& state) {
     const Input& input = TheInput();
-    const std::string command = "objdump -d -M intel --section=.big " + input.path + " > /dev/null";
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("objdump failed");
-            break;
-        }
-    }
+    char range[64];
+    std::snprintf(range, sizeof range, "%x %x %x", input.offset, input.address, kBlockSize);
+    bench_support::RunInTurns(state, {
+        {"corvex_dump", std::string(QDX_CORVEX_DUMP) + " " + input.path + " --listing " + range + " > /dev/null"},
+        {"objdump", "objdump -d -M intel --section=.big " + input.path + " > /dev/null"},
+    });
     state.SetBytesProcessed(state.iterations() * int64_t{kBlockSize});
 }
-BENCHMARK(BM_Objdump)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_ListingProcessBesideObjdump)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "peview/common.h"
 
+#include "platform/format.h"
+
 #include <array>
 #include <cstdio>
 
@@ -137,6 +139,11 @@ std::string FormatTimeDateStamp(uint32_t stamp) {
                       static_cast<long long>(rest % 60));
     }
     return buf;
+}
+
+std::string DumpStoppedLine(int64_t at, int64_t limit) {
+    return platform::Format("*** stopped at %8.8x: the directory repeats itself, more than %d bytes of text ***",
+                            static_cast<uint32_t>(at), limit);
 }
 
 std::string SafeName(std::string name) {

@@ -35,6 +35,9 @@ inline char PrintableChar(uint8_t b) {
     return (b < 0x20 || (b >= 0x7F && b <= 0x9F) || b >= 0xE0) ? '.' : static_cast<char>(b);
 }
 
+// The last line of a dump that DumpTextLimit ended, naming the file offset where it stopped.
+std::string DumpStoppedLine(int64_t at, int64_t limit);
+
 // A name taken from the file, made safe to become a pane line or a label: every byte below $20
 // becomes "?", so it can neither split a line nor add lines to the label file.
 std::string SafeName(std::string name);

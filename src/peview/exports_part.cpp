@@ -68,15 +68,21 @@ EXPORT_ENTRY TExportsPart::GetEntry(int32_t i) const {
     return e;
 }
 
+// A well-formed name table's names are distinct strings of the file, so their text stays within
+// twice the file's size; a table whose entries all name one long string stops the map there.
 void TExportsPart::BuildNameMap() {
     const uint32_t image_base = ReadNtHeaders().ImageBase();
     const int32_t n = Count();
-    for (int32_t i = 0; i < n; ++i) {
+    const int64_t budget = 2 * File().Size() + 65536;
+    int64_t text = 0;
+    for (int32_t i = 0; i < n && text <= budget; ++i) {
         const auto index = static_cast<uint32_t>(i);
         const uint16_t ord = OrdinalAt(index);
         const uint32_t function = FunctionAt(ord);
         const uint32_t number = ord + ExportDirectory.Base();
-        NameMap.Add(static_cast<int32_t>(image_base + function), NameAt(index) + "." + std::to_string(number));
+        std::string name = NameAt(index) + "." + std::to_string(number);
+        text += static_cast<int64_t>(name.size());
+        NameMap.Add(static_cast<int32_t>(image_base + function), std::move(name));
     }
     NameMap.SetModified(false);
 }
@@ -109,8 +115,13 @@ bool TExportsPart::Dump(TViewerHost& host) {
     out.Add(" ");
     out.Add("   EntryAdrs Ordn: -- Export Function --");
     const int32_t n = Count();
+    const int64_t limit = DumpTextLimit(File().Size());
     for (int32_t i = 0; i < n; ++i) {
         const auto index = static_cast<uint32_t>(i);
+        if (out.TextBytes() >= limit) {
+            out.Add(DumpStoppedLine(NamesOffset + 4 * int64_t{index}, limit));
+            break;
+        }
         const uint16_t ord = OrdinalAt(index);
         out.Add(Format("   %8.8x  %4u:%s", FunctionAt(ord), static_cast<uint32_t>(ord + d.Base()), NameAt(index)));
         if (host.EscapeHeld()) break;

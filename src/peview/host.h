@@ -22,10 +22,12 @@ public:
 // The host used when none is set: Escape is never held, there are no messages.
 TViewerHost& NullHost();
 
-// The most lines a directory dump writes for a file of `file_size` bytes. A well-formed directory
-// gives fewer lines than half its bytes; a dump that goes past this reads the same bytes again and
-// again (tables or directories that overlap) and is ended there with a line saying so.
-inline int64_t DumpLineLimit(int64_t file_size) { return file_size / 2 + 4096; }
+// The most text a directory dump writes for a file of `file_size` bytes. A well-formed directory
+// gives a few bytes of text for each byte it takes in the file (an import line has its lookup entry,
+// its slot and its hint-name entry behind it; a resource line its directory and data entries), so a
+// dump that goes past eight times the file reads the same bytes again and again (tables or
+// directories that overlap, names shared by many entries) and is ended there with a line saying so.
+inline int64_t DumpTextLimit(int64_t file_size) { return 8 * file_size + 65536; }
 
 // Appends lines to a pane in batches, so a dump of millions of lines costs one model edit per batch
 // instead of one per line. The lines written so far are in the pane after Flush or destruction.
@@ -38,6 +40,7 @@ public:
 
     void Add(std::string_view line) {
         ++total_;
+        text_ += static_cast<int64_t>(line.size()) + 2;
         if (lines_++ > 0) batch_ += "\r\n";
         batch_ += line;
         if (lines_ >= kBatchLines) Flush();
@@ -47,8 +50,9 @@ public:
         batch_.clear();
         lines_ = 0;
     }
-    // Lines added since construction.
+    // Lines added since construction, and their bytes with a line break each.
     int64_t Total() const { return total_; }
+    int64_t TextBytes() const { return text_; }
 
 private:
     static constexpr int kBatchLines = 4096;
@@ -56,6 +60,7 @@ private:
     std::string batch_;
     int lines_ = 0;
     int64_t total_ = 0;
+    int64_t text_ = 0;
 };
 
 }  // namespace peview

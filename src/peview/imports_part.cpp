@@ -43,19 +43,17 @@ void TImportsPart::ShowIn(platform::TextModel* memo, TViewerHost& host) {
     const int32_t offset = RvaToFileOffset(rva, &remaining);
     if (offset <= 0) return;
     TMemoWriter out(Memo);
-    line_limit_ = DumpLineLimit(File().Size());
+    text_limit_ = DumpTextLimit(File().Size());
     stopped_at_ = -1;
     Dump(offset, remaining, rva, out, host);
     // A thunk table the dump could not follow is named as the dump's last line.
     if (!ErrorText.empty()) out.Add(ErrorText);
-    if (stopped_at_ >= 0)
-        out.Add(Format("*** stopped at %8.8x: the tables repeat, more than %d lines ***",
-                       static_cast<uint32_t>(stopped_at_), line_limit_));
+    if (stopped_at_ >= 0) out.Add(DumpStoppedLine(stopped_at_, text_limit_));
 }
 
 // Descriptors that share one long thunk table could make the dump repeat it without end.
-bool TImportsPart::OverLineLimit(const TMemoWriter& out, int64_t at) {
-    if (out.Total() < line_limit_) return false;
+bool TImportsPart::OverTextLimit(const TMemoWriter& out, int64_t at) {
+    if (out.TextBytes() < text_limit_) return false;
     stopped_at_ = at;
     return true;
 }
@@ -71,7 +69,7 @@ void TImportsPart::Dump(int32_t dir_offset, uint32_t remaining, uint32_t dir_rva
     const uint32_t image_base = ReadNtHeaders().ImageBase();
     out.Add("Import Table:");
     while (!IsEnd(d)) {
-        if (host.EscapeHeld() || OverLineLimit(out, cursor - kDescriptorSize)) return;
+        if (host.EscapeHeld() || OverTextLimit(out, cursor - kDescriptorSize)) return;
         const uint32_t name = d.Name - DirRva;
         if (name > remaining) {
             out.Add(Format("Fatal: .idata|Import Header Illegal (%x %x %x)!", name, d.Name, DirRva));
@@ -102,6 +100,37 @@ void TImportsPart::Dump(int32_t dir_offset, uint32_t remaining, uint32_t dir_rva
     }
 }
 
+namespace {
+
+// Format("   %6x  %4u", slot, number) written directly: the thunk lines are the dump's bulk.
+void ThunkLine(std::string& line, uint32_t slot, uint32_t number) {
+    char buf[32];
+    int n = 0;
+    do {
+        buf[n++] = "0123456789ABCDEF"[slot & 0xF];
+        slot >>= 4;
+    } while (slot != 0);
+    line.assign(3 + static_cast<size_t>(std::max(0, 6 - n)), ' ');
+    while (n > 0) line += buf[--n];
+    line += "  ";
+    do {
+        buf[n++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    line.append(static_cast<size_t>(std::max(0, 4 - n)), ' ');
+    while (n > 0) line += buf[--n];
+}
+
+// SafeName(f.CString(at, max)) appended without the copies.
+void AppendSafeName(std::string& line, const TFileBytes& f, int64_t at, size_t max) {
+    if (!f.Contains(at)) return;
+    const auto* p = f.Data() + at;
+    const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(max), f.Size() - at));
+    for (size_t i = 0; i < n && p[i] != 0; ++i) line += p[i] < 0x20 ? '?' : static_cast<char>(p[i]);
+}
+
+}  // namespace
+
 bool TImportsPart::DumpThunks(uint32_t slot, uint32_t remaining, uint32_t table, TMemoWriter& out,
                               TViewerHost& host) {
     if (table > remaining) {
@@ -109,15 +138,16 @@ bool TImportsPart::DumpThunks(uint32_t slot, uint32_t remaining, uint32_t table,
         return false;
     }
     const TFileBytes& f = File();
+    std::string line;
     int64_t cursor = int64_t{DirOffset} + table;
     // A table without its terminator ends at the end of the file, where the thunks read as zeros.
     uint32_t thunk = f.Dword(cursor);
     cursor += 4;
     while (thunk != 0) {
         if (host.EscapeHeld()) return true;
-        if (OverLineLimit(out, cursor - 4)) return false;
+        if (OverTextLimit(out, cursor - 4)) return false;
         if (thunk & 0x80000000u) {
-            out.Add(Format("   %6x  %4u", slot, thunk & 0xFFFF));
+            ThunkLine(line, slot, thunk & 0xFFFF);
         } else {
             const uint32_t entry = thunk - DirRva;
             if (entry > remaining) {
@@ -125,8 +155,11 @@ bool TImportsPart::DumpThunks(uint32_t slot, uint32_t remaining, uint32_t table,
                 return false;
             }
             const int64_t at = int64_t{DirOffset} + entry;
-            out.Add(Format("   %6x  %4u:%s", slot, f.Word(at), SafeName(f.CString(at + 2, 256))));
+            ThunkLine(line, slot, f.Word(at));
+            line += ':';
+            AppendSafeName(line, f, at + 2, 256);
         }
+        out.Add(line);
         thunk = f.Dword(cursor);
         cursor += 4;
         slot += 4;

@@ -28,7 +28,7 @@ public:
     void Attach(const TFileBytes* stream, int32_t pe_offset);
 
     // Clears the memo and writes the dump (nothing when the directory is in no section). Past
-    // DumpLineLimit lines the dump ends with a line giving the descriptor or thunk it stopped at.
+    // DumpTextLimit the dump ends with a line giving the descriptor or thunk it stopped at.
     void ShowIn(platform::TextModel* memo, TViewerHost& host = NullHost());
     // True and "dllbase.function" when the 32-bit slot at that virtual address imports by name.
     // The first call after Attach builds the index.
@@ -52,11 +52,11 @@ public:
 private:
     void Dump(int32_t dir_offset, uint32_t remaining, uint32_t dir_rva, TMemoWriter& out, TViewerHost& host);
     bool DumpThunks(uint32_t slot, uint32_t remaining, uint32_t table, TMemoWriter& out, TViewerHost& host);
-    bool OverLineLimit(const TMemoWriter& out, int64_t at);
+    bool OverTextLimit(const TMemoWriter& out, int64_t at);
     void BuildSlotIndex() const;
 
-    int64_t line_limit_ = 0;
-    int64_t stopped_at_ = -1;  // the descriptor or thunk where the line limit ended the dump
+    int64_t text_limit_ = 0;
+    int64_t stopped_at_ = -1;  // the descriptor or thunk where the text limit ended the dump
 
     // A slot of the index: the DLL's base name (bases_) and the function's name, both in names_.
     struct SlotEntry {

@@ -20,12 +20,10 @@ void TResourcePart::ShowIn(platform::TextModel* memo, TViewerHost& host) {
     host_ = &host;
     open_.clear();
     dumped_.clear();
-    line_limit_ = DumpLineLimit(File().Size());
+    text_limit_ = DumpTextLimit(File().Size());
     stopped_at_ = -1;
     DumpBlock(Kind::Root, offset, offset, "");
-    if (stopped_at_ >= 0)
-        out.Add(Format("*** stopped at %8.8x: the directories repeat, more than %d lines ***",
-                       static_cast<uint32_t>(stopped_at_), line_limit_));
+    if (stopped_at_ >= 0) out.Add(DumpStoppedLine(stopped_at_, text_limit_));
     out_ = nullptr;
     host_ = nullptr;
 }
@@ -72,7 +70,7 @@ void TResourcePart::DumpBlock(Kind kind, int64_t base, int64_t o, const std::str
         const int count = named_loop ? named : ids;
         // Entries past the end of the file end the directory.
         for (int k = 0; k < count && at < f.Size(); ++k, at += 8) {
-            if (out_->Total() >= line_limit_) {
+            if (out_->TextBytes() >= text_limit_) {
                 if (stopped_at_ < 0) stopped_at_ = at;
                 StopFlag = 1;
                 loop = 2;

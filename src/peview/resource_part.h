@@ -6,7 +6,7 @@
 // a directory it is already inside and no directory a second time, writing one line where it stops
 // instead. A well-formed tree names every directory once and shows in full. Directories that overlap
 // (each starting a few entries into the last) are all different and yet repeat the same entries, so
-// the dump also ends after DumpLineLimit lines, with a last line giving the entry it stopped at.
+// the dump also ends at DumpTextLimit, with a last line giving the entry it stopped at.
 #pragma once
 
 #include <cstdint>
@@ -40,8 +40,8 @@ private:
     TViewerHost* host_ = nullptr;
     std::vector<int64_t> open_;  // the directories being dumped, outermost first
     std::unordered_set<int64_t> dumped_;  // every directory dumped so far
-    int64_t line_limit_ = 0;
-    int64_t stopped_at_ = -1;  // the entry where the line limit ended the dump
+    int64_t text_limit_ = 0;
+    int64_t stopped_at_ = -1;  // the entry where the text limit ended the dump
 };
 
 }  // namespace peview

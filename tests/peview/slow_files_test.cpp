@@ -76,27 +76,37 @@ TEST(SlowFiles, ImportIndexStopsGrowingAtItsBound) {
     EXPECT_TRUE(imports.FindImportName(slow.first_slot + 4 * (slow.table_entries - 1), &name));
 }
 
-TEST(SlowFiles, DumpsEndAtTheirLineLimitSayingWhere) {
+TEST(SlowFiles, DumpsEndAtTheirTextLimitSayingWhere) {
     struct Case {
         const char* what;
         std::string bytes;
         TDumpView view;
-        const char* last;  // the start of the dump's last line
     };
     const Case cases[] = {
-        {"imports, one first slot", petest::ShiftedImportTables(kSize, false).bytes, TDumpView::Imports, "*** stopped at "},
-        {"imports, shifted slots", petest::ShiftedImportTables(kSize, true).bytes, TDumpView::Imports, "*** stopped at "},
-        {"resources", petest::OverlappingResourceDirectories(kSize), TDumpView::Resources, "*** stopped at "},
+        {"imports, one first slot", petest::ShiftedImportTables(kSize, false).bytes, TDumpView::Imports},
+        {"imports, shifted slots", petest::ShiftedImportTables(kSize, true).bytes, TDumpView::Imports},
+        {"resources", petest::OverlappingResourceDirectories(kSize), TDumpView::Resources},
+        {"exports", petest::ManyExportNames(kSize), TDumpView::Exports},
     };
     for (const Case& c : cases) {
         Viewer v(c.bytes);
         const std::string text = peview::DumpViewText(v.cv, v.panes, v.views, c.view);
-        const int64_t limit = peview::DumpLineLimit(static_cast<int64_t>(c.bytes.size()));
-        // the limit, the closing lines of the open resource levels and the last line
-        EXPECT_LE(Lines(text), limit + 2 * peview::TResourcePart::kMaxLevels + 3) << c.what;
-        EXPECT_GE(Lines(text), limit) << c.what;
-        EXPECT_EQ(LastLine(text).rfind(c.last, 0), 0u) << c.what << ": " << LastLine(text);
+        const int64_t limit = peview::DumpTextLimit(static_cast<int64_t>(c.bytes.size()));
+        // the limit, one more line, the closing lines of the open resource levels and the last line
+        EXPECT_LE(static_cast<int64_t>(text.size()), limit + 4096) << c.what;
+        EXPECT_GE(static_cast<int64_t>(text.size()), limit) << c.what;
+        EXPECT_EQ(LastLine(text).rfind("*** stopped at ", 0), 0u) << c.what << ": " << LastLine(text);
     }
+}
+
+TEST(SlowFiles, ExportNameMapStopsAtItsBound) {
+    // Every name entry names one 255-byte name: the map keeps about twice the file's size of names.
+    const std::string bytes = petest::ManyExportNames(kSize);
+    Viewer v(bytes);
+    const auto& names = v.cv.Disassembler.Exports.NameMap;
+    const int64_t entry = 255 + 2;  // the name, "." and the ordinal
+    EXPECT_LE(names.Count(), (2 * static_cast<int64_t>(bytes.size()) + 65536) / entry + 1);
+    EXPECT_GT(names.Count(), 0);
 }
 
 TEST(SlowFiles, ListingOfSixtyFourKilobytes) {

@@ -139,7 +139,10 @@ int main(int argc, char** argv) {
         dis.CommentMode = comment;
         dis.Disassemble(r.listing_args[0], static_cast<uint32_t>(r.listing_args[1]),
                         static_cast<uint32_t>(r.listing_args[2]));
-        Write(panes.AssembleOut.Text());
+        // Straight from the pane's storage, in large pieces, without a copy of the whole text.
+        panes.AssembleOut.WriteText([](std::string_view piece) {
+            return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+        });
     }
     return 0;
 }

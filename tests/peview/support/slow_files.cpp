@@ -55,4 +55,21 @@ std::string OverlappingResourceDirectories(uint32_t size) {
     return pe.Build();
 }
 
+std::string ManyExportNames(uint32_t size) {
+    const uint32_t names = (size - 0x400) / 6;  // a name entry and an ordinal each
+    const uint32_t name_rvas = kData + 0x300, ordinals = name_rvas + 4 * names, function = kData + 0x100;
+    Bytes b;
+    b.U32(0).U32(0).U16(0).U16(0).U32(kData + 0x40).U32(1).U32(1).U32(names).U32(function).U32(name_rvas).U32(ordinals);
+    b.To(0x40).Str("MANY.dll").U8(0);
+    b.To(0x100).U32(kText);
+    b.To(0x110).Str(std::string(255, 'N')).U8(0);
+    b.To(0x300);
+    for (uint32_t i = 0; i < names; ++i) b.U32(kData + 0x110);
+    b.Zeros(2 * size_t{names});
+    PeFile pe;
+    pe.sections = {Section(".text", kText, 0, Code(), 0x60000020), Section(".edata", kData, 0, b.s)};
+    pe.SetDirectory(0, kData, static_cast<uint32_t>(b.size()));
+    return pe.Build();
+}
+
 }  // namespace petest

@@ -22,4 +22,8 @@ SlowImports ShiftedImportTables(uint32_t size, bool shifted_slots);
 // next entry, so each directory is new and yet holds nearly all the entries of the one before.
 std::string OverlappingResourceDirectories(uint32_t size);
 
+// An export directory whose name table fills the file, every entry naming the same 255-byte name:
+// few bytes of the file for each long line of the dump and entry of the export-name map.
+std::string ManyExportNames(uint32_t size);
+
 }  // namespace petest
