@@ -5,6 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <fstream>
@@ -73,18 +77,31 @@ void BM_WindowOpenAndEntryListing(benchmark::State& state) {
     window.show();
     QApplication::processEvents();
     int lines = 0;
+    // The window's responsiveness: the longest wait of a 5 ms timer while the listing runs (an Escape
+    // press is seen at the next processing of events).
+    QElapsedTimer since;
+    int64_t longest_gap = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest_gap = std::max<int64_t>(longest_gap, since.restart());
+    });
     for (auto _ : state) {
+        since.start();
+        tick.start();
         window.Controller().OpenPath(file.path);
         window.Controller().DisassembleEntryPoint();
         window.AssembleOut->Flush();
         QApplication::processEvents();
         lines = window.AssembleOut->Model().Count();
+        tick.stop();
         state.PauseTiming();
         window.AssembleOut->Model().Clear();
         window.AssembleOut->Flush();
         state.ResumeTiming();
     }
     state.counters["lines"] = lines;
+    state.counters["longest_event_wait_ms"] = static_cast<double>(longest_gap);
     state.SetBytesProcessed(state.iterations() * int64_t{file.size});
 }
 BENCHMARK(BM_WindowOpenAndEntryListing)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
