@@ -32,6 +32,7 @@ public:
     std::function<bool(const std::vector<std::string>&, int32_t*, int32_t*)> list;
     std::function<bool(TLabelFields&, int32_t*, std::string*)> label;
     std::function<void()> on_pump;
+    std::function<void(TParamFields&)> param;
     std::optional<std::string> save_path;
     TPrintResult print = TPrintResult::Printed;
     int states = 0;
@@ -47,6 +48,9 @@ public:
     bool MapAsmDialog(const std::vector<std::string>& l, int32_t* i, int32_t* s) override { return list && list(l, i, s); }
     bool LabelDialog(TLabelFields& f, int32_t* a, std::string* n) override { return label && label(f, a, n); }
     std::optional<std::string> SavePaneDialog() override { return save_path; }
+    void ParamDialog(TParamFields& f) override {
+        if (param) param(f);
+    }
     TPrintResult PrintMemo(const platform::TextModel&) override { return print; }
 };
 
@@ -395,6 +399,25 @@ TEST_F(Controller, RegisterLabelsAndListFromThem) {
     ui.open = TOpenChoice{path, 1};
     c.OpenExeFileClick();
     EXPECT_EQ(labels.Count(), 2);
+}
+
+TEST_F(Controller, ParametersReachTheNextListingOnly) {
+    Open("a.exe", CodeFile(std::string("\x90\xC3", 2)));
+    c.CodeView().Disassembler.Labels.Add(0x401000, "start");
+    c.DisassembleEntryPoint();
+    ASSERT_NE(Listing().find("start : "), std::string::npos);
+    ui.param = [](TParamFields& f) {
+        EXPECT_TRUE(f.FilterMode);
+        f.FilterMode = false;
+        f.UpperMode = true;
+    };
+    c.N8Click();
+    EXPECT_FALSE(settings.FilterMode);
+    EXPECT_TRUE(settings.UpperMode);
+    EXPECT_NE(Listing().find("start : "), std::string::npos);  // the listing on screen is unchanged
+    c.DisassembleEntryPoint();
+    EXPECT_EQ(Listing().find("start : "), std::string::npos);
+    EXPECT_NE(Listing().find("NOP"), std::string::npos);
 }
 
 TEST_F(Controller, ALabelFileThatCannotBeWrittenIsReportedAndTheCloseGoesOn) {
