@@ -92,6 +92,8 @@ private slots:
     void untouchedRowsKeepTheirBytes();
     void selectionByMouse_data();
     void selectionByMouse();
+    void dragPastTheEdgeScrolls();
+    void keysLeftToTheWindow();
     void inputMethod_data();
     void inputMethod();
     void preeditIsShownAtTheCaret();
@@ -359,6 +361,51 @@ void QtMemoTest::selectionByMouse() {
     QCOMPARE(f.memo.Anchor(), anchor);
     QCOMPARE(f.memo.Caret(), caret);
     QCOMPARE(f.model().SelStart(), std::min(anchor, caret));
+}
+
+void QtMemoTest::dragPastTheEdgeScrolls() {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "row " + std::to_string(i) + "\r\n";
+    Fixture f(text, 200, 100);
+    QWidget* vp = f.memo.viewport();
+    QTest::mousePress(vp, Qt::LeftButton, {}, f.At(f.model().RowOffset(1) + 2));
+    const QPoint below(20, vp->height() + 40);
+    QMouseEvent move(QEvent::MouseMove, below, vp->mapToGlobal(below), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &move);
+    const int first = f.memo.TopRow();
+    QVERIFY(first > 0);
+    // the pointer held there keeps scrolling, and the selection follows to the last row in sight
+    QTRY_VERIFY(f.memo.TopRow() > first + 3);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, below);
+    const int top = f.memo.TopRow();
+    QCOMPARE(f.memo.Anchor(), f.model().RowOffset(1) + 2);
+    QCOMPARE(f.model().RowFromOffset(f.memo.Caret()), top + f.memo.verticalScrollBar()->pageStep() - 1);
+    QTest::qWait(100);
+    QCOMPARE(f.memo.TopRow(), top);  // released: no more scrolling
+}
+
+void QtMemoTest::keysLeftToTheWindow() {
+    // Enter is the window's (a dialog's default button) where the memo takes no line breaks, and a
+    // read-only memo leaves the editing shortcuts to the window
+    auto claimed = [](QtMemo& memo, Qt::Key key, Qt::KeyboardModifiers mods) {
+        QKeyEvent e(QEvent::ShortcutOverride, key, mods);
+        e.ignore();
+        QApplication::sendEvent(&memo, &e);
+        return e.isAccepted();
+    };
+    Fixture f("ab");
+    f.memo.SetAcceptsReturn(false);
+    f.memo.SetCaret(1);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&f.memo, &enter);
+    QVERIFY(!enter.isAccepted());
+    QCOMPARE(f.model().Text(), std::string("ab"));
+    QVERIFY(claimed(f.memo, Qt::Key_V, Qt::ControlModifier));
+    f.memo.setReadOnly(true);
+    QVERIFY(!claimed(f.memo, Qt::Key_V, Qt::ControlModifier));
+    QVERIFY(!claimed(f.memo, Qt::Key_Delete, Qt::NoModifier));
+    QVERIFY(claimed(f.memo, Qt::Key_C, Qt::ControlModifier));
+    QVERIFY(claimed(f.memo, Qt::Key_End, Qt::NoModifier));
 }
 
 // ---- input methods
