@@ -19,7 +19,7 @@ constexpr size_t kMaxBlockRows = 512;                // a block that grows past 
 constexpr size_t kMinBlockRows = kMaxBlockRows / 4;  // a block that shrinks below this joins a neighbour
 constexpr size_t kLoadBlockRows = 384;               // a loaded text leaves room for inserts in each block
 constexpr uint32_t kOwnBit = 0x80000000u;            // Span::off: the row's bytes are in the block's own area
-constexpr int64_t kMaxBaseSpan = 0x40000000;         // a loaded block covers at most 1 GB of the buffer
+constexpr int64_t kMaxBlockBytes = 64 << 20;         // a block of more rows than one holds at most this
 constexpr size_t kWritePiece = 1 << 20;              // WriteText gathers short rows into pieces this large
 
 // Where a row's bytes are: `off` from the block's base pointer into the loaded buffer, or (with kOwnBit)
@@ -321,7 +321,7 @@ struct TextModel::Rows {
         Node* cur = nullptr;
         const auto row = [&](const char* start, size_t len) {
             if (cur == nullptr || cur->block.spans.size() >= kLoadBlockRows ||
-                start + len - cur->block.base >= kMaxBaseSpan) {
+                start + len - cur->block.base > kMaxBlockBytes / 2) {
                 cur = nodes.emplace_back(new Node);
                 cur->block.base = start;
                 cur->block.spans.reserve(kLoadBlockRows);
@@ -524,24 +524,38 @@ struct TextModel::Rows {
         hint.node = nullptr;
         Block& b = n->block;
         const size_t count = b.spans.size();
-        if (count > kMaxBlockRows) {
-            // pieces about half full, so that the next inserts do not split them again at once
-            const size_t pieces = (count + kMaxBlockRows / 2 - 1) / (kMaxBlockRows / 2);
+        if (count > kMaxBlockRows || (count > 1 && b.bytes > kMaxBlockBytes)) {
+            // Pieces about half full (in rows, and at most half the bytes a block may hold), so that the
+            // next inserts do not split them again at once.
+            const size_t by_rows = (count + kMaxBlockRows / 2 - 1) / (kMaxBlockRows / 2);
+            const size_t per_piece = (count + by_rows - 1) / by_rows;
+            std::vector<size_t> starts{0};
+            size_t rows_in = 0;
+            int64_t bytes_in = 0;
+            for (size_t k = 0; k < count; ++k) {
+                const uint32_t len = b.spans[k].len;
+                if (rows_in > 0 && (rows_in == per_piece || bytes_in + len > kMaxBlockBytes / 2)) {
+                    starts.push_back(k);
+                    rows_in = 0;
+                    bytes_in = 0;
+                }
+                ++rows_in;
+                bytes_in += len;
+            }
+            starts.push_back(count);
             std::vector<Node*> made;
-            for (size_t p = 1; p < pieces; ++p) {
+            for (size_t p = 1; p + 1 < starts.size(); ++p) {
                 Node* piece = made.emplace_back(new Node);
                 piece->block.base = b.base;
-                const size_t from = count * p / pieces;
-                const size_t to = count * (p + 1) / pieces;
                 int64_t own = 0;
-                for (size_t k = from; k < to; ++k) {
+                for (size_t k = starts[p]; k < starts[p + 1]; ++k) {
                     if ((b.spans[k].off & kOwnBit) != 0) own += b.spans[k].len;
                 }
                 piece->block.own.reserve(static_cast<size_t>(own));
                 piece->block.spans.reserve(kMaxBlockRows);
-                for (size_t k = from; k < to; ++k) piece->block.Take(b, k);
+                for (size_t k = starts[p]; k < starts[p + 1]; ++k) piece->block.Take(b, k);
             }
-            const size_t keep = count / pieces;
+            const size_t keep = starts[1];
             for (size_t k = keep; k < count; ++k) b.Drop(b.spans[k]);
             b.spans.resize(keep);
             b.Tidy(true);
@@ -557,9 +571,13 @@ struct TextModel::Rows {
         if (count >= kMinBlockRows) return;
         Node* next = Next(n);
         Node* prev = Prev(n);
-        if (next != nullptr && count + next->block.spans.size() <= kMaxBlockRows) {
+        const auto fits = [&](const Node* other) {
+            return other != nullptr && count + other->block.spans.size() <= kMaxBlockRows &&
+                   b.bytes + other->block.bytes <= kMaxBlockBytes;
+        };
+        if (fits(next)) {
             Join(n, next);
-        } else if (prev != nullptr && count + prev->block.spans.size() <= kMaxBlockRows) {
+        } else if (fits(prev)) {
             Join(prev, n);
         }
     }

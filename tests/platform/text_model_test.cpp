@@ -586,6 +586,23 @@ TEST(TextModel, LoadedTextEditsMatchAVectorOfRows) {
     }
 }
 
+// Rows of megabytes: blocks split by their bytes as well as by their rows, and the rows, offsets and
+// text stay right through inserts, puts and deletes.
+TEST(TextModel, RowsOfMegabytes) {
+    RowsReference ref;
+    TextModel m;
+    m.LoadText(std::string(3 << 20, 'x') + "\r\n" + std::string(5 << 20, 'y'));
+    ref.rows = {std::string(3 << 20, 'x'), std::string(5 << 20, 'y')};
+    for (int k = 0; k < 40; ++k) {
+        const Edit e{k % 4 == 3 ? Edit::kPut : Edit::kInsert, (k * 7) % static_cast<int64_t>(ref.rows.size()), 0,
+                     std::string(static_cast<size_t>(1 << 20) * (1 + k % 3), static_cast<char>('a' + k % 26))};
+        Apply(e, m, ref);
+    }
+    Apply({Edit::kDelete, 5, 0, ""}, m, ref);
+    Apply({Edit::kReplace, 10, 9 << 20, "cut"}, m, ref);
+    ExpectRows(m, ref, "rows of megabytes");
+}
+
 // Saving writes the text in few large pieces; an edited row changes only its own bytes of the file.
 TEST(TextModel, SaveRoundTripChangesOnlyTheEditedRow) {
     std::string file;
