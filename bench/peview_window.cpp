@@ -1,6 +1,7 @@
 // CorvexPalvero's window on the offscreen platform: open a file whose code section holds 50 MB and
 // list it from the entry point into the listing pane (until the pane shows it), beside
-// `corvex-dump --listing` writing the same lines as a whole process. The section size in MB is the
+// `corvex-dump --listing` writing the same lines as a whole process; and the section's hex dump picked
+// in the tree beside `corvex-dump --section 1`. The section size in MB is the
 // benchmark's argument; QDX_BENCH_SECTION_MB overrides it.
 #include <benchmark/benchmark.h>
 
@@ -105,6 +106,48 @@ void BM_WindowOpenAndEntryListing(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t{file.size});
 }
 BENCHMARK(BM_WindowOpenAndEntryListing)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The hex dump of the same section into its tab, picked in the tree as the user does.
+void BM_WindowSectionHexDump(benchmark::State& state) {
+    const BenchFile& file = File();
+    platform::MemoryRegistryStore registry;
+    peview::TMain window(registry);
+    window.show();
+    QApplication::processEvents();
+    window.Controller().OpenPath(file.path);
+    window.Controller().TreeMouseUp(peview::TNode::Sections);
+    QElapsedTimer since;
+    int64_t longest_gap = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] { longest_gap = std::max<int64_t>(longest_gap, since.restart()); });
+    int lines = 0;
+    for (auto _ : state) {
+        since.start();
+        tick.start();
+        window.Controller().TreeMouseUp(peview::SectionNode(0));
+        window.Segm[0]->Flush();
+        QApplication::processEvents();
+        tick.stop();
+        lines = window.Segm[0]->Model().Count();
+        state.PauseTiming();
+        window.Segm[0]->Model().Clear();
+        window.Segm[0]->Flush();
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = lines;
+    state.counters["longest_event_wait_ms"] = static_cast<double>(longest_gap);
+    state.SetBytesProcessed(state.iterations() * int64_t{file.size});
+}
+BENCHMARK(BM_WindowSectionHexDump)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_CorvexDumpSection(benchmark::State& state) {
+    const std::string command = std::string(QDX_CORVEX_DUMP) + " '" + File().path + "' --section 1 > /dev/null";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) state.SkipWithError("corvex-dump failed");
+    state.SetBytesProcessed(state.iterations() * int64_t{File().size});
+}
+BENCHMARK(BM_CorvexDumpSection)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_CorvexDumpListing(benchmark::State& state) {
     const BenchFile& file = File();
