@@ -584,6 +584,7 @@ void QtMemo::paintEvent(QPaintEvent* e) {
     QPainter p(viewport());
     const QRect dirty = e->rect();
     p.fillRect(dirty, palette().color(QPalette::Base));
+    p.setPen(palette().color(QPalette::Text));  // the text's colour: the layouts draw with the pen
     const int rows = model_->RowCount();
     const int top = TopRow();
     const int last = std::min(rows - 1, top + viewport()->height() / row_height_ + 1);

@@ -85,6 +85,7 @@ private slots:
     void shownText_data();
     void shownText();
     void rowsHoldTheFontAndTabsStopEvery8Columns();
+    void colours();
     void caretByKeys_data();
     void caretByKeys();
     void typing_data();
@@ -158,6 +159,34 @@ void QtMemoTest::rowsHoldTheFontAndTabsStopEvery8Columns() {
         QVERIFY2(std::abs(after_tab(2, 4) - stop) <= 1, family);
         QVERIFY2(std::abs(after_tab(3, 10) - 2 * stop) <= 1, family);
     }
+}
+
+void QtMemoTest::colours() {
+    // the text in the palette's text colour on its base colour; the selection in the highlight
+    // colours, also without the focus; a placeholder in the text and base colours swapped
+    Fixture f("WWWW\r\n\xff\xff\xff\r\nWWWW", 120, 80);
+    QPalette pal = f.memo.palette();
+    pal.setColor(QPalette::Text, QColor(200, 0, 0));
+    pal.setColor(QPalette::Base, QColor(0, 0, 200));
+    pal.setColor(QPalette::Highlight, QColor(0, 200, 0));
+    pal.setColor(QPalette::HighlightedText, QColor(250, 250, 0));
+    f.memo.setPalette(pal);
+    f.memo.SetSelection(f.model().RowOffset(2), f.model().RowOffset(2) + 4);
+    const QImage shot = Picture(f.memo);
+    auto count_in_row = [&](int row, QColor c) {
+        const QRect r = f.memo.OffsetRect(f.model().RowOffset(row)).translated(f.memo.viewport()->pos());
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x < r.left() + 30; ++x) n += shot.pixelColor(x, y) == c;
+        }
+        return n;
+    };
+    QVERIFY(count_in_row(0, QColor(200, 0, 0)) > 0);
+    QVERIFY(count_in_row(0, QColor(0, 0, 200)) > 0);
+    QVERIFY(count_in_row(1, QColor(200, 0, 0)) > count_in_row(1, QColor(0, 0, 200)));  // inverted boxes
+    QVERIFY(count_in_row(2, QColor(0, 200, 0)) > 0);
+    QVERIFY(count_in_row(2, QColor(250, 250, 0)) > 0);
+    QCOMPARE(count_in_row(2, QColor(0, 0, 200)), 0);
 }
 
 // ---- caret by keys: never inside a character unit
