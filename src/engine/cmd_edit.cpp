@@ -51,19 +51,24 @@ bool TScriptEngine::TwoStringArgs(std::string& a, std::string& b) {
 }
 
 void TScriptEngine::CmdInsert() {
-    // Insert runs once per line in a conversion loop: the new line is built in a buffer that
-    // lives as long as the engine, around the inserted text.
-    std::string& s = insertLine_;
-    if (!ExpectOpen() || !ArgString(s) || !ExpectClose()) return;
+    if (!ExpectOpen() || !ArgString(insertArg_) || !ExpectClose()) return;
+    InsertWith(insertArg_);
+}
+
+void TScriptEngine::InsertWith(std::string_view s) {
     TTextPos& cur = OutputCursor;
     if (IsLineOver(cur.Line, kOutput)) return ErrorLine("Line Over Error >");
     platform::TextModel& out = Pane(kOutput);
     const std::string_view line = LineOf(out, cur.Line);
     const auto inserted = static_cast<int32_t>(s.size());
     const size_t cut = ColumnOffset(line, cur.Column);
-    s.insert(0, line.substr(0, cut));
-    s.append(line.substr(cut));
-    WriteLine(out, cur.Line, s);
+    // Insert runs once per line in a conversion loop: the new line is built in a buffer that lives
+    // as long as the engine.
+    std::string& built = insertLine_;
+    built.assign(line.substr(0, cut));
+    built.append(s);
+    built.append(line.substr(cut));
+    WriteLine(out, cur.Line, built);
     cur.Column = WrapAdd(cur.Column, inserted);
 }
 

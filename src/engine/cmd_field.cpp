@@ -81,6 +81,10 @@ void TScriptEngine::CmdGetString(int sel, int mode) {
     std::string_view name;  // in the script line, which nothing below changes
     int32_t index = 0;
     if (!ExpectOpen() || !ArgString(delimiters) || !ExpectComma() || !ArgVar(name, index) || !ExpectClose()) return;
+    GetStringWith(sel, mode, delimiters, name, index);
+}
+
+void TScriptEngine::GetStringWith(int sel, int mode, std::string_view delimiters, std::string_view name, int32_t index) {
     TTextPos& cur = Cursor(sel);
     if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
     ResultFlag = 0;

@@ -74,6 +74,10 @@ void TScriptEngine::CmdFindAnd(int sel) {
 void TScriptEngine::CmdFindSkip(int sel) {
     std::string s;
     if (!ExpectOpen() || !ArgString(s) || !ExpectClose()) return;
+    FindSkipWith(sel, s);
+}
+
+void TScriptEngine::FindSkipWith(int sel, std::string_view s) {
     TTextPos& cur = Cursor(sel);
     if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
     ResultFlag = 0;

@@ -43,6 +43,10 @@ void TScriptEngine::CmdStatus() {
     if (ByteAt(ScriptLine, TextPtr) != '(') return;
     int32_t n = 0;
     if (!ExpectOpen() || !ArgNum(n) || !ExpectClose()) return;
+    StatusWith(n);
+}
+
+void TScriptEngine::StatusWith(int32_t n) {
     // abs(n) > 0 in 32 bits: the absolute value of -2147483648 stays negative
     ResultFlag = (n != 0 && n != INT32_MIN) ? 1 : 0;
 }

@@ -9,7 +9,7 @@ void TScriptEngine::CmdString() {
     std::string_view name;  // in the script line, which nothing below changes
     int32_t index = 0;
     if (!ExpectOpen() || !ArgString(value) || !ExpectComma() || !ArgVar(name, index) || !ExpectClose()) return;
-    StrEval.SetValue(name, index, std::move(value));
+    StrEval.Assign(name, index, value);
 }
 
 void TScriptEngine::CmdNum() {
@@ -34,6 +34,10 @@ void TScriptEngine::CmdInc() {
     std::string_view name;  // in the script line, which nothing below changes
     int32_t index = 0;
     if (!ExpectOpen() || !ArgVar(name, index) || !ExpectClose()) return;
+    IncWith(name, index);
+}
+
+void TScriptEngine::IncWith(std::string_view name, int32_t index) {
     int32_t v = 0;
     if (!NumEval.GetVariable(name, index, v)) {
         ErrorLine(kMsgIncUndefined);

@@ -114,6 +114,61 @@ bool TScriptEngine::CompiledVar(std::string_view text, int32_t& pos, int32_t& in
     return true;
 }
 
+bool TScriptEngine::CompiledArgs(CompiledLine::Slot& slot, int32_t argsAt, std::string_view signature,
+                                 FastArgs& args, int32_t& end) {
+    const std::string_view text = ScriptLine;
+    const int32_t id = PartOf(slot.args, [&] { return line_->CompileArgs(text, argsAt, signature); });
+    if (id < 0) return false;
+    const ArgsCode code = line_->argLists[static_cast<size_t>(id)];
+    bool strings = false;
+    bool numbers = false;
+    for (size_t i = 0; i < code.count; ++i) {
+        switch (code.kind[i]) {
+        case 'S': {
+            strings = true;
+            const StrExpr& expr = line_->strExprs[static_cast<size_t>(code.id[i])];
+            const StrTerm& first = line_->strTerms[line_->strParts[expr.first].term];
+            if (expr.count == 1 && first.kind == StrTerm::kLiteral) {
+                args.text[i] = text.substr(first.at, first.size);  // a literal is its own value
+                break;
+            }
+            std::string& value = argText_[i];
+            value.clear();
+            if (!RunStr(text, code.id[i], value)) return false;
+            args.text[i] = value;
+            break;
+        }
+        case 'N':
+            numbers = true;
+            if (!RunNum(text, code.id[i], args.num[i])) return false;
+            break;
+        default: {
+            const VarRefCode& ref = line_->varRefs[static_cast<size_t>(code.id[i])];
+            int32_t index = 0;
+            if (ref.index >= 0) {
+                numbers = true;
+                if (!RunNum(text, ref.index, index)) return false;
+                index = Abs32(index);
+            }
+            args.text[i] = text.substr(ref.nameAt, ref.nameSize);
+            args.index[i] = index;
+            break;
+        }
+        }
+    }
+    // What the evaluators leave after reading these arguments one by one.
+    if (strings) {
+        StrEval.Error = false;
+        StrEval.ErrorMessage.clear();
+    }
+    if (numbers) {
+        NumEval.Error = false;
+        NumEval.ErrorMessage.clear();
+    }
+    end = code.end;
+    return true;
+}
+
 bool TScriptEngine::RunNum(std::string_view text, int32_t program, int32_t& value) {
     const NumProgram prog = line_->numPrograms[static_cast<size_t>(program)];
     int32_t st[kStack];

@@ -355,6 +355,43 @@ int32_t CompiledLine::CompileVar(std::string_view text, int32_t pos) {
     return static_cast<int32_t>(varRefs.size()) - 1;
 }
 
+int32_t CompiledLine::CompileArgs(std::string_view text, int32_t pos, std::string_view signature) {
+    ArgsCode args;
+    if (signature.size() > static_cast<size_t>(ArgsCode::kMax) || ByteAt(text, pos) != '(') return -1;
+    Compiler c(*this, text);
+    ++pos;
+    for (size_t i = 0; i < signature.size(); ++i) {
+        if (i > 0) {
+            if (ByteAt(text, pos) != ',') return -1;
+            ++pos;
+        }
+        int32_t id = -1;
+        switch (signature[i]) {
+        case 'S':
+            id = c.Str(pos);
+            break;
+        case 'N':
+            id = c.Num(pos);
+            break;
+        default: {
+            VarRefCode ref;
+            if (!c.VarRef(pos, ref)) return -1;
+            varRefs.push_back(ref);
+            id = static_cast<int32_t>(varRefs.size()) - 1;
+            break;
+        }
+        }
+        if (id < 0) return -1;
+        args.kind[i] = signature[i];
+        args.id[i] = id;
+    }
+    if (ByteAt(text, pos) != ')') return -1;
+    args.count = static_cast<uint8_t>(signature.size());
+    args.end = pos + 1;
+    argLists.push_back(args);
+    return static_cast<int32_t>(argLists.size()) - 1;
+}
+
 ScriptImage::ScriptImage(std::string p, std::string b, const std::vector<std::string>& text)
     : path(std::move(p)), bytes(std::move(b)) {
     lines.reserve(text.size());

@@ -110,6 +110,16 @@ struct VarRefCode {
     int32_t end = 0;
 };
 
+// The argument list of a command whose arguments are all expressions and references:
+// "(" the arguments of its signature, separated by ",", ")".
+struct ArgsCode {
+    static constexpr int kMax = 3;
+    char kind[kMax] = {};   // 'S' string expression, 'N' numeric expression, 'V' variable reference
+    int32_t id[kMax] = {};  // the compiled part of each
+    uint8_t count = 0;
+    int32_t end = 0;        // the position after the ")"
+};
+
 class CompiledLine {
 public:
     // What is known at one position. For each kind: 0 not looked at yet, kNone when there is nothing
@@ -120,6 +130,7 @@ public:
         int32_t num = 0;
         int32_t str = 0;
         int32_t var = 0;
+        int32_t args = 0;  // the argument list of the command that begins here
     };
     static constexpr int32_t kNone = -1;
 
@@ -145,6 +156,8 @@ public:
     int32_t CompileNum(std::string_view text, int32_t pos);
     int32_t CompileStr(std::string_view text, int32_t pos);
     int32_t CompileVar(std::string_view text, int32_t pos);
+    // The argument list at pos (on its "(") of the kinds in signature ("SV": a string, a reference).
+    int32_t CompileArgs(std::string_view text, int32_t pos, std::string_view signature);
 
     std::vector<NumOp> numOps;
     std::vector<NumProgram> numPrograms;
@@ -152,6 +165,7 @@ public:
     std::vector<StrPart> strParts;
     std::vector<StrExpr> strExprs;
     std::vector<VarRefCode> varRefs;
+    std::vector<ArgsCode> argLists;
 
 private:
     ScriptImage* image_;

@@ -175,6 +175,29 @@ const std::vector<E::KeywordRow> kTable = {
     {"StackDump", [](E& e) { e.CmdStackDump(); }},        // list the frames in the Trace pane
 };
 
+// Commands whose arguments are all expressions and references, by signature ('S' string expression,
+// 'N' numeric expression, 'V' variable reference), with what they do once the arguments are read. On
+// a compiled line their argument lists are compiled too, and the command acts on the values without
+// parsing; when the list does not compile or its evaluation fails, the handler runs as always.
+struct FastForm {
+    std::string_view keyword;
+    std::string_view signature;
+    void (*act)(E&, const FastArgs&);
+};
+const FastForm kFast[] = {
+    {"_GetString", "SV", [](E& e, const FastArgs& a) { e.GetStringWith(0, 0, a.text[0], a.text[1], a.index[1]); }},
+    {"GetString", "SV", [](E& e, const FastArgs& a) { e.GetStringWith(1, 0, a.text[0], a.text[1], a.index[1]); }},
+    {"_GetStr", "SV", [](E& e, const FastArgs& a) { e.GetStringWith(0, 1, a.text[0], a.text[1], a.index[1]); }},
+    {"GetStr", "SV", [](E& e, const FastArgs& a) { e.GetStringWith(1, 1, a.text[0], a.text[1], a.index[1]); }},
+    {"_FindSkip", "S", [](E& e, const FastArgs& a) { e.FindSkipWith(0, a.text[0]); }},
+    {"FindSkip", "S", [](E& e, const FastArgs& a) { e.FindSkipWith(1, a.text[0]); }},
+    {"Insert", "S", [](E& e, const FastArgs& a) { e.InsertWith(a.text[0]); }},
+    {"String", "SV", [](E& e, const FastArgs& a) { e.StrEval.Assign(a.text[1], a.index[1], a.text[0]); }},
+    {"Num", "NV", [](E& e, const FastArgs& a) { e.NumEval.SetVariable(a.text[1], a.index[1], a.num[0]); }},
+    {"Inc", "V", [](E& e, const FastArgs& a) { e.IncWith(a.text[0], a.index[0]); }},
+    {"Status", "N", [](E& e, const FastArgs& a) { e.StatusWith(a.num[0]); }},
+};
+
 // The table split by its first two bytes, each bucket in test order, so a dispatch compares only
 // the few keywords that share them. A one-byte keyword sits in every bucket of its first byte, and
 // the bucket of the text's end (a first byte with nothing after it) holds only those.
@@ -186,6 +209,7 @@ const std::vector<E::KeywordRow> kTable = {
 struct Entry {
     std::array<uint64_t, 2> bytes{};
     void (*run)(E&) = nullptr;
+    const FastForm* fast = nullptr;
     uint16_t row = 0;  // in kTable
     uint8_t size = 0;
 };
@@ -267,7 +291,12 @@ struct Buckets {
                     for (const uint16_t i : rows) {
                         const std::string_view kw = kTable[i].Keyword;
                         if (kw.empty() || kw.size() > kWordBytes) std::abort();
-                        entries[used++] = Entry{Words(kw.data(), kw.size()), kTable[i].Run, i, static_cast<uint8_t>(kw.size())};
+                        const FastForm* fast = nullptr;
+                        for (const FastForm& f : kFast) {
+                            if (f.keyword == kw) fast = &f;
+                        }
+                        entries[used++] =
+                            Entry{Words(kw.data(), kw.size()), kTable[i].Run, fast, i, static_cast<uint8_t>(kw.size())};
                     }
                     made.emplace_back(rows, start);
                 }
@@ -316,7 +345,8 @@ void TScriptEngine::ExecuteCommand() {
     ++CommandCount;
     // A compiled line keeps the entry found at each position: 1 + its index, or kNone.
     const Entry* entry = nullptr;
-    if (CompiledLine::Slot* slot = SlotAt(ScriptLine, TextPtr)) {
+    CompiledLine::Slot* slot = SlotAt(ScriptLine, TextPtr);
+    if (slot != nullptr) {
         if (slot->keyword == 0) {
             entry = Lookup(ScriptLine, TextPtr);
             slot->keyword = entry ? static_cast<int32_t>(entry - TheBuckets().entries.data()) + 1 : CompiledLine::kNone;
@@ -325,6 +355,15 @@ void TScriptEngine::ExecuteCommand() {
         }
     } else {
         entry = Lookup(ScriptLine, TextPtr);
+    }
+    if (entry != nullptr && entry->fast != nullptr && slot != nullptr && RunState < kStopped) {
+        FastArgs args;
+        int32_t end = 0;
+        if (CompiledArgs(*slot, TextPtr + entry->size, entry->fast->signature, args, end)) {
+            TextPtr = end;
+            entry->fast->act(*this, args);
+            return;
+        }
     }
     if (entry) {
         TextPtr += entry->size;

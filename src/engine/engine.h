@@ -131,6 +131,15 @@ struct TStack {
     CompiledLine* Compiled = nullptr;  // the compiled form of ScriptLine, or nullptr
 };
 
+// The values of a compiled argument list (ArgsCode), by position: a string argument's value or a
+// reference's name in text (views into the script line or the engine's kept buffers, valid until the
+// next command), a numeric argument's value in num, a reference's index in index.
+struct FastArgs {
+    std::array<std::string_view, ArgsCode::kMax> text;
+    std::array<int32_t, ArgsCode::kMax> num{};
+    std::array<int32_t, ArgsCode::kMax> index{};
+};
+
 // Frame types.
 enum : int32_t { kFrameCall = 0, kFrameFor = 1, kFrameDispatch = 2, kFrameFunc = 3, kFrameBlock = 4 };
 // Run states; a run goes on while RunState is below kStopped.
@@ -260,6 +269,12 @@ public:
     bool CompiledNum(std::string_view text, int32_t& pos, int32_t& value);
     bool CompiledStr(std::string_view text, int32_t& pos, std::string& value);
     bool CompiledVar(std::string_view text, int32_t& pos, int32_t& index, std::string_view& name);
+    // The argument list of the command whose keyword ends at argsAt, with the kinds of signature,
+    // compiled at its first use and evaluated: true with the values and the position after its ")"
+    // when it parses and evaluates without a failure; false, having changed nothing, when the
+    // handler must read its arguments itself.
+    bool CompiledArgs(CompiledLine::Slot& slot, int32_t argsAt, std::string_view signature, FastArgs& args,
+                      int32_t& end);
     // The slot of position pos of the current line when text is ScriptLine and it is compiled.
     CompiledLine::Slot* SlotAt(std::string_view text, int32_t pos) {
         if (line_ == nullptr || text.data() != ScriptLine.data() || text.size() != ScriptLine.size()) return nullptr;
@@ -293,6 +308,7 @@ public:
     void CmdString();
     void CmdNum();
     void CmdInc();
+    void IncWith(std::string_view name, int32_t index);  // Inc once its argument is read
     void CmdDec();
     void CmdStr();
     void CmdInt();
@@ -342,6 +358,7 @@ public:
 
     // ===== Handlers: Output line editing (cmd_edit.cpp)
     void CmdInsert();
+    void InsertWith(std::string_view s);  // Insert once its argument is read
     void CmdDelete();
     void CmdConcatenate();
     void CmdCRLF();
@@ -373,6 +390,7 @@ public:
     void CmdFind(int sel);
     void CmdFindAnd(int sel);
     void CmdFindSkip(int sel);
+    void FindSkipWith(int sel, std::string_view s);  // FindSkip once its argument is read
     void CmdFindEnd(int sel);
     void CmdMatching();
     // ----- search within a line: helpers
@@ -383,6 +401,8 @@ public:
     void CmdFirstLetter(int sel);
     void CmdLastLetter(int sel);
     void CmdGetString(int sel, int mode);  // mode: 0 GetString, 1 GetStr
+    // GetString and GetStr once their arguments are read.
+    void GetStringWith(int sel, int mode, std::string_view delimiters, std::string_view name, int32_t index);
     void CmdBackString(int sel);
     void CmdDelString();
     void CmdToken(int sel);
@@ -427,6 +447,7 @@ public:
     void CmdDump();
     void CmdExp();
     void CmdStatus();
+    void StatusWith(int32_t n);  // Status once its argument is read
     void CmdCompare();
     // ----- trace and test commands: helpers
     // (none)
@@ -495,6 +516,8 @@ private:
     TEngineHost& host_;
     platform::MessageClock clock_;
     std::string insertLine_;  // Insert's new line, kept to reuse its buffer
+    std::string insertArg_;   // Insert's argument, kept to reuse its buffer
+    std::array<std::string, ArgsCode::kMax> argText_;  // string arguments of compiled argument lists
     std::string keptLine_;    // the line kept by "}" across its pop, kept to reuse its buffer
     ScriptImages images_;
     ScriptImage* image_ = nullptr;  // the image of ScriptLines, nullptr when not compiling
