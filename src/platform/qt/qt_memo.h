@@ -26,13 +26,16 @@
 //
 // What the user types goes into the model at once, as a replacement of the bytes it covers, so rows
 // that the user did not edit keep their bytes exactly. Program changes of the model only mark rows
-// for painting again: nothing the memo does costs in proportion to the size of the text.
+// for painting again: nothing the memo does costs in proportion to the size of the text. Undo and
+// Redo cover the user's own edits, up to 100 of them; an edit by program code ends that history,
+// whose steps would no longer fit the text.
 //
 // Each row is decoded when it is painted (a few hundred laid-out rows are kept). Every character
 // unit of code page 932 is shown as its character, the NEC and IBM duplicates included; a byte that
 // reads as no character (and a control byte, a lone CR or LF inside a row among them) is shown as a
 // placeholder of two hexadecimal digits in inverted colours, stepped over as one unit and copied as
-// the byte itself. The caret never stops inside a unit.
+// the byte itself (a lone CR or LF reaches the clipboard as a line break, by the clipboard's rule).
+// The caret never stops inside a unit.
 #pragma once
 
 #include <QAbstractScrollArea>
