@@ -18,7 +18,9 @@
 #include "peview/qt/viewer_forms.h"
 #include "peview/support/pe_builder.h"
 #include "platform/dialogs.h"
+#include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_memo.h"
+#include "platform/qt/qt_paths.h"
 #include "platform/registry.h"
 #include "shared/qt/modal_helper.h"
 
@@ -190,6 +192,53 @@ private slots:
         form.ResourcesMouseUp(5);
         QCOMPARE(int(boxes.boxes.size()), 1);
         QCOMPARE(form.SizeLabel->text(), QString("8"));  // the labels stay
+    }
+
+    // A close or an Escape while the entry-point listing of a large section runs: the listing stops
+    // early, and a close completes once the listing has returned.
+    void stopsAListing_data() {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("close") << true;
+        QTest::newRow("escape") << false;
+    }
+    void stopsAListing() {
+        QFETCH(bool, close);
+        platform::QtKeyState keys;
+        platform::QtMessagePump pump(&keys);
+        platform::SetCurrentKeyState(&keys);
+        platform::SetCurrentMessagePump(&pump);
+        petest::PeFile pe;
+        pe.sections = {{".text", 0x1000, 0, std::string(4 << 20, '\x90'), 0x60000020}};
+        const QString exe = dir_.filePath("big.exe");
+        {
+            QFile f(exe);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const std::string bytes = pe.Build();
+            f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        }
+        auto w = std::make_unique<TMain>(registry_);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->Controller().OpenPath(platform::NativeFromQt(exe));
+        bool busy_seen = false;
+        QTimer::singleShot(30, w.get(), [&] {
+            busy_seen = w->Controller().Busy() && !w->Item("OpenExeFile")->isEnabled();
+            if (close) {
+                w->close();
+            } else {
+                QTest::keyPress(w->AssembleOut, Qt::Key_Escape);
+                QTest::keyRelease(w->AssembleOut, Qt::Key_Escape);
+            }
+        });
+        w->Controller().DisassembleEntryPoint();
+        QVERIFY(busy_seen);
+        QVERIFY(w->AssembleOut->Model().Count() < (4 << 20));
+        QVERIFY(w->Item("OpenExeFile")->isEnabled());
+        if (close) QTRY_VERIFY(!w->isVisible());
+        else QVERIFY(w->isVisible());
+        w.reset();
+        platform::SetCurrentMessagePump(nullptr);
+        platform::SetCurrentKeyState(nullptr);
     }
 
     void mapAsmFormKeepsABadSizeForCorrection() {
