@@ -28,10 +28,10 @@ std::string FormatTimeDateStamp(uint32_t stamp);
 // The hex dump pairs only the lead bytes of the standard character rows ($81-$9F, $E0-$EF): the
 // rows from $F0 on hold user-defined and vendor characters that a stored text rarely means, so their
 // bytes stay single dots there rather than swallowing the byte after them.
-inline bool IsSjisLeadByte(uint8_t b) { return platform::cp932::IsLeadByte(b) && b <= 0xEF; }
-inline bool IsSjisTrailByte(uint8_t b) { return platform::cp932::IsTrailByte(b); }
+constexpr bool IsSjisLeadByte(uint8_t b) { return platform::cp932::IsLeadByte(b) && b <= 0xEF; }
+constexpr bool IsSjisTrailByte(uint8_t b) { return platform::cp932::IsTrailByte(b); }
 // "." for control bytes, $7F-$9F and $E0-$FF; the byte itself otherwise.
-inline char PrintableChar(uint8_t b) {
+constexpr char PrintableChar(uint8_t b) {
     return (b < 0x20 || (b >= 0x7F && b <= 0x9F) || b >= 0xE0) ? '.' : static_cast<char>(b);
 }
 

@@ -1,5 +1,7 @@
 #include "peview/components.h"
 
+#include <cstring>
+
 #include "peview/common.h"
 
 namespace peview {
@@ -30,41 +32,61 @@ char* PutHex(char* p, uint32_t v, int digits) {
     return p;
 }
 
+// Eight digits by byte pairs.
+char* PutHex8(char* p, uint32_t v);
+
 // The longest line: 8 + 1 + 8 + 3 position and address, 48 hex, 16 characters.
 constexpr size_t kLineMax = 96;
 
 // Per byte: its printable form and its Shift-JIS classes, looked up once per byte of a dump.
 struct ByteTable {
-    char printable[256];
-    bool lead[256];
-    bool trail[256];
-    ByteTable() {
+    char printable[256] = {};
+    bool lead[256] = {};
+    bool trail[256] = {};
+    char hex_blank[256][4] = {};  // two digits and a blank
+    constexpr ByteTable() {
         for (int i = 0; i < 256; ++i) {
             const auto b = static_cast<uint8_t>(i);
+            hex_blank[i][0] = kHex[i >> 4];
+            hex_blank[i][1] = kHex[i & 0xF];
+            hex_blank[i][2] = ' ';
+            hex_blank[i][3] = ' ';
             printable[i] = PrintableChar(b);
             lead[i] = IsSjisLeadByte(b);
             trail[i] = IsSjisTrailByte(b);
         }
     }
 };
-const ByteTable kBytes;
+constexpr ByteTable kBytes;
+
+char* PutHex8(char* p, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        std::memcpy(p, kBytes.hex_blank[(v >> shift) & 0xFF], 2);
+        p += 2;
+    }
+    return p;
+}
 
 }  // namespace
 
 // The hex part and the character part of the 16 bytes at offset, written at p; returns the end.
 static char* PutHexDumpLine(const TFileBytes& file, int64_t offset, bool long_word, char* p) {
-    uint8_t b[16];
-    file.Read(offset, b, sizeof b);
+    uint8_t copy[16];
+    const uint8_t* b = copy;
+    if (offset >= 0 && offset + 16 <= file.Size()) {
+        b = file.Data() + offset;
+    } else {
+        file.Read(offset, copy, sizeof copy);
+    }
     if (long_word) {
         for (int i = 0; i < 16; i += 4) {
             p = PutHex(p, GetU32(b + i), 8);
             *p++ = ' ';
         }
     } else {
-        for (uint8_t v : b) {
-            *p++ = kHex[v >> 4];
-            *p++ = kHex[v & 0xF];
-            *p++ = ' ';
+        for (int i = 0; i < 16; ++i) {
+            std::memcpy(p, kBytes.hex_blank[b[i]], 4);  // the fourth byte is overwritten next
+            p += 3;
         }
     }
     // Characters: a Shift-JIS lead byte waits for its trail byte; one left at the end is dropped.
@@ -99,16 +121,16 @@ void TComponents::DumpSection(int64_t offset, int32_t size, uint32_t address) {
     out.Add("Position Address    Hex Dump                                        String");
     const TFileBytes& file = File();
     const int64_t end = file.Size();
-    char line[kLineMax];
     while (size > 0 && offset < end) {
-        char* p = PutHex(line, static_cast<uint32_t>(offset), 8);
+        char* const line = out.Begin(kLineMax);
+        char* p = PutHex8(line, static_cast<uint32_t>(offset));
         *p++ = ' ';
-        p = PutHex(p, address, 8);
+        p = PutHex8(p, address);
         *p++ = ' ';
         *p++ = ' ';
         *p++ = ' ';
         p = PutHexDumpLine(file, offset, LongWord, p);
-        out.Add(std::string_view(line, static_cast<size_t>(p - line)));
+        out.End(static_cast<size_t>(p - line));
         offset += 16;
         address += 16;
         size -= 16;

@@ -6,29 +6,6 @@
 
 namespace peview {
 
-// Lines waiting for the pane; the pane gets them as one edit per batch.
-class TDisAssemble::Output {
-public:
-    explicit Output(TDisAssemble& owner) : owner_(owner) {}
-
-    void Add(std::string_view line) {
-        if (lines_++ > 0) batch_ += "\r\n";
-        batch_ += line;
-        if (lines_ >= kBatchLines) Flush();
-    }
-    void Flush() {
-        if (lines_ > 0 && owner_.OutputMemo) owner_.OutputMemo->Add(batch_);
-        batch_.clear();
-        lines_ = 0;
-    }
-
-private:
-    static constexpr int kBatchLines = 8192;
-    TDisAssemble& owner_;
-    std::string batch_;
-    int lines_ = 0;
-};
-
 void TDisAssemble::Attach(const TFileBytes* stream, int32_t pe_offset) {
     TComponents::Attach(stream, pe_offset);
     Summary.clear();
@@ -38,7 +15,7 @@ bool TDisAssemble::IsBlockEnd(std::string_view mnemonic) {
     return mnemonic.starts_with("ret") || mnemonic.starts_with("jmp");
 }
 
-void TDisAssemble::AddHeaderLines(Output& out, int64_t offset) {
+void TDisAssemble::AddHeaderLines(TMemoWriter& out, int64_t offset) {
     const NtHeaders nt = ReadNtHeaders();
     out.Add(TargetName);
     out.Add(platform::Format(" entry Address : %8.8x", nt.AddressOfEntryPoint()));
@@ -52,7 +29,7 @@ void TDisAssemble::AddHeaderLines(Output& out, int64_t offset) {
 
 // With filter mode, a line at a labelled address is preceded by a blank line and "name : ". A user
 // label with an empty name does not hide the export name.
-void TDisAssemble::EmitLabelLine(Output& out, uint32_t address) {
+void TDisAssemble::EmitLabelLine(TMemoWriter& out, uint32_t address) {
     if (!FilterMode) return;
     const auto key = static_cast<int32_t>(address);
     if (!Labels.Find(key, &name_) || name_.empty()) {
@@ -78,7 +55,7 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
     StopFlag = false;
     const int64_t end = offset + int64_t{size};
 
-    Output out(*this);
+    TMemoWriter out(OutputMemo);
     AddHeaderLines(out, offset);
 
     TLineFormatter formatter(this);

@@ -56,10 +56,8 @@ public:
     platform::TextModel* OutputMemo = nullptr;  // not owned
 
 private:
-    class Output;
-
-    void AddHeaderLines(Output& out, int64_t offset);
-    void EmitLabelLine(Output& out, uint32_t address);
+    void AddHeaderLines(TMemoWriter& out, int64_t offset);
+    void EmitLabelLine(TMemoWriter& out, uint32_t address);
 
     // TDisasmSymbols: the user labels first, then the export names; import slots.
     bool FindLabel(uint32_t address, std::string* name) override;

@@ -3,7 +3,9 @@
 // implements it; tests and tools use the null host or a scripted one.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,15 +41,32 @@ public:
     TMemoWriter& operator=(const TMemoWriter&) = delete;
 
     void Add(std::string_view line) {
-        ++total_;
-        text_ += static_cast<int64_t>(line.size()) + 2;
-        if (lines_++ > 0) batch_ += "\r\n";
-        batch_ += line;
-        if (lines_ >= kBatchLines) Flush();
+        char* p = Begin(line.size());
+        if (!line.empty()) std::memcpy(p, line.data(), line.size());
+        End(line.size());
     }
+    // A line written in place: Begin gives room for up to `max` bytes, End takes the `size` bytes
+    // written there as the next line.
+    char* Begin(size_t max) {
+        if (batch_.size() < used_ + max + 2) batch_.resize(std::max(2 * batch_.size(), used_ + max + 2));
+        char* p = batch_.data() + used_;
+        if (lines_ > 0) {
+            p[0] = '\r';
+            p[1] = '\n';
+            p += 2;
+        }
+        return p;
+    }
+    void End(size_t size) {
+        used_ += size + (lines_ > 0 ? 2 : 0);
+        ++total_;
+        text_ += static_cast<int64_t>(size) + 2;
+        if (++lines_ >= kBatchLines) Flush();
+    }
+
     void Flush() {
-        if (lines_ > 0 && memo_) memo_->Add(batch_);
-        batch_.clear();
+        if (lines_ > 0 && memo_) memo_->Add(std::string_view(batch_.data(), used_));
+        used_ = 0;
         lines_ = 0;
     }
     // Lines added since construction, and their bytes with a line break each.
@@ -57,7 +76,8 @@ public:
 private:
     static constexpr int kBatchLines = 4096;
     platform::TextModel* memo_;
-    std::string batch_;
+    std::string batch_;  // its first used_ bytes are the lines of the batch; it keeps its size
+    size_t used_ = 0;
     int lines_ = 0;
     int64_t total_ = 0;
     int64_t text_ = 0;
