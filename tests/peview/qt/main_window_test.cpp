@@ -3,6 +3,7 @@
 // listing's pop-up menu, close (the labels are saved), reopen so the label shows, print to PDF.
 #include <QtTest>
 
+#include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -239,6 +240,24 @@ private slots:
         w.reset();
         platform::SetCurrentMessagePump(nullptr);
         platform::SetCurrentKeyState(nullptr);
+    }
+
+    // The pane commands act on the focused pane, else on the structure pane.
+    void paneCommandsFollowTheFocus() {
+        TMain w(registry_);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Struct->Model().SetText("structure");
+        w.EtcMemo->Model().SetText("notes");
+        w.setFocus();
+        w.Item("PopAll")->trigger();
+        w.Item("PopCopy")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("structure"));
+        w.EtcMemo->setFocus();
+        QTRY_COMPARE(w.FocusedMemo(), w.EtcMemo);
+        w.Item("PopAll")->trigger();
+        w.Item("N3")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("notes"));
     }
 
     void mapAsmFormKeepsABadSizeForCorrection() {
