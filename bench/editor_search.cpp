@@ -16,27 +16,12 @@
 #include "platform/text_model.h"
 #include "shared/replace.h"
 
+#include "large_document.h"
+
 namespace {
 
-constexpr int kLines = 1'700'000;
-
-// 1.7 million lines of 60 bytes and a CR LF (about 100 MB) with double-byte characters; every second
-// line holds "Needle", every tenth twice: 850,000 hit lines and 1,020,000 occurrences.
 const std::string& Document() {
-    static const std::string text = [] {
-        std::string t;
-        t.reserve(static_cast<size_t>(kLines) * 62);
-        const std::string plain = "abc \x82\xa0\x82\xa2 defghijklmnop QRSTUV wxyz 0123456789 \x83\x41\x83\x42 tail";
-        for (int i = 0; i < kLines; ++i) {
-            std::string line = plain;
-            if (i % 2 == 0) line.replace(9, 6, "Needle");
-            if (i % 10 == 0) line.replace(23, 6, "Needle");
-            line.resize(60, '.');
-            t += line;
-            t += "\r\n";
-        }
-        return t;
-    }();
+    static const std::string text = bench::LargeDocument();
     return text;
 }
 
@@ -46,17 +31,20 @@ size_t HeapInUse() {
     return m.uordblks + m.hblkhd;
 }
 
+// The search for "needle" (args: 0 case-sensitive, finding nothing: the search alone; 1 case-blind)
+// and for "Needle" (arg 2), the last two finding the 850,000 hit lines.
 void BM_SearchPage(benchmark::State& state) {
     platform::TextModel memo;
     memo.LoadText(std::string(Document()));
-    const bool blind = state.range(0) != 0;
+    const bool blind = state.range(0) == 1;
+    const char* const search = state.range(0) == 2 ? "Needle" : "needle";
     double ratio = 0;
     int hits_found = 0;
     for (auto _ : state) {
         const size_t before = HeapInUse();
         platform::TextModel results;
         editor::TFindList hits;
-        editor::SearchPage(memo, "document.txt", 1, "needle", blind, results, hits);
+        editor::SearchPage(memo, "document.txt", 1, search, blind, results, hits);
         state.PauseTiming();
         // the memory the pane's text and the hit list hold, against the bytes of the result text
         if (results.Length() > 0) ratio = static_cast<double>(HeapInUse() - before) / static_cast<double>(results.Length());
@@ -67,28 +55,7 @@ void BM_SearchPage(benchmark::State& state) {
     if (ratio > 0) state.counters["memory/text"] = ratio;
     state.SetBytesProcessed(state.iterations() * memo.Length());
 }
-// Case-sensitive "needle" finds nothing (the search alone); case-blind finds the 850,000 lines.
-BENCHMARK(BM_SearchPage)->Arg(0)->Arg(1)->ArgName("case_blind")->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_SearchPageHits(benchmark::State& state) {
-    platform::TextModel memo;
-    memo.LoadText(std::string(Document()));
-    double ratio = 0;
-    int hits_found = 0;
-    for (auto _ : state) {
-        const size_t before = HeapInUse();
-        platform::TextModel results;
-        editor::TFindList hits;
-        editor::SearchPage(memo, "document.txt", 1, "Needle", false, results, hits);
-        state.PauseTiming();
-        ratio = static_cast<double>(HeapInUse() - before) / static_cast<double>(results.Length());
-        hits_found = hits.Count();
-        state.ResumeTiming();
-    }
-    state.counters["hit_lines"] = hits_found;
-    state.counters["memory/text"] = ratio;
-}
-BENCHMARK(BM_SearchPageHits)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchPage)->DenseRange(0, 2)->ArgName("search")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReplaceAll(benchmark::State& state) {
     int64_t grown = 0;

@@ -13,24 +13,9 @@
 #include "platform/qt/qt_memo.h"
 #include "shared/replace.h"
 
-namespace {
+#include "large_document.h"
 
-// 1.7 million lines of 60 bytes and a CR LF with double-byte characters; every second line holds
-// "Needle", every tenth twice: 850,000 hit lines and 1,020,000 occurrences.
-std::string Document() {
-    std::string t;
-    t.reserve(1'700'000u * 62);
-    const std::string plain = "abc \x82\xa0\x82\xa2 defghijklmnop QRSTUV wxyz 0123456789 \x83\x41\x83\x42 tail";
-    for (int i = 0; i < 1'700'000; ++i) {
-        std::string line = plain;
-        if (i % 2 == 0) line.replace(9, 6, "Needle");
-        if (i % 10 == 0) line.replace(23, 6, "Needle");
-        line.resize(60, '.');
-        t += line;
-        t += "\r\n";
-    }
-    return t;
-}
+namespace {
 
 // Lets the window system paint what is due, as the message loop does after a command.
 void PaintNow(platform::QtMemo& memo) {
@@ -48,7 +33,7 @@ platform::QtMemo& Shown(platform::QtMemo& memo) {
 
 void BM_ShownSearch(benchmark::State& state) {
     platform::QtMemo document;
-    document.Model().LoadText(Document());
+    document.Model().LoadText(bench::LargeDocument());
     Shown(document);
     int hits_found = 0;
     for (auto _ : state) {
@@ -66,7 +51,7 @@ void BM_ShownSearch(benchmark::State& state) {
 BENCHMARK(BM_ShownSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ShownReplaceAll(benchmark::State& state) {
-    const std::string text = Document();
+    const std::string text = bench::LargeDocument();
     int64_t shorter = 0;
     for (auto _ : state) {
         state.PauseTiming();
