@@ -10,12 +10,15 @@
 
 #include <limits>
 
+#include "platform/qt/one_line_edit.h"
+
 namespace editor {
 namespace {
 
-// A single-line edit that takes any length of text, as the pasted clipboard text may be long.
+// A single-line edit that takes any length of text, as the pasted clipboard text may be long; a paste
+// keeps the text up to its first line break.
 QLineEdit* MakeEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
+    auto* e = new platform::OneLineEdit(parent);
     e->setObjectName(name);
     e->setMaxLength(std::numeric_limits<int>::max());
     return e;

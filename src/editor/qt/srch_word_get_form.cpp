@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/clipboard.h"
+#include "platform/qt/one_line_edit.h"
 #include "shared/qt/qt_text.h"
 #include "shared/qt/replace_form.h"
 
@@ -25,6 +26,7 @@ TSrchWordGetForm::TSrchWordGetForm(platform::Clipboard& clipboard, QWidget* pare
     ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);  // searching never changes the list
+    platform::MakeOneLine(ComboBox1);                  // a paste keeps its first line only
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
     Edit1->hide();

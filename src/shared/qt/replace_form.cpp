@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+
+#include "platform/qt/one_line_edit.h"
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -54,9 +56,10 @@ TReplaceForm::TReplaceForm(platform::Clipboard& clipboard, QWidget* parent)
       clipboard_(clipboard) {
     setObjectName("ReplaceForm");
     setWindowTitle(QString::fromUtf8("置換"));
-    Edit1 = new QLineEdit(this);
+    // One-line boxes: a paste keeps the text up to its first line break, as 貼り付け does.
+    Edit1 = new platform::OneLineEdit(this);
     Edit1->setObjectName("Edit1");
-    Edit2 = new QLineEdit(this);
+    Edit2 = new platform::OneLineEdit(this);
     Edit2->setObjectName("Edit2");
     TargetText = new TRadioGroup(QString::fromUtf8("検索範囲"),
                                  {QString::fromUtf8("現在のテキスト"), QString::fromUtf8("全てのファイル")}, this);
