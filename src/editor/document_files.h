@@ -1,7 +1,8 @@
 // Reading and writing the editor's documents, and the names of its file dialogs.
 //
-// Paths are code page 932 byte strings like every other text of the program; they reach the file
-// system as UTF-8, the form the file names have on disk, with "\" read as "/" and no drive.
+// Every path here is a native path (see platform/paths.h): the system's own bytes, as the command
+// line, the file dialogs and drops give them, kept so until they go back to the system. Captions,
+// status texts and the hit list show them through platform::DisplayPath.
 #pragma once
 
 #include <optional>
@@ -22,13 +23,12 @@ inline constexpr std::string_view kFileFilter =
 std::string_view FilterExtension(int filter_index);
 // The name with its extension replaced by ext (".txt"), or ext appended when it has none.
 std::string ChangeFileExt(std::string_view name, std::string_view ext);
-// The file name without its folder, and the folder without the file name (no trailing separator,
-// except a root's: "/", "C:\"). "\" and "/" both separate folders.
+// The file name without its folder, and the folder without the file name (no trailing "/", except
+// the root's). Only "/" separates folders.
 std::string ExtractFileName(std::string_view path);
 std::string ExtractFileDir(std::string_view path);
 
-std::string NativePath(std::string_view path);
-bool FileExists(std::string_view path);         // anything of that name
+bool FileExists(std::string_view path);         // anything of that name (links followed)
 bool RegularFileExists(std::string_view path);  // a file that can be opened as a document
 
 // The file's bytes, or an error message in the framework's words.
@@ -39,7 +39,8 @@ struct ReadResult {
 ReadResult ReadFileBytes(std::string_view path);
 
 // Writes the memo's lines, each followed by CR LF (the last one too), bytes as held, replacing the
-// file. Returns the error message, empty on success.
+// file atomically (platform::SaveFileAtomic: the old file stays whole on any failure). Returns the
+// error message, empty on success.
 std::string WriteMemoLines(const platform::TextModel& memo, std::string_view path);
 
 }  // namespace editor

@@ -2,6 +2,7 @@
 
 #include "editor/document_files.h"
 #include "editor/search.h"
+#include "platform/paths.h"
 #include "shared/replace.h"
 
 namespace editor {
@@ -65,7 +66,7 @@ void TEditorModel::OpenDocument(const std::string& path) {
         ui_.ErrorBox(file.error);
         return;
     }
-    shared::TDocumentTab& tab = PageControl1.Add(ExtractFileName(path), path);
+    shared::TDocumentTab& tab = PageControl1.Add(platform::DisplayPath(ExtractFileName(path)), path);
     tab.Memo()->LoadText(std::move(file.bytes));  // the file's buffer becomes the document's storage
     tab.Memo()->SetModified(false);
     PageControl1.SetActive(PageControl1.IndexOf(&tab));
@@ -106,7 +107,7 @@ void TEditorModel::FileOpenMenuClick() {
     Settings.OpenFileDir = ExtractFileDir(files->front());
     for (const std::string& path : *files) {
         if (shared::IsFileOpen(PageControl1, path)) {
-            SetStatus(1, path + std::string(msg::kAlreadyOpen));
+            SetStatus(1, platform::DisplayPath(path) + std::string(msg::kAlreadyOpen));
         } else {
             OpenDocument(path);
         }
@@ -136,7 +137,8 @@ void TEditorModel::RenameSaveMenuClick() {
     if (!ext.empty()) name = ChangeFileExt(name, ext);
     // The dialog asked nothing about the name it returned; a name changed after it may hit another
     // file, which is replaced only when the user agrees.
-    if (name != choice->name && FileExists(name) && !ui_.AskYesNo(name + std::string(msg::kReplaceExisting))) {
+    if (name != choice->name && FileExists(name) &&
+        !ui_.AskYesNo(platform::DisplayPath(name) + std::string(msg::kReplaceExisting))) {
         return;
     }
     const std::string error = WriteMemoLines(*tab->Memo(), name);
@@ -145,7 +147,7 @@ void TEditorModel::RenameSaveMenuClick() {
         return;
     }
     tab->SetPath(name);
-    PageControl1.SetCaption(PageControl1.ActiveIndex(), ExtractFileName(name));
+    PageControl1.SetCaption(PageControl1.ActiveIndex(), platform::DisplayPath(ExtractFileName(name)));
     tab->Memo()->SetModified(false);
     SetStatus(1, msg::kSaved);
 }
@@ -203,7 +205,7 @@ void TEditorModel::FileNameCopyMenuClick() {
     SetStatus(1, "");
     const shared::TDocumentTab* tab = PageControl1.Active();
     // Copying an empty selection leaves the clipboard as it was.
-    if (tab != nullptr && !tab->Path().empty()) clipboard_.SetText(tab->Path());
+    if (tab != nullptr && !tab->Path().empty()) clipboard_.SetText(platform::DisplayPath(tab->Path()));
 }
 
 void TEditorModel::FilePathCopyClick() {
@@ -211,7 +213,7 @@ void TEditorModel::FilePathCopyClick() {
     const auto path = ui_.ChoosePathFile(Settings.PathFileDir);
     if (!path) return;
     Settings.PathFileDir = ExtractFileDir(*path);
-    if (!path->empty()) clipboard_.SetText(*path);
+    if (!path->empty()) clipboard_.SetText(platform::DisplayPath(*path));
 }
 
 int TEditorModel::DropFiles(const std::vector<std::string>& files, int effect) {
@@ -303,7 +305,7 @@ bool TEditorModel::TabMouseDown(bool left_button, int x) { return Drag.MouseDown
 shared::TTabDrag::Cursor TEditorModel::TabMouseUp(bool left_button, int x, int hit_index) {
     auto cursor = shared::TTabDrag::Cursor::Unchanged;
     if (left_button) cursor = Drag.MouseUp(x, hit_index, PageControl1);
-    if (const shared::TDocumentTab* tab = PageControl1.Active()) SetStatus(1, tab->Path());
+    if (const shared::TDocumentTab* tab = PageControl1.Active()) SetStatus(1, platform::DisplayPath(tab->Path()));
     return cursor;
 }
 

@@ -119,7 +119,8 @@ public:
     // FormClose: stores the settings.
     void FormClose();
 
-    // ---- documents
+    // ---- documents: every path is native (the system's bytes, see platform/paths.h); captions,
+    // status texts, the hit list and the clipboard get its code page 932 display form
     void NewDocument(std::string caption);
     void OpenDocument(const std::string& path);
     int SaveActiveDocument();  // 0 saved (or no tab), 1 new document, 2 file gone; -1 write failed

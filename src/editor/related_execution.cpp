@@ -47,8 +47,9 @@ std::string RelatedExecution(shared::TDocumentTabs& tabs, std::string& exec_file
         }
         // The tab stays a new document: its caption and empty path do not change.
     }
-    const std::string native = NativePath(file);
-    if (!shell.OpenDocument(native)) return shared::OpenFailedMessage(platform::DisplayPath(native));
+    // Handed to the desktop's opener: a document is shown by the program chosen for its type and is
+    // never run here, whatever its execute bit says.
+    if (!shell.OpenDocument(file)) return shared::OpenFailedMessage(platform::DisplayPath(file));
     return {};
 }
 

@@ -1,6 +1,6 @@
 // Related execution: the active document is saved (asking first) and the saved file is handed to the
-// shell's "open", which opens it with the desktop's program for its type. The file is never started
-// through a command interpreter by us, whatever its extension (".bat" included).
+// desktop's opener (Shell::OpenDocument), which opens it with the program chosen for its type. The
+// file is never started by us, whatever its extension (".bat" included) or execute bit.
 #pragma once
 
 #include <optional>
@@ -36,8 +36,8 @@ public:
 };
 
 // Runs the command on the active tab. `exec_file_dir` is the setting ExecFileDir: the dialog's folder,
-// changed to the folder of the file saved there. Returns the message for status panel 1 (empty when
-// there is none).
+// changed to the folder of the file saved there. Paths are native. Returns the message for status
+// panel 1 (empty when there is none; the open-failed message when the opener refused the file).
 std::string RelatedExecution(shared::TDocumentTabs& tabs, std::string& exec_file_dir, RelExecUi& ui,
                              platform::Shell& shell);
 

@@ -88,14 +88,13 @@ TEST_F(EditorModelTest, CommandLineOpensEveryExistingFile) {
     EXPECT_EQ(Model().PageControl1.Tab(2).Path(), a);
 }
 
-TEST_F(EditorModelTest, PathWithBackslashFoldersIsCaptionedWithItsFileName) {
-    // The workbench hands over script paths built as program folder + "\Script\..." (Windows form).
-    fs::create_directory(dir / "Script");
-    Write("Script/start.txt", "x");
-    const std::string path = dir.string() + "\\Script\\start.txt";
+TEST_F(EditorModelTest, ABackslashIsACharacterOfAName) {
+    // Paths come from the system here: only "/" separates folders (the workbench's launcher turns its
+    // "\Script\..." form into the system's before it starts the editor).
+    const std::string path = Write("a\\b.txt", "x");
     StartWith({path}, false);
     ASSERT_EQ(Model().PageControl1.Count(), 1);
-    EXPECT_EQ(Model().PageControl1.Tab(0).Caption(), "start.txt");
+    EXPECT_EQ(Model().PageControl1.Tab(0).Caption(), "a\\b.txt");
     EXPECT_EQ(Model().PageControl1.Tab(0).Path(), path);
 }
 
@@ -527,12 +526,10 @@ TEST(DocumentFilesTest, NamesAndExtensions) {
     EXPECT_EQ(ExtractFileName("/d/\x95\x5c.txt"), "\x95\x5c.txt");  // 表.txt: its second byte is no separator
     EXPECT_EQ(ChangeFileExt("/a.b/c", ".txt"), "/a.b/c.txt");
     EXPECT_EQ(ChangeFileExt("/a/c.x.bak", ".txt"), "/a/c.x.txt");
-    // Paths composed the programs' way ("\" folders, a drive) split the same way.
-    EXPECT_EQ(ExtractFileName("C:\\dir\\b.txt"), "b.txt");
-    EXPECT_EQ(ExtractFileName("/bin\\Script\\start.txt"), "start.txt");
-    EXPECT_EQ(ExtractFileDir("C:\\dir\\b.txt"), "C:\\dir");
-    EXPECT_EQ(ExtractFileDir("C:\\b.txt"), "C:\\");
-    EXPECT_EQ(ChangeFileExt("C:\\a.b\\c", ".txt"), "C:\\a.b\\c.txt");
+    // Only "/" separates folders: a "\" is part of a name.
+    EXPECT_EQ(ExtractFileName("/d/a\\b.txt"), "a\\b.txt");
+    EXPECT_EQ(ExtractFileDir("/d/a\\b.txt"), "/d");
+    EXPECT_EQ(ChangeFileExt("/d.x/a\\b", ".txt"), "/d.x/a\\b.txt");
     EXPECT_EQ(FilterExtension(0), "");
     EXPECT_EQ(FilterExtension(15), "");
     EXPECT_EQ(FilterExtension(13), ".php");

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "editor/editor_model.h"
+#include "platform/paths.h"
 
 namespace editor {
 namespace {
@@ -76,6 +77,19 @@ TEST_F(RelatedExecutionTest, AnUnmodifiedSavedDocumentStartsAtOnce) {
     // Opened as a file with no parameters: never handed to a command interpreter.
     ASSERT_EQ(shell.calls.size(), 1u);
     EXPECT_EQ(shell.calls[0], (platform::RecordingShell::Call{platform::RecordingShell::Call::kOpen, Path("run.bat"), {}}));
+}
+
+TEST_F(RelatedExecutionTest, AnExecutableTextFileGoesToTheOpenerAndAFailedOpenIsSaid) {
+    Saved("run.sh", "#!/bin/sh\ntouch ran\n", "#!/bin/sh\ntouch ran\n");
+    fs::permissions(dir / "run.sh", fs::perms::owner_all);
+    EXPECT_EQ(Run(), "");
+    using Call = platform::RecordingShell::Call;
+    EXPECT_EQ(shell.calls, (std::vector<Call>{{Call::kOpen, Path("run.sh"), {}}}));
+    shell.succeed = false;
+    // "...を開けませんでした。"
+    EXPECT_EQ(Run(), platform::DisplayPath(Path("run.sh")) +
+                         "\x82\xf0\x8aJ\x82\xaf\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd\x81" "B");
+    EXPECT_FALSE(fs::exists(dir / "ran"));
 }
 
 TEST_F(RelatedExecutionTest, AModifiedSavedDocumentIsSavedWhenTheUserAgrees) {

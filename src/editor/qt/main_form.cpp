@@ -30,6 +30,7 @@
 #include "platform/shell.h"
 #include "shared/qt/check_form.h"
 #include "shared/qt/document_tab_widget.h"
+#include "shared/launchers.h"
 #include "shared/qt/info_form.h"
 #include "shared/qt/qt_text.h"
 #include "shared/qt/replace_form.h"
@@ -41,25 +42,25 @@ namespace {
 using shared::FromQ;
 using shared::ToQ;
 
-// The editor's filter list in the form of a Qt file dialog: "全て (*.*)", "txt (*.txt)", ...
-QStringList NameFilters() {
-    QStringList out;
-    const QStringList parts = ToQ(kFileFilter).split('|');
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
-    }
-    return out;
-}
-
+// The editor's file dialogs share the filter list "全て (*.*)", "txt (*.txt)", ...
 QFileDialog* MakeFileDialog(QWidget* parent, const char* name) {
     auto* d = new QFileDialog(parent);
     d->setObjectName(name);
-    d->setOption(QFileDialog::DontUseNativeDialog);
-    d->setNameFilters(NameFilters());
+    platform::SetNameFilters(*d, kFileFilter);
     return d;
 }
 
-QString DialogFolder(const std::string& dir) { return QString::fromStdString(NativePath(dir)); }
+// A dialog folder from the settings: a native path, or the "C:\" form of the first start.
+QString DialogFolder(const std::string& dir) {
+    const bool drive = dir.size() >= 3 && dir[1] == ':' && dir[2] == '\\';
+    return platform::QtFromNative(drive ? platform::ToNativePath(dir) : dir);
+}
+
+// The one file a single-choice dialog returns, as the system's bytes.
+std::optional<std::string> ChosenFile(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return platform::NativeFromQt(dialog.selectedFiles().front());
+}
 
 }  // namespace
 
@@ -336,11 +337,8 @@ void TMainForm::SetUpMemo(platform::QtMemo& memo) {
     // also give the box corners.
     memo.viewport()->installEventFilter(this);
     memo.installEventFilter(this);
-    connect(&memo, &platform::QtMemo::FilesDropped, this, [this](const std::vector<std::string>& paths) {
-        QStringList files;
-        for (const std::string& path : paths) files << platform::QtFromNative(path);
-        DropFileTarget1Drop(files, Qt::CopyAction);
-    });
+    connect(&memo, &platform::QtMemo::FilesDropped, this,
+            [this](const std::vector<std::string>& paths) { DropFileTarget1Drop(paths, Qt::CopyAction); });
 }
 
 // ---- start and end
@@ -349,12 +347,8 @@ void TMainForm::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     if (shown_) return;
     shown_ = true;
-    if (!args_) {
-        std::vector<std::string> args;
-        const QStringList list = QCoreApplication::arguments();
-        for (int i = 1; i < list.size(); ++i) args.push_back(FromQ(list[i]));
-        args_ = std::move(args);
-    }
+    // The command line's file names with their own bytes, whatever characters they hold.
+    if (!args_) args_ = platform::ProgramArguments();
     model_->FormShow(*args_);
     PlaceCheckForm();
 }
@@ -395,21 +389,14 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     }
     // Drops on a document memo are the memo's: it answers them as copies and hands the files over.
     if (watched != PageControl1) return QMainWindow::eventFilter(watched, event);
+    // Files dropped on the tab row are taken as a copy (or a link) from the enter to the drop,
+    // whatever the source proposes: a source told "moved" would delete them.
     if (type == QEvent::DragEnter || type == QEvent::DragMove) {
-        auto* de = static_cast<QDragMoveEvent*>(event);
-        if (de->mimeData()->hasUrls()) {
-            de->acceptProposedAction();
-            return true;
-        }
+        if (platform::AcceptFileDrop(*static_cast<QDropEvent*>(event))) return true;
     } else if (type == QEvent::Drop) {
         auto* de = static_cast<QDropEvent*>(event);
-        if (de->mimeData()->hasUrls()) {
-            QStringList files;
-            for (const QUrl& url : de->mimeData()->urls()) {
-                if (url.isLocalFile()) files << url.toLocalFile();
-            }
-            de->setDropAction(DropFileTarget1Drop(files, de->proposedAction()));
-            de->accept();
+        if (platform::AcceptFileDrop(*de)) {
+            de->setDropAction(DropFileTarget1Drop(platform::NativePathsFromMime(*de->mimeData()), de->dropAction()));
             return true;
         }
     }
@@ -439,11 +426,9 @@ bool TMainForm::MemoMouseEvent(platform::QtMemo& memo, QObject* viewport, QEvent
     return true;
 }
 
-Qt::DropAction TMainForm::DropFileTarget1Drop(const QStringList& files, Qt::DropAction proposed) {
-    std::vector<std::string> paths;
-    for (const QString& f : files) paths.push_back(FromQ(f));
+Qt::DropAction TMainForm::DropFileTarget1Drop(const std::vector<std::string>& files, Qt::DropAction proposed) {
     // Drop effects and Qt's drop actions share their values: copy 1, move 2, link 4.
-    const int effect = model_->DropFiles(paths, static_cast<int>(proposed));
+    const int effect = model_->DropFiles(files, static_cast<int>(proposed));
     return static_cast<Qt::DropAction>(effect);
 }
 
@@ -453,7 +438,8 @@ void TMainForm::TopicsMenuClick() {
     model_->SetStatus(1, "");
     const std::string file = platform::ProgramFolder() + "\\Scrivant.chm";
     if (platform::FileExists(file)) {
-        platform::ShellOpen(file);
+        if (!platform::CurrentShell().OpenDocument(platform::ToNativePath(file)))
+            model_->SetStatus(1, shared::OpenFailedMessage("Scrivant.chm"));
     } else {
         HelpForm->exec();
     }
@@ -535,23 +521,24 @@ std::optional<std::vector<std::string>> TMainForm::OpenFiles(const std::string& 
     OpenDialog1->setDirectory(DialogFolder(initial_dir));
     if (OpenDialog1->exec() != QDialog::Accepted) return std::nullopt;
     std::vector<std::string> out;
-    for (const QString& f : OpenDialog1->selectedFiles()) out.push_back(FromQ(f));
+    for (const QString& f : OpenDialog1->selectedFiles()) out.push_back(platform::NativeFromQt(f));
     return out;
 }
 
 std::optional<SaveChoice> TMainForm::SaveFileAs(const std::string& file_name) {
-    SaveDialog1->selectFile(ToQ(file_name));
-    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) return std::nullopt;
+    SaveDialog1->selectFile(platform::QtFromNative(file_name));
+    const std::optional<std::string> chosen = ChosenFile(*SaveDialog1);
+    if (!chosen) return std::nullopt;
     SaveChoice choice;
-    choice.name = FromQ(SaveDialog1->selectedFiles().front());
-    choice.filter_index = static_cast<int>(NameFilters().indexOf(SaveDialog1->selectedNameFilter())) + 1;
+    choice.name = *chosen;
+    choice.filter_index =
+        static_cast<int>(platform::NameFilters(kFileFilter).indexOf(SaveDialog1->selectedNameFilter())) + 1;
     return choice;
 }
 
 std::optional<std::string> TMainForm::ChoosePathFile(const std::string& initial_dir) {
     PathOpenDialog->setDirectory(DialogFolder(initial_dir));
-    if (PathOpenDialog->exec() != QDialog::Accepted || PathOpenDialog->selectedFiles().isEmpty()) return std::nullopt;
-    return FromQ(PathOpenDialog->selectedFiles().front());
+    return ChosenFile(*PathOpenDialog);
 }
 
 std::optional<SearchChoice> TMainForm::AskSearch(const std::string* preset) {
@@ -604,8 +591,7 @@ bool TMainForm::AskSaveAndRun(const std::string& question) {
 
 std::optional<std::string> TMainForm::ChooseExecFile(const std::string& initial_dir) {
     BatchSaveDialog->setDirectory(DialogFolder(initial_dir));
-    if (BatchSaveDialog->exec() != QDialog::Accepted || BatchSaveDialog->selectedFiles().isEmpty()) return std::nullopt;
-    return FromQ(BatchSaveDialog->selectedFiles().front());
+    return ChosenFile(*BatchSaveDialog);
 }
 
 void TMainForm::AbortBox(std::string_view message) {

@@ -94,8 +94,8 @@ public:
     void DisplayAllStringClick();
     void DisplayAllPanelClick();
 
-    // The drop of a list of files (paths as the desktop gives them); returns the drop action taken.
-    Qt::DropAction DropFileTarget1Drop(const QStringList& files, Qt::DropAction proposed);
+    // The drop of a list of files (native paths); returns the drop action taken.
+    Qt::DropAction DropFileTarget1Drop(const std::vector<std::string>& files, Qt::DropAction proposed);
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -65,7 +65,11 @@ void FollowFilter(QFileDialog& dialog) {
 // Follows the filter again whenever the dialog opens, after any selectNameFilter call before it.
 class FilterFollower final : public QObject {
 public:
-    explicit FilterFollower(QFileDialog& dialog) : QObject(&dialog), dialog_(dialog) { dialog.installEventFilter(this); }
+    static constexpr const char* kName = "FilterFollower";
+    explicit FilterFollower(QFileDialog& dialog) : QObject(&dialog), dialog_(dialog) {
+        setObjectName(kName);
+        dialog.installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -124,7 +128,7 @@ void SetNameFilters(QFileDialog& dialog, std::string_view filter_list) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilters(NameFilters(filter_list));
     FollowFilter(dialog);
-    if (dialog.findChild<FilterFollower*>() == nullptr) new FilterFollower(dialog);
+    if (dialog.findChild<QObject*>(FilterFollower::kName, Qt::FindDirectChildrenOnly) == nullptr) new FilterFollower(dialog);
     // After the dialog's own handler, which has just set the model's filters from the entry.
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog] { FollowFilter(dialog); });
 }

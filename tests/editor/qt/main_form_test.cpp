@@ -2,7 +2,11 @@
 // replace confirmation, the tab row and drops.
 #include <QtTest>
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QFileSystemModel>
+#include <QFontDialog>
+#include <QScreen>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -13,6 +17,8 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 
+#include "editor/qt/box_forms.h"
+#include "editor/qt/font_dialog.h"
 #include "editor/qt/main_form.h"
 #include "editor/qt/srch_word_get_form.h"
 #include "platform/dialogs.h"
@@ -27,6 +33,7 @@
 
 using editor::TMainForm;
 using testing_support::WhenModal;
+using testing_support::WhenModalIs;
 
 namespace {
 
@@ -202,21 +209,41 @@ private slots:
         QCOMPARE(form->StatusPanel[1]->text(), a);
     }
 
-    void droppedFilesOpenAndAMoveIsRefused() {
+    void droppedFilesOpenAsCopies_data() {
+        QTest::addColumn<int>("offered");
+        QTest::addColumn<int>("answered");  // at the enter, the move and the drop; 0: refused
+        const int copy = Qt::CopyAction, move = Qt::MoveAction, link = Qt::LinkAction;
+        QTest::newRow("a file manager proposing move") << (copy | move | link) << copy;
+        QTest::newRow("move or link") << (move | link) << link;
+        QTest::newRow("move only") << move << 0;
+    }
+
+    void droppedFilesOpenAsCopies() {
+        QFETCH(int, offered);
+        QFETCH(int, answered);
         const QString a = Write("d1.txt", "1");
-        const QString b = Write("d2.txt", "2");
+        const QString b = Write("\xE3\x80\x9C\xED\x95\x9C.txt", "2");  // "〜한.txt"
         auto form = Start({}, false);
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
-        QDragEnterEvent enter(QPoint(20, 20), Qt::MoveAction, &mime, Qt::LeftButton, {});
-        QApplication::sendEvent(form->PageControl1, &enter);
-        QVERIFY(enter.isAccepted());
-        // a drop offered as a move
-        QDropEvent moved(QPointF(20, 20), Qt::MoveAction, &mime, Qt::LeftButton, {});
-        QApplication::sendEvent(form->PageControl1, &moved);
-        QVERIFY(moved.isAccepted());
-        QCOMPARE(moved.dropAction(), Qt::IgnoreAction);
+        const auto actions = Qt::DropActions(offered);
+        // Shift held: the source proposes a move whenever it offers one.
+        QDragEnterEvent enter(QPoint(20, 20), actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
+        QDragMoveEvent over(QPoint(20, 20), actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
+        QDropEvent drop(QPointF(20, 20), actions, &mime, Qt::LeftButton, Qt::ShiftModifier);
+        for (QDropEvent* e : std::initializer_list<QDropEvent*>{&enter, &over, &drop}) {
+            e->ignore();
+            QApplication::sendEvent(form->PageControl1, e);
+            QCOMPARE(e->isAccepted(), answered != 0);
+            if (answered != 0) QCOMPARE(static_cast<int>(e->dropAction()), answered);
+        }
+        if (answered == 0) {
+            QCOMPARE(form->PageControl1->count(), 0);
+            return;
+        }
         QCOMPARE(form->PageControl1->count(), 2);
+        QCOMPARE(form->PageControl1->tabText(1), QString::fromUtf8("～?.txt"));  // shown in code page 932
+        QCOMPARE(form->Model().PageControl1.Tab(1).Path(), b.toStdString());
         QCOMPARE(form->PageControl1->currentIndex(), 1);
         QCOMPARE(form->StatusPanel[0]->text(), QString("2"));
     }
@@ -262,6 +289,77 @@ private slots:
         form->Item("SupportMenu")->trigger();
         QVERIFY(answer->answered());
         QCOMPARE(answer->seenTitle(), QString::fromUtf8("情報"));
+    }
+
+    void oneLineBoxesCutAPasteAtItsBreak_data() {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("search") << "search";
+        QTest::newRow("replace: search text") << "replace1";
+        QTest::newRow("replace: replacement") << "replace2";
+        QTest::newRow("fixed string") << "fixed";
+        QTest::newRow("exchange: delimiter") << "exchange1";
+        QTest::newRow("exchange: end text") << "exchange2";
+    }
+
+    void oneLineBoxesCutAPasteAtItsBreak() {
+        QFETCH(QString, box);
+        auto form = Start({}, false);
+        const std::map<QString, QLineEdit*> boxes = {
+            {"search", form->SrchWordGetForm->ComboBox1->lineEdit()},
+            {"replace1", form->ReplaceForm->Edit1},
+            {"replace2", form->ReplaceForm->Edit2},
+            {"fixed", form->FixedStringForm->Edit1},
+            {"exchange1", form->StringExchangeForm->Edit1},
+            {"exchange2", form->StringExchangeForm->Edit2},
+        };
+        QLineEdit* edit = boxes.at(box);
+        edit->setText("ab");
+        edit->setCursorPosition(1);
+        QApplication::clipboard()->setText("X\r\nY");
+        QTest::keySequence(edit, QKeySequence::Paste);
+        QCOMPARE(edit->text(), QString("aXb"));
+    }
+
+    void fileDialogsListNamesWithoutADot() {
+        Write("README", "r");
+        Write("a.txt", "t");
+        auto form = Start({}, false);
+        for (QFileDialog* d : {form->OpenDialog1, form->SaveDialog1, form->PathOpenDialog, form->BatchSaveDialog}) {
+            QCOMPARE(d->nameFilters().value(0), QString::fromUtf8("全て (*.*)"));
+            d->setDirectory(dir_.path());
+            d->selectNameFilter(d->nameFilters().value(0));
+            d->show();
+            auto* model = d->findChild<QFileSystemModel*>();
+            QVERIFY(model != nullptr);
+            auto listed = [model, this] {
+                const QModelIndex folder = model->index(dir_.path());
+                QStringList names;
+                for (int i = 0; i < model->rowCount(folder); ++i) names << model->index(i, 0, folder).data().toString();
+                return names;
+            };
+            QTRY_VERIFY(listed().contains("README") && listed().contains("a.txt"));
+            d->hide();
+        }
+    }
+
+    void fontDialogStartsFromTheStandInFontAndFitsTheScreen() {
+        auto form = Start({}, false);
+        QFont asked(QString::fromUtf8("ＭＳ Ｐゴシック"));
+        asked.setPixelSize(12);
+        const QFontInfo stand_in(asked);
+        QFont started;
+        QRect area, placed;
+        WhenModalIs<editor::TFontDialog>([&](editor::TFontDialog* d) {
+            started = d->FontPicker->currentFont();
+            area = d->screen()->availableGeometry();
+            placed = d->frameGeometry();
+            d->CancelButton->click();
+        });
+        form->Item("DisplayString")->trigger();
+        QCOMPARE(started.family(), stand_in.family());
+        QCOMPARE(started.pointSizeF(), stand_in.pointSizeF());
+        QVERIFY2(area.contains(placed), qPrintable(QString("%1,%2 %3x%4 in %5x%6").arg(placed.x()).arg(placed.y())
+                     .arg(placed.width()).arg(placed.height()).arg(area.width()).arg(area.height())));
     }
 };
 
