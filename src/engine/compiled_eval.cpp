@@ -119,38 +119,36 @@ bool TScriptEngine::CompiledArgs(CompiledLine::Slot& slot, int32_t argsAt, std::
     const std::string_view text = ScriptLine;
     const int32_t id = PartOf(slot.args, [&] { return line_->CompileArgs(text, argsAt, signature); });
     if (id < 0) return false;
-    const ArgsCode code = line_->argLists[static_cast<size_t>(id)];
+    const ArgsCode& code = line_->argLists[static_cast<size_t>(id)];
     bool strings = false;
     bool numbers = false;
     for (size_t i = 0; i < code.count; ++i) {
-        switch (code.kind[i]) {
-        case 'S': {
+        const ArgsCode::Arg& arg = code.args[i];
+        switch (arg.kind) {
+        case ArgsCode::kLiteral:
             strings = true;
-            const StrExpr& expr = line_->strExprs[static_cast<size_t>(code.id[i])];
-            const StrTerm& first = line_->strTerms[line_->strParts[expr.first].term];
-            if (expr.count == 1 && first.kind == StrTerm::kLiteral) {
-                args.text[i] = text.substr(first.at, first.size);  // a literal is its own value
-                break;
-            }
+            args.text[i] = text.substr(arg.at, arg.size);
+            break;
+        case ArgsCode::kString: {
+            strings = true;
             std::string& value = argText_[i];
             value.clear();
-            if (!RunStr(text, code.id[i], value)) return false;
+            if (!RunStr(text, arg.part, value)) return false;
             args.text[i] = value;
             break;
         }
-        case 'N':
+        case ArgsCode::kNumber:
             numbers = true;
-            if (!RunNum(text, code.id[i], args.num[i])) return false;
+            if (!RunNum(text, arg.part, args.num[i])) return false;
             break;
-        default: {
-            const VarRefCode& ref = line_->varRefs[static_cast<size_t>(code.id[i])];
+        case ArgsCode::kVar: {
             int32_t index = 0;
-            if (ref.index >= 0) {
+            if (arg.part >= 0) {
                 numbers = true;
-                if (!RunNum(text, ref.index, index)) return false;
+                if (!RunNum(text, arg.part, index)) return false;
                 index = Abs32(index);
             }
-            args.text[i] = text.substr(ref.nameAt, ref.nameSize);
+            args.text[i] = text.substr(arg.at, arg.size);
             args.index[i] = index;
             break;
         }

@@ -365,25 +365,34 @@ int32_t CompiledLine::CompileArgs(std::string_view text, int32_t pos, std::strin
             if (ByteAt(text, pos) != ',') return -1;
             ++pos;
         }
-        int32_t id = -1;
+        ArgsCode::Arg& arg = args.args[i];
         switch (signature[i]) {
-        case 'S':
-            id = c.Str(pos);
+        case 'S': {
+            arg.kind = ArgsCode::kString;
+            if ((arg.part = c.Str(pos)) < 0) return -1;
+            const StrExpr& expr = strExprs[static_cast<size_t>(arg.part)];
+            const StrTerm& first = strTerms[strParts[expr.first].term];
+            if (expr.count == 1 && first.kind == StrTerm::kLiteral) {
+                arg.kind = ArgsCode::kLiteral;
+                arg.at = first.at;
+                arg.size = first.size;
+            }
             break;
+        }
         case 'N':
-            id = c.Num(pos);
+            arg.kind = ArgsCode::kNumber;
+            if ((arg.part = c.Num(pos)) < 0) return -1;
             break;
         default: {
             VarRefCode ref;
             if (!c.VarRef(pos, ref)) return -1;
-            varRefs.push_back(ref);
-            id = static_cast<int32_t>(varRefs.size()) - 1;
+            arg.kind = ArgsCode::kVar;
+            arg.at = ref.nameAt;
+            arg.size = ref.nameSize;
+            arg.part = ref.index;
             break;
         }
         }
-        if (id < 0) return -1;
-        args.kind[i] = signature[i];
-        args.id[i] = id;
     }
     if (ByteAt(text, pos) != ')') return -1;
     args.count = static_cast<uint8_t>(signature.size());

@@ -19,6 +19,7 @@
 // rewritten gets a new image, and the old one lives on while a frame still holds one of its lines.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -114,10 +115,22 @@ struct VarRefCode {
 // "(" the arguments of its signature, separated by ",", ")".
 struct ArgsCode {
     static constexpr int kMax = 3;
-    char kind[kMax] = {};   // 'S' string expression, 'N' numeric expression, 'V' variable reference
-    int32_t id[kMax] = {};  // the compiled part of each
+    enum Kind : uint8_t {
+        kLiteral,  // a string expression that is one literal: its bytes are the value
+        kString,   // another string expression: part is the expression
+        kNumber,   // a numeric expression: part is the program
+        kVar,      // a variable reference: part is the index program, -1 for index 0
+    };
+    // Each argument with what its evaluation needs at hand, so that reading it follows no table.
+    struct Arg {
+        Kind kind = kLiteral;
+        uint32_t at = 0;    // kLiteral: the bytes; kVar: the name (offsets into the line)
+        uint32_t size = 0;
+        int32_t part = -1;
+    };
+    std::array<Arg, kMax> args{};
     uint8_t count = 0;
-    int32_t end = 0;        // the position after the ")"
+    int32_t end = 0;  // the position after the ")"
 };
 
 class CompiledLine {

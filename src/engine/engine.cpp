@@ -236,8 +236,13 @@ void TScriptEngine::ErrorAlone(std::string_view message) {
 // Shared helpers
 
 bool TScriptEngine::IsLineOver(int32_t line, int sel) {
-    const int32_t count = sel == 0 ? host_.Source().Count() : sel == 1 ? host_.Output().Count() : 0;
-    return line < 0 || (line >= count && line != 0);
+    if (line < 0) return true;
+    if (sel != 0 && sel != 1) return line != 0;
+    const platform::TextModel& pane = Pane(sel);
+    // The line count is the row count, or one less when the last row is empty: a line before the
+    // last row is in range without looking at the last row, which is the costly part.
+    if (line < pane.RowCount() - 1) return false;
+    return line >= pane.Count() && line != 0;
 }
 
 int32_t TScriptEngine::TextOffset(int32_t line, int32_t column, int sel) {
