@@ -25,6 +25,10 @@
 //
 //   dump_text.h                   the views as plain text (corvex-dump, saving), and the open step's
 //                                 tree nodes and status texts.
+//   TViewerController             the window's commands (main_controller.h): open, tree picks, view
+//                                 modes, listings, labels, pane commands, with the busy guard; the Qt
+//                                 window (qt/main_form.h) answers its dialogs through TViewerUi.
+//   TResourceViewer               the resource dialog's tree, entries and pictures (resource_viewer.h).
 //
 // Listing (by the disassembler's own files): look a virtual address up in Disassembler.Labels first,
 // then in Disassembler.Exports.NameMap; ask Disassembler.Imports.FindImportName for a plain 32-bit
