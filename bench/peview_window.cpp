@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 #include <cstdlib>
 #include <fstream>
@@ -71,51 +72,17 @@ const BenchFile& File() {
     return file;
 }
 
-void BM_WindowOpenAndEntryListing(benchmark::State& state) {
-    const BenchFile& file = File();
+// Runs `work` in a shown window once per iteration, until the pane that `pane` names shows the result,
+// and counts the pane's lines and the longest wait of a 5 ms timer meanwhile (an Escape press is seen
+// at the next processing of events). The pane is emptied between iterations, untimed.
+void TimeInWindow(benchmark::State& state, const std::function<void(peview::TMain&)>& prepare,
+                  const std::function<void(peview::TMain&)>& work,
+                  const std::function<platform::QtMemo*(peview::TMain&)>& pane) {
     platform::MemoryRegistryStore registry;
     peview::TMain window(registry);
     window.show();
     QApplication::processEvents();
-    int lines = 0;
-    // The window's responsiveness: the longest wait of a 5 ms timer while the listing runs (an Escape
-    // press is seen at the next processing of events).
-    QElapsedTimer since;
-    int64_t longest_gap = 0;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest_gap = std::max<int64_t>(longest_gap, since.restart());
-    });
-    for (auto _ : state) {
-        since.start();
-        tick.start();
-        window.Controller().OpenPath(file.path);
-        window.Controller().DisassembleEntryPoint();
-        window.AssembleOut->Flush();
-        QApplication::processEvents();
-        lines = window.AssembleOut->Model().Count();
-        tick.stop();
-        state.PauseTiming();
-        window.AssembleOut->Model().Clear();
-        window.AssembleOut->Flush();
-        state.ResumeTiming();
-    }
-    state.counters["lines"] = lines;
-    state.counters["longest_event_wait_ms"] = static_cast<double>(longest_gap);
-    state.SetBytesProcessed(state.iterations() * int64_t{file.size});
-}
-BENCHMARK(BM_WindowOpenAndEntryListing)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
-// The hex dump of the same section into its tab, picked in the tree as the user does.
-void BM_WindowSectionHexDump(benchmark::State& state) {
-    const BenchFile& file = File();
-    platform::MemoryRegistryStore registry;
-    peview::TMain window(registry);
-    window.show();
-    QApplication::processEvents();
-    window.Controller().OpenPath(file.path);
-    window.Controller().TreeMouseUp(peview::TNode::Sections);
+    prepare(window);
     QElapsedTimer since;
     int64_t longest_gap = 0;
     QTimer tick;
@@ -125,40 +92,64 @@ void BM_WindowSectionHexDump(benchmark::State& state) {
     for (auto _ : state) {
         since.start();
         tick.start();
-        window.Controller().TreeMouseUp(peview::SectionNode(0));
-        window.Segm[0]->Flush();
+        work(window);
+        pane(window)->Flush();
         QApplication::processEvents();
         tick.stop();
-        lines = window.Segm[0]->Model().Count();
+        lines = pane(window)->Model().Count();
         state.PauseTiming();
-        window.Segm[0]->Model().Clear();
-        window.Segm[0]->Flush();
+        pane(window)->Model().Clear();
+        pane(window)->Flush();
         state.ResumeTiming();
     }
     state.counters["lines"] = lines;
     state.counters["longest_event_wait_ms"] = static_cast<double>(longest_gap);
-    state.SetBytesProcessed(state.iterations() * int64_t{file.size});
+    state.SetBytesProcessed(state.iterations() * int64_t{File().size});
 }
-BENCHMARK(BM_WindowSectionHexDump)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-void BM_CorvexDumpSection(benchmark::State& state) {
-    const std::string command = std::string(QDX_CORVEX_DUMP) + " '" + File().path + "' --section 1 > /dev/null";
+// corvex-dump with these arguments after the file, its output thrown away.
+void TimeCorvexDump(benchmark::State& state, const std::string& arguments) {
+    const std::string command = std::string(QDX_CORVEX_DUMP) + " '" + File().path + "' " + arguments + " > /dev/null";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) state.SkipWithError("corvex-dump failed");
     state.SetBytesProcessed(state.iterations() * int64_t{File().size});
 }
-BENCHMARK(BM_CorvexDumpSection)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_WindowOpenAndEntryListing(benchmark::State& state) {
+    const std::string path = File().path;
+    TimeInWindow(
+        state, [](peview::TMain&) {},
+        [&](peview::TMain& w) {
+            w.Controller().OpenPath(path);
+            w.Controller().DisassembleEntryPoint();
+        },
+        [](peview::TMain& w) { return w.AssembleOut; });
+}
+BENCHMARK(BM_WindowOpenAndEntryListing)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_CorvexDumpListing(benchmark::State& state) {
-    const BenchFile& file = File();
     char range[64];
-    std::snprintf(range, sizeof range, "%x 401000 %x", file.raw, file.size);
-    const std::string command = std::string(QDX_CORVEX_DUMP) + " '" + file.path + "' --listing " + range + " --filter > /dev/null";
-    for (auto _ : state)
-        if (std::system(command.c_str()) != 0) state.SkipWithError("corvex-dump failed");
-    state.SetBytesProcessed(state.iterations() * int64_t{file.size});
+    std::snprintf(range, sizeof range, "%x 401000 %x", File().raw, File().size);
+    TimeCorvexDump(state, std::string("--listing ") + range + " --filter");
 }
 BENCHMARK(BM_CorvexDumpListing)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The hex dump of the same section into its tab, picked in the tree as the user does.
+void BM_WindowSectionHexDump(benchmark::State& state) {
+    const std::string path = File().path;
+    TimeInWindow(
+        state,
+        [&](peview::TMain& w) {
+            w.Controller().OpenPath(path);
+            w.Controller().TreeMouseUp(peview::TNode::Sections);
+        },
+        [](peview::TMain& w) { w.Controller().TreeMouseUp(peview::SectionNode(0)); },
+        [](peview::TMain& w) { return w.Segm[0]; });
+}
+BENCHMARK(BM_WindowSectionHexDump)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_CorvexDumpSection(benchmark::State& state) { TimeCorvexDump(state, "--section 1"); }
+BENCHMARK(BM_CorvexDumpSection)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
