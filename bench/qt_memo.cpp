@@ -145,6 +145,8 @@ void BM_ProgramPutThenFlush(benchmark::State& state) {
 BENCHMARK(BM_ProgramPutThenFlush)->Arg(10'000)->Arg(1'000'000);
 
 void BM_ProgramInsertDeleteThenFlush(benchmark::State& state) {
+    // A row count that changes changes the scroll range, and the toolkit then lays out the scroll
+    // bars through a queued call: that call is part of the cost.
     platform::QtMemo& memo = MemoOf(state.range(0));
     const int row = memo.Model().RowCount() / 3;
     for (auto _ : state) {
@@ -152,6 +154,7 @@ void BM_ProgramInsertDeleteThenFlush(benchmark::State& state) {
         memo.Flush();
         memo.Model().Delete(row);
         memo.Flush();
+        QCoreApplication::sendPostedEvents(&memo, QEvent::MetaCall);
     }
 }
 BENCHMARK(BM_ProgramInsertDeleteThenFlush)->Arg(10'000)->Arg(1'000'000);
