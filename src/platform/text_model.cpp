@@ -449,6 +449,7 @@ struct TextModel::Rows {
         b.Tidy();
         PullUp(p.node);
         hint = p;  // the rows and characters before this block are as they were
+        if (b.bytes > kMaxBlockBytes && b.spans.size() > 1) Rebalance(r);
     }
 
     // Rows [first, first + removed) are replaced by `added`; the text keeps at least one row. The added
@@ -482,32 +483,45 @@ struct TextModel::Rows {
             root->priority = NextPriority();
         }
         // Insert into the block that holds row `first` (or at the end of the last block).
-        if (!added.empty()) {
-            const Place p = Locate(first);
+        int64_t total = 0;
+        for (std::string_view s : added) total += static_cast<int64_t>(s.size());
+        std::string copy;
+        const auto take_out = [&] {
+            copy.reserve(static_cast<size_t>(total));
+            for (std::string_view& s : added) {
+                const size_t at = copy.size();
+                copy.append(s);
+                s = std::string_view(copy).substr(at);
+            }
+        };
+        if (total > kMaxBlockBytes / 2) {
+            // A text larger than a block goes in a block's worth at a time, the blocks split between
+            // the pieces; splitting may move or free own areas, so the rows come out of them first.
+            take_out();
+        } else if (!added.empty()) {
+            const Block& b = Locate(first).node->block;
+            // the own area may move as it grows: rows in it come out first
+            if (std::any_of(added.begin(), added.end(), [&](std::string_view s) { return Overlaps(s, b.own); })) {
+                take_out();
+            }
+        }
+        for (size_t at = 0; at < added.size();) {
+            size_t to = at;
+            int64_t bytes = 0;
+            while (to < added.size() && (to == at || bytes + static_cast<int64_t>(added[to].size()) <= kMaxBlockBytes / 2)) {
+                bytes += static_cast<int64_t>(added[to++].size());
+            }
+            const int row = first + static_cast<int>(at);
+            const Place p = Locate(row);
             Block& b = p.node->block;
-            std::string copy;
-            int64_t total = 0;
-            bool aliased = false;
-            for (std::string_view s : added) {
-                total += static_cast<int64_t>(s.size());
-                aliased = aliased || Overlaps(s, b.own);
-            }
-            if (aliased) {
-                // the own area may move as it grows: take the rows out of it first
-                copy.reserve(static_cast<size_t>(total));
-                for (std::string_view& s : added) {
-                    const size_t at = copy.size();
-                    copy.append(s);
-                    s = std::string_view(copy).substr(at);
-                }
-            }
-            b.own.reserve(b.own.size() + static_cast<size_t>(total));
+            b.own.reserve(b.own.size() + static_cast<size_t>(bytes));
             std::vector<Span> spans;
-            spans.reserve(added.size());
-            for (std::string_view s : added) spans.push_back(b.Append(s));
+            spans.reserve(to - at);
+            for (size_t k = at; k < to; ++k) spans.push_back(b.Append(added[k]));
             b.spans.insert(b.spans.begin() + static_cast<long>(p.index), spans.begin(), spans.end());
             PullUp(p.node);
-            hint.node = nullptr;
+            if (to < added.size()) Rebalance(row);
+            at = to;
         }
         for (Node* n : unlinked) delete n;
         // Keep the blocks in shape where the edit left its seams.

@@ -598,6 +598,10 @@ TEST(TextModel, RowsOfMegabytes) {
                      std::string(static_cast<size_t>(1 << 20) * (1 + k % 3), static_cast<char>('a' + k % 26))};
         Apply(e, m, ref);
     }
+    // one insert larger than a block may hold goes in piece by piece
+    std::string many;
+    for (int k = 0; k < 40; ++k) many += std::string(1 << 20, static_cast<char>('A' + k % 26)) + "\r\n";
+    Apply({Edit::kInsert, 3, 0, many}, m, ref);
     Apply({Edit::kDelete, 5, 0, ""}, m, ref);
     Apply({Edit::kReplace, 10, 9 << 20, "cut"}, m, ref);
     ExpectRows(m, ref, "rows of megabytes");
