@@ -51,18 +51,20 @@ public:
     void FormatOperands(const DecodedInstruction& ins, uint32_t va, std::string& out);
 
 private:
-    class Sink;
-    void WriteOperands(const DecodedInstruction& ins, uint32_t va, Sink& out);
-    void WriteOperand(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, Sink& out);
-    void WriteMemory(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, Sink& out);
-    void WriteModRm16(const DisOperand& op, Sink& out);
-    void WriteModRm32(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, Sink& out);
-    void WriteSib(const DisOperand& op, Sink& out);
-    void WriteNearTarget(const DisOperand& op, Sink& out);
+    char* Begin();
+    char* Room(char* p, size_t n);
+    char* WriteOperands(const DecodedInstruction& ins, uint32_t va, char* p);
+    char* WriteOperand(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
+    char* WriteMemory(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
+    char* WriteModRm16(const DisOperand& op, char* p);
+    char* WriteModRm32(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
+    char* WriteSib(const DisOperand& op, char* p);
+    char* WriteNearTarget(const DisOperand& op, char* p);
 
     TDisasmSymbols* symbols_;
     std::string name_;    // scratch for lookups
-    std::string buffer_;  // the line being written; keeps its size from line to line
+    std::string buffer_;    // the line being written; keeps its size from line to line
+    char* end_ = nullptr;   // buffer_'s end
 };
 
 // Appends value as upper-case hexadecimal with at least `digits` digits (zero-padded).
