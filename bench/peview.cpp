@@ -1,6 +1,7 @@
 // The PE viewer on a 200 MB file: open (read and attach), the header and section views, the export,
 // import and relocation dumps, the hex dump of a 50 MB section and the import slot lookup, each beside
-// a plain read of the same file with cat.
+// a plain read of the same file with cat; and corvex-dump's hex dump of a 50 MB section as a whole
+// process with its peak memory.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "peview/pe_model.h"
 #include "peview/support/pe_builder.h"
 #include "platform/support/temp_dir.h"
+#include "process_run.h"
 
 namespace {
 
@@ -96,6 +98,39 @@ Viewer& Shared() {
     static Viewer v;
     return v;
 }
+
+// `corvex-dump --section 1` of a file that is one 50 MB section, as a whole process: its time and
+// its peak memory against the text of the dump it writes. It runs first, while this program is small:
+// a started child counts the parent's pages in its peak until it has replaced itself.
+void BM_SectionDumpProcess(benchmark::State& state) {
+    static const test::TempDir dir;
+    static const std::string path = [] {
+        const std::string p = dir.path() + "/section50.exe";
+        std::string code(kTextSize, '\0');
+        std::mt19937 rng(2);
+        for (auto& c : code) c = static_cast<char>(rng());
+        petest::PeFile pe;
+        pe.sections = {petest::Section(".text", 0x1000, 0, std::move(code), 0x60000020)};
+        std::ofstream(p, std::ios::binary) << pe.Build();
+        return p;
+    }();
+    // the header line, then 16 bytes a line: 20 bytes of position and address, 48 of hex, 16 characters
+    const double text = 74 + 2 + (kTextSize / 16.0) * (20 + 48 + 16 + 2);
+    bench::ProcessRun run;
+    for (auto _ : state) {
+        run = bench::RunProcess({QDX_CORVEX_DUMP, path, "--section", "1"});
+        if (!run.ok) {
+            state.SkipWithError("corvex-dump failed");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+    }
+    state.counters["peak_MB"] = run.peak_bytes / 1e6;
+    state.counters["text_MB"] = text / 1e6;
+    state.counters["peak/text"] = run.peak_bytes / text;
+    state.SetBytesProcessed(state.iterations() * int64_t{kTextSize});
+}
+BENCHMARK(BM_SectionDumpProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_CatFile(benchmark::State& state) {
     const std::string cmd = "cat '" + File().path + "' > /dev/null";

@@ -29,50 +29,57 @@ bool OpenLoadedFile(TCodeView& cv, TViewerPanes& panes, const std::string& file_
     return true;
 }
 
-std::string DumpViewText(TCodeView& cv, TViewerPanes& panes, TPeViews& views, TDumpView view, int section,
-                         bool long_word) {
+std::vector<const platform::TextModel*> ShowDumpView(TCodeView& cv, TViewerPanes& panes, TPeViews& views,
+                                                     TDumpView view, int section, bool long_word) {
     switch (view) {
         case TDumpView::Dos:
             views.ShowDosHeader();
-            return panes.Struct.Text();
+            return {&panes.Struct};
         case TDumpView::FileHeader:
             views.ShowFileHeader();
-            return panes.Struct.Text() + panes.EtcMemo.Text();
+            return {&panes.Struct, &panes.EtcMemo};
         case TDumpView::OptionalHeader:
             views.ShowOptionalHeader();
-            return panes.Struct.Text();
+            return {&panes.Struct};
         case TDumpView::Directories:
             views.ShowDataDirectory();
-            return panes.Struct.Text() + panes.EtcMemo.Text();
+            return {&panes.Struct, &panes.EtcMemo};
         case TDumpView::Sections:
             views.ShowSections();
-            return panes.Struct.Text();
+            return {&panes.Struct};
         case TDumpView::Exports:
             panes.Segm[0].Clear();
             views.ShowExports();
-            return panes.Segm[0].Text();
+            return {&panes.Segm[0]};
         case TDumpView::Imports:
             panes.Segm[1].Clear();
             views.ShowImports();
-            return panes.Segm[1].Text();
+            return {&panes.Segm[1]};
         case TDumpView::Resources:
             panes.Segm[2].Clear();
             views.ShowResources();
-            return panes.Segm[2].Text();
+            return {&panes.Segm[2]};
         case TDumpView::Relocations:
             panes.Segm[5].Clear();
             views.ShowRelocations();
-            return panes.Segm[5].Text();
+            return {&panes.Segm[5]};
         case TDumpView::Section: {
             const int shown = std::min<int>(cv.Disassembler.ReadNtHeaders().NumberOfSections(), TViewerPanes::kTabs);
             if (section < 0 || section >= shown) return {};
             // The section names come from the sections view, as they do in the window.
             views.ShowSections();
             views.ShowSectionDump(section, long_word);
-            return panes.Segm[static_cast<size_t>(section)].Text();
+            return {&panes.Segm[static_cast<size_t>(section)]};
         }
     }
     return {};
+}
+
+std::string DumpViewText(TCodeView& cv, TViewerPanes& panes, TPeViews& views, TDumpView view, int section,
+                         bool long_word) {
+    std::string text;
+    for (const platform::TextModel* pane : ShowDumpView(cv, panes, views, view, section, long_word)) text += pane->Text();
+    return text;
 }
 
 }  // namespace peview

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "peview/code_view.h"
 #include "peview/panes.h"
@@ -19,7 +20,12 @@ enum class TDumpView {
 // false when the file is not a PE file (the status texts then say why).
 bool OpenLoadedFile(TCodeView& code_view, TViewerPanes& panes, const std::string& file_name);
 
-// The text of one view (the pane or panes it writes, each as CR LF lines). `section` counts from 0.
+// Runs one view and gives the panes it wrote, in the order their texts follow each other.
+// `section` counts from 0.
+std::vector<const platform::TextModel*> ShowDumpView(TCodeView& code_view, TViewerPanes& panes, TPeViews& views,
+                                                     TDumpView view, int section = 0, bool long_word = false);
+
+// The text of one view (the pane or panes it writes, each as CR LF lines).
 std::string DumpViewText(TCodeView& code_view, TViewerPanes& panes, TPeViews& views, TDumpView view,
                          int section = 0, bool long_word = false);
 

@@ -30,6 +30,11 @@ int Usage(const char* why) {
 
 void Write(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
 
+// A pane's text straight from its storage, in large pieces, without a copy of the whole text.
+void WritePane(const platform::TextModel& pane) {
+    pane.WriteText([](std::string_view piece) { return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size(); });
+}
+
 bool ParseNumber(const char* text, int base, long long* out) {
     char* end = nullptr;
     errno = 0;
@@ -124,7 +129,8 @@ int main(int argc, char** argv) {
     }
     for (const auto& r : requests) {
         if (!r.listing) {
-            Write(peview::DumpViewText(cv, panes, views, r.view, r.section));
+            for (const platform::TextModel* pane : peview::ShowDumpView(cv, panes, views, r.view, r.section))
+                WritePane(*pane);
             continue;
         }
         // The listing pane as the disassemble command fills it, with the options given.
@@ -139,10 +145,7 @@ int main(int argc, char** argv) {
         dis.CommentMode = comment;
         dis.Disassemble(r.listing_args[0], static_cast<uint32_t>(r.listing_args[1]),
                         static_cast<uint32_t>(r.listing_args[2]));
-        // Straight from the pane's storage, in large pieces, without a copy of the whole text.
-        panes.AssembleOut.WriteText([](std::string_view piece) {
-            return std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
-        });
+        WritePane(panes.AssembleOut);
     }
     return 0;
 }
