@@ -329,7 +329,7 @@ void QtServicesTest::modalAnswerChoosesAFile() {
 
 void QtServicesTest::windowsFontNamesKeepTheirPitch() {
     // Columns of text line up in the fixed font: narrow and wide letters take the same room.
-    if (QFontDatabase::families().isEmpty()) QSKIP("no fonts installed");
+    QVERIFY2(!QFontDatabase::families().isEmpty(), "no fonts installed: install fonts-ipafont-gothic (tools/packages.txt)");
     SetUpApplication(*qApp, "test");
     auto same_widths = [](const QFont& f) {
         const QFontMetrics m(f);
