@@ -15,7 +15,6 @@ while read -r pkg _; do
     [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
 done < "$here/packages.txt"
 [[ ${#missing[@]} -eq 0 ]] && exit 0
-echo "Installing: ${missing[*]}"
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
     if ! command -v sudo >/dev/null || ! sudo -n true 2>/dev/null; then
@@ -25,6 +24,7 @@ if [[ $(id -u) -ne 0 ]]; then
     fi
     sudo=(sudo -n)
 fi
+echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
