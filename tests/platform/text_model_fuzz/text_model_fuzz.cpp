@@ -4,7 +4,8 @@
 // fractions of the text, the inserted text's length), the inserted texts, and the rest as the file.
 // The file is loaded (its lone CR and LF become line breaks, as reading a file does) and the edits
 // are made through Replace, through the selection and through whole rows; after each one the text
-// must equal the same edit made on a plain byte string, and the text saved at the end must be it.
+// must equal the same edit made on a plain byte string, and the text saved at the end (WriteText)
+// must be exactly those bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -96,5 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // text typed in reads back from where it went
         if (edit[0] % 4 < 2 && model.Range(from, static_cast<int64_t>(text.size())) != text) std::abort();
     }
+    // Saved, the text is exactly the edited bytes.
+    std::string saved;
+    const bool written = model.WriteText([&](std::string_view piece) {
+        saved += piece;
+        return true;
+    });
+    if (!written || saved != expected) std::abort();
     return 0;
 }
