@@ -129,7 +129,9 @@ void TIAsmForm::OkBtnClick() {
 }
 
 void TIAsmForm::N2Click() {
-    QLineEdit* target = AddressEdit->hasFocus() ? AddressEdit : SizeEdit->hasFocus() ? SizeEdit : nullptr;
+    // The dialog's focus widget: the menu the item came from does not take it.
+    QWidget* focus = focusWidget();
+    QLineEdit* target = focus == AddressEdit ? AddressEdit : focus == SizeEdit ? SizeEdit : nullptr;
     if (!target) return;
     target->clear();
     target->insert(ClipboardText());
@@ -243,7 +245,8 @@ void TLabelForm::Button1Click() {
 }
 
 void TLabelForm::N2Click() {
-    QLineEdit* target = Address->hasFocus() ? Address : RegLabel->hasFocus() ? RegLabel : nullptr;
+    QWidget* focus = focusWidget();
+    QLineEdit* target = focus == Address ? Address : focus == RegLabel ? RegLabel : nullptr;
     if (target) target->insert(ClipboardText());
 }
 

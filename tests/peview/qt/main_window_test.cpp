@@ -260,6 +260,24 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("notes"));
     }
 
+    // "貼り付け": the address dialog replaces the focused box's text, the label dialog inserts at the caret.
+    void pasteIntoTheFocusedBox() {
+        QGuiApplication::clipboard()->setText("401000");
+        peview::TIAsmForm iasm;
+        iasm.show();
+        iasm.SizeEdit->setFocus();
+        iasm.N2Click();
+        QCOMPARE(iasm.SizeEdit->text(), QString("401000"));
+        QCOMPARE(iasm.AddressEdit->text(), QString("00000000"));
+        peview::TLabelForm label;
+        label.show();
+        label.RegLabel->setText("ab");
+        label.RegLabel->setFocus();
+        label.RegLabel->setCursorPosition(1);
+        label.N2Click();
+        QCOMPARE(label.RegLabel->text(), QString("a401000b"));
+    }
+
     void mapAsmFormKeepsABadSizeForCorrection() {
         peview::TListSizeForm form("Map");
         form.ListBox1->addItem("00401000  start");
