@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "shared/launchers.h"
 #include "shared/qt/qt_text.h"
@@ -78,6 +79,10 @@ Tinfo::Tinfo(const InfoTexts& texts, QWidget* parent)
     setFixedSize(340, texts.client_height);
 }
 
-void Tinfo::Label4Click() { platform::ShellOpen(FromQ(Label4->text())); }
+void Tinfo::Label4Click() {
+    const std::string address = FromQ(Label4->text());
+    if (!platform::ShellOpen(address))
+        platform::MessageDlg(OpenFailedMessage(address), platform::MsgDlgType::mtError, platform::mbOK);
+}
 
 }  // namespace shared

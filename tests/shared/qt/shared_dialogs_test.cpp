@@ -9,6 +9,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/qt/qt_memo.h"
+#include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "shared/qt/check_form.h"
 #include "shared/qt/document_tab_widget.h"
@@ -106,6 +107,14 @@ private slots:
         QCOMPARE(shell.calls.size(), size_t(2));
         QCOMPARE(QString::fromStdString(shell.calls[0].target), QString::fromStdString(std::string(shared::kHomePageAddress)));
         QCOMPARE(QString::fromStdString(shell.calls[1].target), QString("anything at all"));
+        // An opener that fails is said.
+        platform::SetCurrentShell(&shell);
+        shell.succeed = false;
+        platform::ScriptedMessageDlg boxes;
+        QTest::mouseClick(info.Label4, Qt::LeftButton);
+        platform::SetCurrentShell(nullptr);
+        QCOMPARE(boxes.boxes.size(), size_t(1));
+        QCOMPARE(boxes.boxes[0].text, shared::OpenFailedMessage("anything at all"));
     }
 
     void tabWidgetFollowsTheModel() {
