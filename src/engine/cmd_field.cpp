@@ -84,7 +84,8 @@ void TScriptEngine::CmdGetString(int sel, int mode) {
     GetStringWith(sel, mode, delimiters, name, index);
 }
 
-void TScriptEngine::GetStringWith(int sel, int mode, std::string_view delimiters, std::string_view name, int32_t index) {
+void TScriptEngine::GetStringWith(int sel, int mode, std::string_view delimiters, std::string_view name, int32_t index,
+                                  VarSlot<std::string>* slot) {
     TTextPos& cur = Cursor(sel);
     if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
     ResultFlag = 0;
@@ -94,7 +95,11 @@ void TScriptEngine::GetStringWith(int sel, int mode, std::string_view delimiters
     size_t stop = FindAnyOf(line, from, delimiters);
     if (stop == std::string_view::npos) stop = line.size();
     else ResultFlag = 1;
-    StrEval.Assign(name, index, line.substr(from, stop - from));
+    if (slot != nullptr) {
+        StrEval.Assign(name, index, line.substr(from, stop - from), *slot);
+    } else {
+        StrEval.Assign(name, index, line.substr(from, stop - from));
+    }
     // GetStr leaves the cursor on the delimiter, or on the end-of-line position.
     if (mode == 1) cur.Column = static_cast<int32_t>(stop) + 1;
 }

@@ -37,7 +37,13 @@ void TScriptEngine::CmdInc() {
     IncWith(name, index);
 }
 
-void TScriptEngine::IncWith(std::string_view name, int32_t index) {
+void TScriptEngine::IncWith(std::string_view name, int32_t index, VarSlot<int32_t>* slot) {
+    if (slot != nullptr) {
+        int32_t* element = NumEval.Variables.Lookup(name, index, *slot);
+        if (element == nullptr) return ErrorLine(kMsgIncUndefined);
+        *element = static_cast<int32_t>(static_cast<uint32_t>(*element) + 1u);
+        return;
+    }
     int32_t v = 0;
     if (!NumEval.GetVariable(name, index, v)) {
         ErrorLine(kMsgIncUndefined);

@@ -119,11 +119,11 @@ bool TScriptEngine::CompiledArgs(CompiledLine::Slot& slot, int32_t argsAt, std::
     const std::string_view text = ScriptLine;
     const int32_t id = PartOf(slot.args, [&] { return line_->CompileArgs(text, argsAt, signature); });
     if (id < 0) return false;
-    const ArgsCode& code = line_->argLists[static_cast<size_t>(id)];
+    ArgsCode& code = line_->argLists[static_cast<size_t>(id)];
     bool strings = false;
     bool numbers = false;
     for (size_t i = 0; i < code.count; ++i) {
-        const ArgsCode::Arg& arg = code.args[i];
+        ArgsCode::Arg& arg = code.args[i];
         switch (arg.kind) {
         case ArgsCode::kLiteral:
             strings = true;
@@ -147,6 +147,10 @@ bool TScriptEngine::CompiledArgs(CompiledLine::Slot& slot, int32_t argsAt, std::
                 numbers = true;
                 if (!RunNum(text, arg.part, index)) return false;
                 index = Abs32(index);
+            } else {
+                // Always the same variable: the command may keep its element in these slots.
+                args.numSlot[i] = &arg.num;
+                args.strSlot[i] = &arg.str;
             }
             args.text[i] = text.substr(arg.at, arg.size);
             args.index[i] = index;
@@ -181,19 +185,15 @@ bool TScriptEngine::RunNum(std::string_view text, int32_t program, int32_t& valu
             st[sp++] = op.a;
             break;
         case NumOp::kVar: {
-            const uint64_t generation = vars.Generation();
-            if (op.slot.value == nullptr || op.slot.generation != generation) {
-                const int32_t* v = vars.Lookup(text.substr(op.nameAt, op.nameSize), 0);
-                if (v == nullptr) return false;
-                op.slot = {v, generation};
-            }
-            st[sp++] = *op.slot.value;
+            const int32_t* v = vars.Lookup(text.substr(op.nameAt, op.nameSize), 0, op.slot);
+            if (v == nullptr) return false;
+            st[sp++] = *v;
             break;
         }
         case NumOp::kVarIndex: {
-            const int32_t* v = vars.Lookup(text.substr(op.nameAt, op.nameSize), Abs32(st[sp - 1]));
-            if (v == nullptr) return false;
-            st[sp - 1] = *v;
+            int32_t v = 0;
+            if (!vars.GetValue(text.substr(op.nameAt, op.nameSize), Abs32(st[sp - 1]), v)) return false;
+            st[sp - 1] = v;
             break;
         }
         case NumOp::kNegate:
@@ -303,13 +303,9 @@ bool TScriptEngine::RunTerm(std::string_view text, uint32_t index, std::string& 
     case StrTerm::kVar: {
         const std::string_view name = text.substr(term.at, term.size);
         if (term.index < 0) {
-            const uint64_t generation = StrEval.Generation();
-            if (term.slot.value == nullptr || term.slot.generation != generation) {
-                const std::string* v = StrEval.Lookup(name, 0);
-                if (v == nullptr) return false;
-                term.slot = {v, generation};
-            }
-            value += *term.slot.value;
+            const std::string* v = StrEval.Lookup(name, 0, term.slot);
+            if (v == nullptr) return false;
+            value += *v;
             return true;
         }
         int32_t i = 0;

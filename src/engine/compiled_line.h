@@ -27,16 +27,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/var_stores.h"
+
 namespace engine {
 
 struct ScriptImage;
-
-// A cached element of a variable store: valid while the store's generation is the one recorded.
-template <class V>
-struct VarSlot {
-    const V* value = nullptr;
-    uint64_t generation = 0;
-};
 
 // One step of a numeric program.
 struct NumOp {
@@ -127,6 +122,9 @@ struct ArgsCode {
         uint32_t at = 0;    // kLiteral: the bytes; kVar: the name (offsets into the line)
         uint32_t size = 0;
         int32_t part = -1;
+        // kVar without index: the element last used in each store the command may address.
+        VarSlot<int32_t> num;
+        VarSlot<std::string> str;
     };
     std::array<Arg, kMax> args{};
     uint8_t count = 0;

@@ -185,16 +185,22 @@ struct FastForm {
     void (*act)(E&, const FastArgs&);
 };
 const FastForm kFast[] = {
-    {"_GetString", "SV", [](E& e, const FastArgs& a) { e.GetStringWith(0, 0, a.text[0], a.text[1], a.index[1]); }},
-    {"GetString", "SV", [](E& e, const FastArgs& a) { e.GetStringWith(1, 0, a.text[0], a.text[1], a.index[1]); }},
-    {"_GetStr", "SV", [](E& e, const FastArgs& a) { e.GetStringWith(0, 1, a.text[0], a.text[1], a.index[1]); }},
-    {"GetStr", "SV", [](E& e, const FastArgs& a) { e.GetStringWith(1, 1, a.text[0], a.text[1], a.index[1]); }},
+    {"_GetString", "SV", [](E& e, const FastArgs& a) { e.GetStringWith(0, 0, a.text[0], a.text[1], a.index[1], a.strSlot[1]); }},
+    {"GetString", "SV", [](E& e, const FastArgs& a) { e.GetStringWith(1, 0, a.text[0], a.text[1], a.index[1], a.strSlot[1]); }},
+    {"_GetStr", "SV", [](E& e, const FastArgs& a) { e.GetStringWith(0, 1, a.text[0], a.text[1], a.index[1], a.strSlot[1]); }},
+    {"GetStr", "SV", [](E& e, const FastArgs& a) { e.GetStringWith(1, 1, a.text[0], a.text[1], a.index[1], a.strSlot[1]); }},
     {"_FindSkip", "S", [](E& e, const FastArgs& a) { e.FindSkipWith(0, a.text[0]); }},
     {"FindSkip", "S", [](E& e, const FastArgs& a) { e.FindSkipWith(1, a.text[0]); }},
     {"Insert", "S", [](E& e, const FastArgs& a) { e.InsertWith(a.text[0]); }},
-    {"String", "SV", [](E& e, const FastArgs& a) { e.StrEval.Assign(a.text[1], a.index[1], a.text[0]); }},
-    {"Num", "NV", [](E& e, const FastArgs& a) { e.NumEval.SetVariable(a.text[1], a.index[1], a.num[0]); }},
-    {"Inc", "V", [](E& e, const FastArgs& a) { e.IncWith(a.text[0], a.index[0]); }},
+    {"String", "SV", [](E& e, const FastArgs& a) {
+         if (a.strSlot[1] != nullptr) return e.StrEval.Assign(a.text[1], a.index[1], a.text[0], *a.strSlot[1]);
+         e.StrEval.Assign(a.text[1], a.index[1], a.text[0]);
+     }},
+    {"Num", "NV", [](E& e, const FastArgs& a) {
+         if (a.numSlot[1] != nullptr) return e.NumEval.Variables.SetValue(a.text[1], a.index[1], a.num[0], *a.numSlot[1]);
+         e.NumEval.SetVariable(a.text[1], a.index[1], a.num[0]);
+     }},
+    {"Inc", "V", [](E& e, const FastArgs& a) { e.IncWith(a.text[0], a.index[0], a.numSlot[0]); }},
     {"Status", "N", [](E& e, const FastArgs& a) { e.StatusWith(a.num[0]); }},
 };
 

@@ -138,6 +138,9 @@ struct FastArgs {
     std::array<std::string_view, ArgsCode::kMax> text;
     std::array<int32_t, ArgsCode::kMax> num{};
     std::array<int32_t, ArgsCode::kMax> index{};
+    // A reference without index: slots for its element in the numeric and the string store.
+    std::array<VarSlot<int32_t>*, ArgsCode::kMax> numSlot{};
+    std::array<VarSlot<std::string>*, ArgsCode::kMax> strSlot{};
 };
 
 // Frame types.
@@ -308,7 +311,8 @@ public:
     void CmdString();
     void CmdNum();
     void CmdInc();
-    void IncWith(std::string_view name, int32_t index);  // Inc once its argument is read
+    // Inc once its argument is read.
+    void IncWith(std::string_view name, int32_t index, VarSlot<int32_t>* slot = nullptr);
     void CmdDec();
     void CmdStr();
     void CmdInt();
@@ -402,7 +406,8 @@ public:
     void CmdLastLetter(int sel);
     void CmdGetString(int sel, int mode);  // mode: 0 GetString, 1 GetStr
     // GetString and GetStr once their arguments are read.
-    void GetStringWith(int sel, int mode, std::string_view delimiters, std::string_view name, int32_t index);
+    void GetStringWith(int sel, int mode, std::string_view delimiters, std::string_view name, int32_t index,
+                       VarSlot<std::string>* slot = nullptr);
     void CmdBackString(int sel);
     void CmdDelString();
     void CmdToken(int sel);

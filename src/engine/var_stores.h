@@ -19,6 +19,14 @@ struct TTextPos {
     bool operator==(const TTextPos&) const = default;
 };
 
+// A store element remembered by a compiled variable reference: valid while the store's generation is
+// the one recorded (elements stay where they are until an element is removed).
+template <class V>
+struct VarSlot {
+    V* value = nullptr;
+    uint64_t generation = 0;
+};
+
 namespace detail {
 
 struct NameHash {
@@ -51,6 +59,21 @@ public:
         if (it == names_.end()) it = names_.emplace(std::string(name), Elements{}).first;
         V& stored = it->second.insert_or_assign(index, std::move(value)).first->second;
         Remember(it->first, index, &stored);
+    }
+
+    // The element through a slot that remembers it, or nullptr when it does not exist.
+    V* Lookup(std::string_view name, int32_t index, VarSlot<V>& slot) const {
+        if (slot.value != nullptr && slot.generation == generation_) return slot.value;
+        V* v = Locate(name, index);
+        if (v != nullptr) slot = {v, generation_};
+        return v;
+    }
+    // The element through a slot that remembers it, created empty when missing.
+    V& Element(std::string_view name, int32_t index, VarSlot<V>& slot) {
+        if (slot.value != nullptr && slot.generation == generation_) return *slot.value;
+        V& v = Element(name, index);
+        slot = {&v, generation_};
+        return v;
     }
 
     // The element, created empty when missing.
@@ -134,9 +157,14 @@ public:
     }
     void SetValue(std::string_view name, int32_t index, int32_t value) { store_.SetValue(name, index, value); }
     void Delete(std::string_view name) { store_.Delete(name); }
-    // The value without a copy, or nullptr; valid while Generation() is unchanged.
-    const int32_t* Lookup(std::string_view name, int32_t index) const { return store_.Lookup(name, index); }
-    uint64_t Generation() const { return store_.Generation(); }
+    // The element through a slot that remembers it (one slot always names one variable), or
+    // nullptr when the variable does not exist.
+    int32_t* Lookup(std::string_view name, int32_t index, VarSlot<int32_t>& slot) const {
+        return store_.Lookup(name, index, slot);
+    }
+    void SetValue(std::string_view name, int32_t index, int32_t value, VarSlot<int32_t>& slot) {
+        store_.Element(name, index, slot) = value;
+    }
 
 private:
     detail::SparseStore<int32_t> store_;
@@ -162,7 +190,13 @@ public:
         store_.Element(name, index).assign(value);
     }
     void Delete(std::string_view name) { store_.Delete(name); }
-    uint64_t Generation() const { return store_.Generation(); }
+    // The same through a slot that remembers the element (one slot always names one variable).
+    const std::string* Lookup(std::string_view name, int32_t index, VarSlot<std::string>& slot) const {
+        return store_.Lookup(name, index, slot);
+    }
+    void Assign(std::string_view name, int32_t index, std::string_view value, VarSlot<std::string>& slot) {
+        store_.Element(name, index, slot).assign(value);
+    }
 
 private:
     detail::SparseStore<std::string> store_;

@@ -167,6 +167,13 @@ TEST_F(CompiledParts, RunAsTheInterpreterRunsThem) {
         "Free Num(w), String(z)\n"
         "IF Status(i<2) Then Num(i*10,w),String('again',z)\n"
         "}\n",
+        // a variable that a command keeps at hand is deleted: the next pass finds it undefined
+        "Num(0,i),Num(5,w),String('a',z)\n"
+        "For Status(i<3) Do {\n"
+        "Inc(i),Inc(w),Exp('w=',w),String(z+'b',z),Trace(z)\n"
+        "Free Num(w), String(z)\n"
+        "IF Status(i<2) Then Num(i*10,w),String('c',z)\n"
+        "}\n",
     };
     for (const std::string& script : scripts) {
         SCOPED_TRACE(script);
