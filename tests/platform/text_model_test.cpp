@@ -382,16 +382,13 @@ struct RowsReference {
     std::vector<std::string> rows{""};
 
     static std::vector<std::string> Split(std::string_view s) {
-        std::vector<std::string> out{""};
-        for (size_t k = 0; k < s.size(); ++k) {
-            if (s[k] == '\r' && k + 1 < s.size() && s[k + 1] == '\n') {
-                out.emplace_back();
-                ++k;
-            } else {
-                out.back() += s[k];
-            }
+        std::vector<std::string> out;
+        for (size_t from = 0;;) {
+            const size_t p = s.find("\r\n", from);
+            out.emplace_back(s.substr(from, p == std::string_view::npos ? std::string_view::npos : p - from));
+            if (p == std::string_view::npos) return out;
+            from = p + 2;
         }
-        return out;
     }
     void Splice(size_t at, size_t removed, const std::vector<std::string>& added) {
         rows.erase(rows.begin() + static_cast<long>(at), rows.begin() + static_cast<long>(at + removed));
