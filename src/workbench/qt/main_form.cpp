@@ -42,6 +42,9 @@
 #include "shared/qt/replace_form.h"
 #include "workbench/qt/forms.h"
 
+// The start page lives in this library's resources, which a static library must register itself.
+static void InitWorkbenchResource() { Q_INIT_RESOURCE(workbench); }
+
 namespace workbench {
 
 namespace {
@@ -227,6 +230,8 @@ void TMainForm::BuildCentre() {
     LeftSplitter->setChildrenCollapsible(false);
 
     LeftPanel = new QWidget(LeftSplitter);
+    // The stored widths rule the panes, not what their contents would like.
+    for (QWidget* panel : {static_cast<QWidget*>(LeftPanel)}) panel->setMinimumWidth(1);
     LeftPanel->setObjectName("LeftPanel");
     Source = MakePane(wb_->SourcePane, "Source", QString::fromUtf8("ＭＳ ゴシック"));
     Source->setReadOnly(true);
@@ -268,8 +273,8 @@ void TMainForm::BuildCentre() {
     };
     title("Label1", "Quendrix ", 37, true, "white", 16);
     title("Label2", "Corvane ", 19, false, "aqua", 64);
-    auto* greet_layout = new QGridLayout(GreetPanel);
-    greet_layout->addWidget(midashi_panel, 0, 0, Qt::AlignCenter);
+    // Centred by hand (GreetPanelResize), so the picture never widens the centre pane.
+    GreetPanel->installEventFilter(this);
     MidPanel->addWidget(GreetPanel);
 
     // The start page: a page shipped with the program, shown read-only; its links go to the browser.
@@ -278,6 +283,7 @@ void TMainForm::BuildCentre() {
     WebBrowser1->setOpenLinks(false);
     connect(WebBrowser1, &QTextBrowser::anchorClicked, this,
             [](const QUrl& url) { platform::CurrentShell().OpenDocument(url.toString().toStdString()); });
+    InitWorkbenchResource();
     QFile page(":/workbench/start_page.html");
     if (page.open(QIODevice::ReadOnly)) WebBrowser1->setHtml(QString::fromUtf8(page.readAll()));
     MidPanel->addWidget(WebBrowser1);
@@ -315,6 +321,9 @@ void TMainForm::BuildCentre() {
     right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(Output);
 
+    // A splitter the user drags ends the start-up's width setting.
+    connect(LeftSplitter, &QSplitter::splitterMoved, this, [this] { widths_pending_ = false; });
+    connect(Splitter3, &QSplitter::splitterMoved, this, [this] { widths_pending_ = false; });
     LeftSplitter->setStretchFactor(0, 0);
     LeftSplitter->setStretchFactor(1, 1);
     LeftSplitter->setStretchFactor(2, 0);
@@ -600,7 +609,8 @@ void TMainForm::showEvent(QShowEvent* e) {
     if (shown_) return;
     shown_ = true;
     wb_->FormShow();
-    ApplyWidths(wb_->Settings.SourceWidth, wb_->Settings.OutputWidth, wb_->Settings.ScriptHeight);
+    widths_pending_ = true;
+    WidthSetBtnClick();
     Timer1.start();
 }
 
@@ -626,7 +636,8 @@ bool TMainForm::KeyPreview(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || widget->window() != this || QApplication::activeModalWidget() != nullptr) return false;
     QWidget* focus = QApplication::focusWidget();
-    if (focus != nullptr ? watched != focus : watched != this) return false;
+    if (focus == nullptr || focus->window() != this) focus = this;
+    if (watched != focus) return false;
     auto* ke = static_cast<QKeyEvent*>(event);
     const int vk = VirtualKey(ke->key());
     if (vk == 0) {
@@ -649,8 +660,14 @@ bool TMainForm::KeyPreview(QObject* watched, QEvent* event) {
     return true;
 }
 
+void TMainForm::GreetPanelResize() {
+    auto* midashi = GreetPanel->findChild<QWidget*>("MidashiPanel");
+    midashi->move((GreetPanel->width() - midashi->width()) / 2, (GreetPanel->height() - midashi->height()) / 2);
+}
+
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (watched == GreetPanel && type == QEvent::Resize) GreetPanelResize();
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) return KeyPreview(watched, event);
     if (type != QEvent::MouseButtonRelease) return false;
     auto* me = static_cast<QMouseEvent*>(event);
@@ -680,12 +697,17 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 // ---- display
 
 void TMainForm::ApplyWidths(int source, int output, int trace) {
-    QList<int> sizes = LeftSplitter->sizes();
-    const int total = sizes[0] + sizes[1] + sizes[2];
+    // The centre takes what the two side panes and the Trace pane leave.
+    const int total = LeftSplitter->width() - 2 * LeftSplitter->handleWidth();
     LeftSplitter->setSizes({source, std::max(1, total - source - output), output});
-    QList<int> vertical = Splitter3->sizes();
-    const int height = vertical[0] + vertical[1];
+    const int height = Splitter3->height() - Splitter3->handleWidth();
     Splitter3->setSizes({std::max(1, height - trace), trace});
+}
+
+void TMainForm::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    // Until the window has settled at its maximised size, each new size gets the stored widths again.
+    if (widths_pending_) WidthSetBtnClick();
 }
 
 void TMainForm::WidthGetBtnClick() {

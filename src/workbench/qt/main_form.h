@@ -122,10 +122,12 @@ public:
     void WidthGetBtnClick();
     void WidthSetBtnClick();
     void DisplayFontClick();
+    void GreetPanelResize();
 
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -181,6 +183,7 @@ private:
     platform::RegistryStore& registry_;
     std::unique_ptr<TWorkbench> wb_;
     bool shown_ = false;
+    bool widths_pending_ = false;  // the stored pane sizes still follow the window's size
     std::map<QString, QAction*> items_;
     // Fonts and colours of the font and colour dialogs, each keeping its last confirmed choice.
     QFont sur_font_, out_font_, scr_font_, trs_font_, set_font_;

@@ -1,0 +1,237 @@
+// Quendrix's main window on the offscreen platform: start-up, the wiring of menus, keys and quick
+// buttons, closing, and one whole conversion run with F10 and stepped with F7 and F8, compared with
+// what quendrix-run gives for the same files.
+#include <QtTest>
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QToolButton>
+
+#include "platform/cp932.h"
+#include "platform/dialogs.h"
+#include "platform/qt/qt_memo.h"
+#include "platform/registry.h"
+#include "shared/qt/document_tab_widget.h"
+#include "shared/qt/modal_helper.h"
+#include "workbench/qt/main_form.h"
+
+using testing_support::WhenModal;
+using workbench::TMainForm;
+
+namespace {
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// The next modal file dialog chooses this file.
+void ChooseFile(const QString& path) {
+    WhenModal([path](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        QVERIFY(dialog != nullptr);
+        // Typed into the name box, as a person would: the dialog's folder list may still be loading.
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name != nullptr);
+        name->setText(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+}
+
+// A key as the user presses it: delivered to the window's widget that has the focus, else to the
+// window.
+void Key(TMainForm& form, Qt::Key key) {
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* target = focus != nullptr && focus->window() == &form ? focus : &form;
+    QTest::keyClick(target, key);
+}
+
+std::string Status(TMainForm& form) { return form.Bench().Status(); }
+
+}  // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    platform::MemoryRegistryStore registry_;
+
+    QString Write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir_.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+
+    std::unique_ptr<TMainForm> Start() {
+        auto form = std::make_unique<TMainForm>(registry_);
+        form->show();
+        return form;
+    }
+
+private slots:
+    void startShowsTheGreetingThenTheStartPage() {
+        auto form = Start();
+        QCOMPARE(form->MidPanel->currentWidget(), form->GreetPanel);
+        QVERIFY(!form->Menu("ExecMenu")->menuAction()->isEnabled());
+        QTRY_COMPARE(form->LeftPanel->width(), 250);
+        QTRY_COMPARE(form->RightPanel->width(), 250);
+        QTRY_COMPARE(form->TracePanel->height(), 250);
+        QVERIFY(form->Timer1.isActive());
+        QCOMPARE(form->Timer1.interval(), 3000);
+        // Before a start script is chosen the Execute keys do nothing.
+        form->Bench().SetStatus("unchanged");
+        Key(*form, Qt::Key_F10);
+        QCOMPARE(Status(*form), std::string("unchanged"));
+        form->Bench().Timer1Timer();
+        QCOMPARE(form->MidPanel->currentWidget(), static_cast<QWidget*>(form->WebBrowser1));
+        QVERIFY(form->WebBrowser1->toPlainText().contains("Quendrix"));
+        form->Item("ScriptNew")->trigger();
+        QCOMPARE(form->MidPanel->currentWidget(), static_cast<QWidget*>(form->PageControl1));
+    }
+
+    void runAndStepMatchTheDriver() {
+        // Long enough for the run to take a while, so F7 can be pressed while it goes on.
+        QByteArray source;
+        for (int i = 0; i < 100000; ++i) source += QByteArray::number(i) + ",name " + QByteArray::number(i % 7) + ",x\r\n";
+        const QString source_path = Write("source.txt", source);
+        const QString script = Write("start.txt",
+                                     "Clear\r\n"
+                                     "For !_Eof Do {\r\n"
+                                     "_GetString(',',a),_FindSkip(','),_GetString(',',b)\r\n"
+                                     "Insert(b+':'+a),CRLF,_Next\r\n"
+                                     "}\r\n"
+                                     "Trace('done')\r\n");
+        QProcess driver;
+        driver.start(QUENDRIX_RUN, {"--source", source_path, "--write-output", dir_.filePath("want-output"),
+                                    "--write-trace", dir_.filePath("want-trace"), script});
+        QVERIFY(driver.waitForFinished(60000));
+        QCOMPARE(driver.exitCode(), 0);
+        const QString want_status = QString::fromUtf8(driver.readAllStandardOutput()).trimmed();
+        const QByteArray want_output = ReadFile(dir_.filePath("want-output"));
+        const QByteArray want_trace = ReadFile(dir_.filePath("want-trace"));
+        QVERIFY(want_trace.startsWith("done"));
+
+        auto form = Start();
+        ChooseFile(source_path);
+        form->Item("LoadMenu")->trigger();
+        QCOMPARE(form->Bench().SourcePane.Count(), 100000);
+        ChooseFile(script);
+        form->Item("ScriptLoad")->trigger();
+        QVERIFY(form->Menu("ExecMenu")->menuAction()->isEnabled());
+
+        Key(*form, Qt::Key_F10);
+        QCOMPARE(QByteArray::fromStdString(form->Bench().OutputPane.Text()), want_output);
+        QCOMPARE(QByteArray::fromStdString(form->Bench().TracePane.Text()), want_trace);
+        QCOMPARE(QString::fromStdString(platform::cp932::ToUtf8(Status(*form))), want_status);
+
+        // Again, from the top (the cursors stay where a run leaves them): F7 during the run makes it
+        // wait before each sentence, each F8 lets one go, and F9 lets the rest run.
+        form->Bench().Engine.SourceCursor = engine::TTextPos{0, 1};
+        form->Bench().Engine.OutputCursor = engine::TTextPos{0, 1};
+        std::vector<std::string> steps;
+        QTimer stepper;
+        stepper.setInterval(1);
+        connect(&stepper, &QTimer::timeout, [&] {
+            if (form->Bench().Engine.Running == 0) return;
+            const std::string status = Status(*form);
+            if (status.rfind("Step,", 0) != 0) {
+                if (steps.empty() && form->Bench().Engine.StepMode == 0) Key(*form, Qt::Key_F7);
+                return;
+            }
+            if (!steps.empty() && steps.back() == status) return;
+            steps.push_back(status);
+            Key(*form, steps.size() < 6 ? Qt::Key_F8 : Qt::Key_F9);
+        });
+        stepper.start();
+        Key(*form, Qt::Key_F10);
+        stepper.stop();
+        QCOMPARE(QByteArray::fromStdString(form->Bench().OutputPane.Text()), want_output);
+        QCOMPARE(QByteArray::fromStdString(form->Bench().TracePane.Text()), want_trace);
+        QCOMPARE(QString::fromStdString(platform::cp932::ToUtf8(Status(*form))), want_status);
+        // Six steps through the loop's body, its two lines in turn.
+        QCOMPARE(steps.size(), size_t(6));
+        for (size_t i = 0; i + 1 < steps.size(); ++i) {
+            QVERIFY(steps[i].rfind("Step,start.txt-", 0) == 0);
+            QVERIFY(steps[i].substr(0, 17) != steps[i + 1].substr(0, 17));
+        }
+        QCOMPARE(form->Bench().Engine.StepMode, uint8_t(0));
+    }
+
+    void quickClicksDuringARunStartNoSecondRun() {
+        const QString script = Write("quick.txt", "Step ON\r\nInsert('q')\r\n");
+        auto form = Start();
+        form->Bench().Settings.Quick[0] = script.toStdString();
+        QToolButton* button = form->QScript[0];
+        // Two quick clicks: the second arrives while the first run waits in its step.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTimer release;
+        release.setInterval(20);
+        int waits = 0;
+        connect(&release, &QTimer::timeout, [&] {
+            if (form->Bench().Engine.Running != 0) {
+                ++waits;
+                Key(*form, Qt::Key_F8);
+            }
+        });
+        release.start();
+        QTRY_VERIFY(waits > 0 && form->Bench().Engine.Running == 0);
+        QTest::qWait(50);
+        release.stop();
+        QCOMPARE(QByteArray::fromStdString(form->Bench().OutputPane.Text()), QByteArray("q"));
+        QCOMPARE(form->Bench().Settings.ExecScript, script.toStdString());
+        QVERIFY(!form->Menu("ExecMenu")->menuAction()->isEnabled());
+    }
+
+    void closeAsksOnceForModifiedTabsAndSavesOnlyWhenClosing() {
+        registry_.keys.clear();
+        auto form = Start();
+        form->Item("ScriptNew")->trigger();
+        form->Item("ScriptNew")->trigger();
+        for (int i = 0; i < 2; ++i) form->Bench().PageControl1.Tab(i).Memo()->Replace(0, 0, "typed");
+        {
+            platform::ScriptedMessageDlg boxes({platform::mrNo});
+            QVERIFY(!form->close());
+            QCOMPARE(boxes.boxes.size(), size_t(1));
+            QVERIFY(registry_.keys.empty());
+        }
+        {
+            platform::ScriptedMessageDlg boxes({platform::mrYes});
+            QVERIFY(form->close());
+            QCOMPARE(boxes.boxes.size(), size_t(1));
+            QVERIFY(!registry_.keys.empty());
+        }
+    }
+
+    void editMenuActsOnTheFocusedPaneAndMarksTheTab() {
+        auto form = Start();
+        form->Item("ScriptNew")->trigger();
+        platform::QtMemo* memo = form->PageControl1->MemoWidget(0);
+        QVERIFY(memo != nullptr);
+        memo->Model().SetText("abc");
+        memo->Model().Select(0, 2);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        memo->setFocus();
+        QTRY_COMPARE(form->FocusedPane(), workbench::Pane::Script);
+        QMenu* edit = form->Menu("EditMenu");
+        emit edit->aboutToShow();
+        QVERIFY(form->Item("EditCut")->isEnabled());
+        form->Item("EditCut")->trigger();
+        QCOMPARE(memo->Model().Text(), std::string("c"));
+        QVERIFY(form->Bench().ScriptTabModified(0));
+        QCOMPARE(form->Clipboard().GetText(), std::string("ab"));
+    }
+};
+
+QTEST_MAIN(MainFormTest)
+#include "main_form_test.moc"
