@@ -29,6 +29,15 @@ constexpr Name kGroupBANames[4] = {"bt", "bts", "btr", "btc"};  // reg 4-7
 
 constexpr int kSseEndRow = static_cast<int>(SseTable.size()) - 1;
 
+// The segment, operand-size and address-size prefixes.
+struct PrefixBytes {
+    bool is[256] = {};
+    constexpr PrefixBytes() {
+        for (int b : {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65, 0x66, 0x67}) is[b] = true;
+    }
+};
+constexpr PrefixBytes kPrefixBytes;
+
 }  // namespace
 
 void TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& out) {
@@ -56,6 +65,7 @@ void TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& out) {
 // Up to five prefix bytes; a sixth is decoded as an opcode. $F0, $F2 and $F3 are opcodes.
 int TDecoder::ReadPrefixes() {
     segment_override_ = 0;
+    if (pos_ < size_ && !kPrefixBytes.is[data_[pos_]]) return 0;  // most instructions have none
     int count = 0;
     for (; count < 5; ++count) {
         if (pos_ >= size_) break;

@@ -271,31 +271,23 @@ constexpr OpcodeRow kTwoByteRows[] = {
 
 constexpr OpcodeRow kUndefinedRow = R(0x00, 0xFF, F::kUndefined, kUndef);
 
-struct RowIndex {
-    std::array<const OpcodeRow*, 256> rows;
-    explicit RowIndex(std::span<const OpcodeRow> list) {
-        rows.fill(&kUndefinedRow);
-        for (const auto& row : list) {
-            for (int op = row.first; op <= row.last; ++op) rows[static_cast<size_t>(op)] = &row;
-        }
+// The rows by opcode, filled at compile time from the lists.
+constexpr std::array<const OpcodeRow*, 256> IndexRows(std::span<const OpcodeRow> list) {
+    std::array<const OpcodeRow*, 256> rows{};
+    rows.fill(&kUndefinedRow);
+    for (const auto& row : list) {
+        for (int op = row.first; op <= row.last; ++op) rows[static_cast<size_t>(op)] = &row;
     }
-};
-
-const RowIndex& OneByteIndex() {
-    static const RowIndex index(kOneByteRows);
-    return index;
-}
-const RowIndex& TwoByteIndex() {
-    static const RowIndex index(kTwoByteRows);
-    return index;
+    return rows;
 }
 
 }  // namespace
 
+constexpr std::array<const OpcodeRow*, 256> kOneByteIndex = IndexRows(kOneByteRows);
+constexpr std::array<const OpcodeRow*, 256> kTwoByteIndex = IndexRows(kTwoByteRows);
+
 std::span<const OpcodeRow> OneByteRows() { return kOneByteRows; }
 std::span<const OpcodeRow> TwoByteRows() { return kTwoByteRows; }
-const OpcodeRow& OneByteRow(uint8_t opcode) { return *OneByteIndex().rows[opcode]; }
-const OpcodeRow& TwoByteRow(uint8_t opcode) { return *TwoByteIndex().rows[opcode]; }
 
 const std::array<Name, 8> Group0F00Names = {"sldt", "str", "lldt", "ltr", "verr", "verw", "?undef?", "?undef?"};
 const std::array<Name, 8> Group0F01Names = {"sgdt", "sidt", "lgdt", "lidt", "smsw", "?undef?", "lmsw", "invlpg"};

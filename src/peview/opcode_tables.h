@@ -153,8 +153,10 @@ struct OpcodeRow {
 // without a row gets an "UNDEF" row).
 std::span<const OpcodeRow> OneByteRows();
 std::span<const OpcodeRow> TwoByteRows();
-const OpcodeRow& OneByteRow(uint8_t opcode);
-const OpcodeRow& TwoByteRow(uint8_t opcode);
+extern const std::array<const OpcodeRow*, 256> kOneByteIndex;
+extern const std::array<const OpcodeRow*, 256> kTwoByteIndex;
+inline const OpcodeRow& OneByteRow(uint8_t opcode) { return *kOneByteIndex[opcode]; }
+inline const OpcodeRow& TwoByteRow(uint8_t opcode) { return *kTwoByteIndex[opcode]; }
 
 // Group tables by the ModRM reg field; nullptr marks "UNDEF".
 extern const std::array<Name, 8> Group0F00Names;
