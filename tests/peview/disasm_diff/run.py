@@ -197,16 +197,13 @@ def expect_wait(b):
         return "wait", "", 1
 
 
-def expect_x87_old_names(b):
-    op, pre = opcode_after_prefixes(b)
-    if len(op) >= 2 and op[0] in (0xDC, 0xDE) and op[1] >= 0xC0:
-        return x87_register_form(op) + (len(pre) + 2,)
-
-
-def expect_x87_missing(b):
-    op, pre = opcode_after_prefixes(b)
-    if len(op) >= 2 and op[0] in (0xDA, 0xDB, 0xDF) and op[1] >= 0xC0:
-        return x87_register_form(op) + (len(pre) + 2,)
+def expect_x87_register_forms(opcodes):
+    """The register forms of these x87 opcodes, as the name tables give them."""
+    def expect(b):
+        op, pre = opcode_after_prefixes(b)
+        if len(op) >= 2 and op[0] in opcodes and op[1] >= 0xC0:
+            return x87_register_form(op) + (len(pre) + 2,)
+    return expect
 
 
 def expect_sse_move_rows(b):
@@ -233,9 +230,9 @@ RULES = [
     ("$90 is \"nop\" whatever the prefixes", expect_nop),
     ("$9B is \"wait\", an instruction of its own", expect_wait),
     ("x87 $DC/$DE register forms: exactly the older names and operands of FpuDCRegNames, FpuDE1Names, "
-     "FpuDERegNames (objdump swaps the reversed sub/div names)", expect_x87_old_names),
+     "FpuDERegNames (objdump swaps the reversed sub/div names)", expect_x87_register_forms((0xDC, 0xDE))),
     ("x87 $DA/$DB/$DF register forms missing from the tables (fcmov, fcomi, fucomi, fcomip, fucomip): "
-     "\"UNDEF\", or \"?undef?\" st(i) of FpuDFRegNames", expect_x87_missing),
+     "\"UNDEF\", or \"?undef?\" st(i) of FpuDFRegNames", expect_x87_register_forms((0xDA, 0xDB, 0xDF))),
     ("SSE rows $12 and $16 give the register forms movhlps / movlhps only as the Scalar name (with $F3); "
      "without it they read movlps / movhps xmm,xmm", expect_sse_move_rows),
     ("group members without an instruction ($FE /2-7, $FF /7): \"UNDEF\", the ModRM byte consumed",
