@@ -2,11 +2,6 @@
 // they open, save, save as, meet the overwrite question and show in the hit list under their own
 // names, and two names that show alike never meet.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +10,7 @@
 #include "editor/editor_model.h"
 #include "editor/support/fake_ui.h"
 #include "platform/paths.h"
+#include "platform/support/size_limit.h"
 #include "platform/support/temp_dir.h"
 
 namespace editor {
@@ -152,30 +148,15 @@ TEST_F(SaveFailureTest, ASaveCutShortKeepsTheOldFileAndSaysSo) {
     const std::string name = kNames[0].name;
     const std::string old_text(4000, 'o');
     const std::string path = Write(name, old_text);
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
-        const rlimit limit{2048, 2048};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string report = test::ReportUnderSizeLimit(2048, [this, &path] {
         TEditorModel& m = Start({path});
         m.PageControl1.Active()->Memo()->Put(0, std::string(100000, 'n'));
         m.FileSaveMenuClick();
-        std::string report = m.PageControl1.Active()->Memo()->Modified() ? "modified|" : "clean|";
-        report += m.Status(1) + "|";
-        for (const std::string& e : ui_.errors) report += e;
-        (void)!::write(fds[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string report;
-    char buf[1024];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+        std::string r = m.PageControl1.Active()->Memo()->Modified() ? "modified|" : "clean|";
+        r += m.Status(1) + "|";
+        for (const std::string& e : ui_.errors) r += e;
+        return r;
+    });
     EXPECT_EQ(report, "modified||Write error on file \"" + platform::DisplayPath(path) + "\". File too large");
     EXPECT_EQ(Read(name), old_text);
 }

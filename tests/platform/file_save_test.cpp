@@ -1,10 +1,7 @@
 #include "platform/file_save.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +10,7 @@
 #include <iterator>
 
 #include "platform/paths.h"
+#include "support/size_limit.h"
 #include "support/temp_dir.h"
 
 namespace platform {
@@ -151,15 +149,7 @@ TEST_F(FileSaveTest, AWriteThatFailsPartWayUnderASizeLimitKeepsTheOldFile) {
     const std::string path = d + "/\xE3\x80\x9C\xE3\x83\xA1\xE3\x83\xA2.txt";
     const std::string old_text(5000, 'o');
     Write(path, old_text);
-    int pipe_fds[2];
-    ASSERT_EQ(::pipe(pipe_fds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Over the limit a write fails with EFBIG instead of ending the process.
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{3000, 3000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string report = test::ReportUnderSizeLimit(3000, [&path] {
         std::string error;
         const bool ok = SaveFileAtomic(path, [](FileSink& f) {
             // many small pieces and one large one
@@ -167,17 +157,8 @@ TEST_F(FileSaveTest, AWriteThatFailsPartWayUnderASizeLimitKeepsTheOldFile) {
                 if (!f.Write("0123456789")) return false;
             return f.Write(std::string(3 << 20, 'x'));
         }, &error);
-        const std::string report = (ok ? "ok:" : "failed:") + error;
-        (void)!::write(pipe_fds[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(pipe_fds[1]);
-    std::string report;
-    char buf[512];
-    for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<size_t>(n));
-    ::close(pipe_fds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+        return (ok ? "ok:" : "failed:") + error;
+    });
     EXPECT_EQ(report, "failed:Write error on file \"" + DisplayPath(path) + "\". File too large");
     EXPECT_EQ(Read(path), old_text);
     EXPECT_EQ(Entries(d).size(), 1u);
