@@ -39,10 +39,10 @@ struct TypeRow {
 
 // The icon and caption of each kind of box.
 constexpr TypeRow kTypes[] = {
-    {MsgDlgType::mtWarning, QMessageBox::Warning, "Warning"},           // warning
-    {MsgDlgType::mtError, QMessageBox::Critical, "Error"},              // error
-    {MsgDlgType::mtInformation, QMessageBox::Information, "Information"},  // information
-    {MsgDlgType::mtConfirmation, QMessageBox::Question, "Confirm"},     // confirmation
+    {MsgDlgType::mtWarning, QMessageBox::Warning, "警告"},           // warning
+    {MsgDlgType::mtError, QMessageBox::Critical, "エラー"},          // error
+    {MsgDlgType::mtInformation, QMessageBox::Information, "情報"},   // information
+    {MsgDlgType::mtConfirmation, QMessageBox::Question, "確認"},     // confirmation
     {MsgDlgType::mtCustom, QMessageBox::NoIcon, nullptr},               // custom: the program's name
 };
 
@@ -53,7 +53,7 @@ int QtMessageDlg(std::string_view text, MsgDlgType type, unsigned buttons) {
     for (const TypeRow& t : kTypes) {
         if (t.type != type) continue;
         box.setIcon(t.icon);
-        box.setWindowTitle(t.caption != nullptr ? QString::fromLatin1(t.caption) : QApplication::applicationName());
+        box.setWindowTitle(t.caption != nullptr ? QString::fromUtf8(t.caption) : QApplication::applicationName());
     }
     box.setText(FromBytes(text));
     QMessageBox::StandardButtons shown;

@@ -266,11 +266,11 @@ void QtServicesTest::messageDlgAnswered_data() {
     QTest::addColumn<QString>("caption");
 
     const auto confirm = static_cast<int>(MsgDlgType::mtConfirmation);
-    QTest::newRow("yes") << confirm << unsigned(mbYes | mbNo) << "Yes" << int(mrYes) << "Confirm";
-    QTest::newRow("no") << confirm << unsigned(mbYes | mbNo) << "No" << int(mrNo) << "Confirm";
-    QTest::newRow("error OK") << static_cast<int>(MsgDlgType::mtError) << unsigned(mbOK) << "OK" << int(mrOk) << "Error";
+    QTest::newRow("yes") << confirm << unsigned(mbYes | mbNo) << "Yes" << int(mrYes) << QString::fromUtf8("確認");
+    QTest::newRow("no") << confirm << unsigned(mbYes | mbNo) << "No" << int(mrNo) << QString::fromUtf8("確認");
+    QTest::newRow("error OK") << static_cast<int>(MsgDlgType::mtError) << unsigned(mbOK) << "OK" << int(mrOk) << QString::fromUtf8("エラー");
     QTest::newRow("closed with cancel there") << static_cast<int>(MsgDlgType::mtWarning)
-                                              << unsigned(mbOK | mbCancel) << "(close)" << int(mrCancel) << "Warning";
+                                              << unsigned(mbOK | mbCancel) << "(close)" << int(mrCancel) << QString::fromUtf8("警告");
 }
 
 void QtServicesTest::messageDlgAnswered() {
