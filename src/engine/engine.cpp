@@ -3,6 +3,8 @@
 #include "engine/engine.h"
 #include "engine/messages.h"
 
+#include <new>
+
 #include "engine/script_files.h"
 #include "platform/format.h"
 
@@ -82,6 +84,12 @@ void TScriptEngine::RunCmdClick(void* sender) {
         // The framework's error box; the run counts as ended.
         Running = 0;
         host_.ShowFileError(e.Message);
+        return;
+    } catch (const std::bad_alloc&) {
+        // A script can ask for more memory than there is (a value that grows by itself in a loop):
+        // the run ends with the framework's error box instead of taking the program down with it.
+        Running = 0;
+        host_.ShowFileError(kMsgOutOfMemory);
         return;
     }
     host_.SetStatus(RunState < kAborted ? kMsgComplete : kMsgAborted);

@@ -5,6 +5,7 @@ namespace engine {
 
 inline constexpr char kMsgComplete[] = "\x8E\xC0\x8Ds\x8A\xAE\x97\xB9";  // status: the run ended
 inline constexpr char kMsgAborted[] = "\x92\x86\x92" "f";  // status: the run was aborted
+inline constexpr char kMsgOutOfMemory[] = "Out of memory.";  // error box: a run asked for more memory than there is
 inline constexpr char kMsgRunRefused[] = "\x8E\xC0\x8Ds\x92\xE2\x8E~";  // status: a save question refused the run
 inline constexpr char kMsgNoScript[] = "\x8E\xC0\x8Ds\x82\xB7\x82\xE9\x83X\x83N\x83\x8A\x83v\x83g\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";  // status: the start script holds no line
 inline constexpr char kMsgNotSaved[] = " \x82\xCD\x95\xDB\x91\xB6\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81" "B";  // save question: after the tab caption

@@ -53,6 +53,7 @@ public:
     void FindNext(int target, std::string_view text) override {
         log.push_back("find " + std::to_string(target) + " " + std::string(text));
     }
+    void ShowFileError(std::string_view message) override { log.push_back("error " + std::string(message)); }
 };
 
 class RunHostTest : public ::testing::Test {
@@ -127,6 +128,19 @@ TEST_F(RunHostTest, ARunIsNotReentered) {
     eng.RunCmdClick();
     EXPECT_FALSE(Ran());
     EXPECT_EQ(eng.Running, 1);
+}
+
+TEST_F(RunHostTest, ARunThatRunsOutOfMemoryEndsWithAnErrorBoxAndTheNextRunWorks) {
+    std::ofstream(script, std::ios::binary) << "Step ON\nNum(1,ran)\n";
+    host.onWait = [] { throw std::bad_alloc(); };  // as a value too large for memory would
+    eng.RunCmdClick();
+    EXPECT_EQ(host.log, std::vector<std::string>{std::string("error ") + engine::kMsgOutOfMemory});
+    EXPECT_EQ(eng.Running, 0);
+    EXPECT_FALSE(Ran());
+    host.onWait = nullptr;
+    eng.RunCmdClick();
+    EXPECT_TRUE(Ran());
+    EXPECT_EQ(host.Status(), kComplete);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,8 @@ namespace {
 constexpr uint64_t kSentenceBudget = 256;
 constexpr uint64_t kPumpBudget = 64;
 constexpr const char* kFolderPrefix = "qdx-engine-fuzz-";
+constexpr size_t kMaxBlock = size_t{16} << 20;
+bool g_running = false;
 
 // The folder of this process's scripts, named by its process id, in memory where the system has it
 // (the two scripts are written for every input). libFuzzer ends without running exit handlers, so
@@ -95,6 +98,18 @@ std::string_view NextPart(std::string_view& rest) {
 
 }  // namespace
 
+// A script may ask for any amount of memory (a value that grows by itself in a loop), which a run
+// must survive. Under the sanitizers a failed allocation ends the process instead of throwing, so
+// this process refuses, as a machine without the memory would, every block above kMaxBlock with
+// std::bad_alloc while a run is going on (the fuzzer's own tables are larger).
+void* operator new(size_t size) {
+    if (size > kMaxBlock && g_running) throw std::bad_alloc();
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
 extern "C" int rename(const char* from, const char* to) {
     if (!InsideFolder(to)) {
         errno = EACCES;
@@ -120,7 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.Source().SetText(source);
     eng.RootPath = Folder();
     host.SetExecScript(Folder() + "/start.txt");
+    g_running = true;
     eng.RunCmdClick();
+    g_running = false;
     if (eng.Running != 0) std::abort();  // every way out of a run ends it
     return 0;
 }
