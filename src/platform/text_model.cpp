@@ -177,6 +177,19 @@ struct TextModel::Rows {
     Node* root = nullptr;
     uint32_t seed = 2463534242u;
     mutable Place hint{nullptr, 0, 0, 0};  // the block of the last lookup: runs of lookups stay near
+    // The row and offset of the last offset lookup, with its block: a lookup further on in the same
+    // block scans on from there, so walking the rows in order costs each row once.
+    struct Near {
+        const Node* node;
+        size_t index;
+        int64_t offset;
+    };
+    mutable Near near{nullptr, 0, 0};
+
+    void Forget() const {
+        hint.node = nullptr;
+        near.node = nullptr;
+    }
 
     Rows() { Assign(std::string(), false); }
     ~Rows() { Free(root); }
@@ -199,7 +212,7 @@ struct TextModel::Rows {
     // Brings the totals from n to the root up to date after a change of n's rows or children.
     void PullUp(Node* n) {
         for (; n != nullptr; n = n->parent) Pull(n);
-        hint.node = nullptr;
+        Forget();
     }
     uint32_t NextPriority() {
         seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
@@ -340,7 +353,7 @@ struct TextModel::Rows {
         }
         for (Node* n : nodes) n->block.base = base.data() + (n->block.base - was);
         Build(nodes);
-        hint.node = nullptr;
+        Forget();
     }
 
     // The block holding row r (0 <= r <= Count(); r == Count() is the end of the last block).
@@ -375,9 +388,12 @@ struct TextModel::Rows {
 
     int64_t Offset(int r) const {
         const Place p = Locate(r);
-        int64_t off = p.first_char;
         const auto& spans = p.node->block.spans;
-        for (size_t k = 0; k < p.index; ++k) off += spans[k].len + 2;
+        const bool on = near.node == p.node && near.index <= p.index;
+        size_t k = on ? near.index : 0;
+        int64_t off = on ? near.offset : p.first_char;
+        for (; k < p.index; ++k) off += spans[k].len + 2;
+        near = {p.node, k, off};
         return off;
     }
 
@@ -408,12 +424,12 @@ struct TextModel::Rows {
             hint = {n, 0, first, chars};
         }
         const auto& spans = n->block.spans;
-        int64_t at = chars;
-        for (size_t k = 0; k + 1 < spans.size(); ++k) {
-            at += spans[k].len + 2;
-            if (at > offset) return first + static_cast<int>(k);
-        }
-        return first + n->block.Count() - 1;
+        const bool on = near.node == n && near.offset <= offset;
+        size_t k = on ? near.index : 0;
+        int64_t at = on ? near.offset : chars;
+        for (; k + 1 < spans.size() && at + spans[k].len + 2 <= offset; ++k) at += spans[k].len + 2;
+        near = {n, k, at};
+        return first + static_cast<int>(k);
     }
 
     // Calls fn(row) for the rows from `first` on until it returns false.
@@ -455,7 +471,7 @@ struct TextModel::Rows {
     // Rows [first, first + removed) are replaced by `added`; the text keeps at least one row. The added
     // rows may be views of the model's own rows.
     void Splice(int first, int removed, std::vector<std::string_view> added) {
-        hint.node = nullptr;
+        Forget();
         std::vector<Node*> unlinked;  // emptied blocks, freed at the end: `added` may point into them
         // Remove: the tail of the first block from the row, then whole blocks, then the head of the next.
         if (removed > 0) {
@@ -533,9 +549,9 @@ struct TextModel::Rows {
 
     // The block holding row r: its own area tidied, split when overfull, joined to a neighbour when small.
     void Rebalance(int r) {
-        hint.node = nullptr;
+        Forget();
         Node* n = Locate(r).node;
-        hint.node = nullptr;
+        Forget();
         Block& b = n->block;
         const size_t count = b.spans.size();
         if (count > kMaxBlockRows || (count > 1 && b.bytes > kMaxBlockBytes)) {
