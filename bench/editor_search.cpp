@@ -1,12 +1,14 @@
 // Scrivant over a large document (100 MB, 1.7 million lines of code page 932 text): the search into
 // the result pane and the hit list (850,000 hit lines; goal at most 0.5 s, and the pane's text and
 // the hit list together at most 1.3 times the result text in memory), the replace loop answering
-// "all" (about 1 million occurrences; goal at most 1 s), and writing the document back to its file.
+// "all" (about 1 million occurrences; goal at most 1 s), and writing the document back to its file
+// (against cat, sync and mv as a whole process).
 // These are the commands' own code on the document's model, as the window runs them.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "shared/replace.h"
 
 #include "large_document.h"
+#include "whole_process.h"
 
 namespace {
 
@@ -73,15 +76,43 @@ void BM_ReplaceAll(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The save as the editor does it (a temporary file beside the target, synced, renamed over it),
+// against the same atomic replacement by the shell's tools as a whole process: cat into a temporary
+// file, sync it, mv it over the target.
 void BM_WriteMemoLines(benchmark::State& state) {
     platform::TextModel memo;
     memo.LoadText(std::string(Document()));
     const test::TempDir dir;
     const std::string path = dir.path() + "/out.txt";
+    const std::string source = dir.path() + "/source.txt";
+    std::FILE* f = std::fopen(source.c_str(), "wb");
+    std::fwrite(Document().data(), 1, Document().size(), f);
+    std::fclose(f);
+    const std::string peer = "cat '" + source + "' > '" + dir.path() + "/peer.tmp' && sync '" + dir.path() +
+                             "/peer.tmp' && mv '" + dir.path() + "/peer.tmp' '" + dir.path() + "/peer.txt'";
+    double ours = 0;
+    double theirs = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(editor::WriteMemoLines(memo, path));
+        const auto t0 = std::chrono::steady_clock::now();
+        const std::string error = editor::WriteMemoLines(memo, path);
+        ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.PauseTiming();
+        const double s = bench_support::WallSeconds(peer);
+        state.ResumeTiming();
+        if (s < 0) {
+            state.SkipWithError("the shell's copy failed");
+            return;
+        }
+        theirs += s;
     }
     state.SetBytesProcessed(state.iterations() * memo.Length());
+    state.counters["save_s"] = ours / static_cast<double>(state.iterations());
+    state.counters["cat_sync_mv_s"] = theirs / static_cast<double>(state.iterations());
+    state.counters["save/cat_sync_mv"] = ours / theirs;
 }
 BENCHMARK(BM_WriteMemoLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
