@@ -20,8 +20,9 @@ class TDataPart : public TImage {};
 
 class TComponents : public TImage {
 public:
-    // Attaches itself and every part, in the order labels' owner, imports, exports (which builds
-    // the export-name map and the import slot index), resources, relocations, data.
+    // Attaches itself and every part, in the order labels' owner, imports (whose slot index waits
+    // for the first lookup), exports (which builds the export-name map), resources, relocations,
+    // data. The work is bounded by the file's size whatever the file holds.
     void Attach(const TFileBytes* stream, int32_t pe_offset);
 
     static std::string_view MachineName(uint32_t machine);

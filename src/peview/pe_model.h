@@ -7,14 +7,15 @@
 //           |                     was loaded.
 //           +-- Labels            TMap, the user labels (label_map.h; the label file beside the file)
 //           +-- Exports           TExportsPart: NameMap (export names by virtual address), GetEntry, dump
-//           +-- Imports           TImportsPart: FindImportName (slot -> "dll.function"), dump
+//           +-- Imports           TImportsPart: FindImportName (slot -> "dll.function", indexed at the
+//           |                     first lookup), dump
 //           +-- Resources, Relocations, Data   the other directory readers
 //           +-- DumpSection       the section hex dump into SegmentMemo
 //
 //   Every reader is a TImage (pe_file.h): ReadNtHeaders, ReadSectionHeader and RvaToFileOffset read
 //   the shared buffer by absolute file offset, afresh on every call; a read outside the file gives
 //   zeros. Long dumps poll TComponents::Host (host.h) for Escape; they append to panes through
-//   TMemoWriter in batches.
+//   TMemoWriter in batches and end at DumpTextLimit, a multiple of the file's size.
 //
 //   TViewerPanes (panes.h)        what the window shows, as toolkit-free models: Struct, EtcMemo,
 //                                 the 16 segment memos and the listing as platform::TextModel, the 16
