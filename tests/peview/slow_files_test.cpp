@@ -28,8 +28,6 @@ uint64_t IndexBound(const std::string& bytes) {
     return peview::TImportsPart::kIndexStepsAllowance + peview::TImportsPart::kIndexStepsPerDword * (bytes.size() / 4);
 }
 
-int64_t Lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
-
 std::string LastLine(const std::string& text) {
     const size_t end = text.size() >= 2 ? text.size() - 2 : 0;  // before the final CR LF
     const size_t start = text.rfind("\r\n", end - 1);
