@@ -101,13 +101,17 @@ char* PutSegment(char* p, uint8_t segment) {
     }
 }
 
-// Blanks up to `column`.
+// Blanks up to `column`. The gaps of a line are short: 32 blanks are stored at once (the room made
+// for every part covers them) and the pointer moves to the column.
+constexpr char kBlanks[33] = "                                ";
 char* PadTo(char* p, char* column) {
-    if (p < column) {
+    if (p >= column) return p;
+    if (column - p <= 32) {
+        std::memcpy(p, kBlanks, 32);
+    } else {
         std::memset(p, ' ', static_cast<size_t>(column - p));
-        p = column;
     }
-    return p;
+    return column;
 }
 
 }  // namespace
