@@ -36,7 +36,7 @@ uint32_t Channel(uint32_t value, uint32_t mask) {
 
 }  // namespace
 
-bool DecodeDib(std::string_view dib, bool with_mask, TPicture* picture, std::string* error) {
+bool DecodeDib(std::string_view dib, TPicture* picture, std::string* error) {
     const Reader r{dib};
     auto fail = [&](const char* why) {
         *error = std::string("Bitmap image is not valid: ") + why;
@@ -51,7 +51,6 @@ bool DecodeDib(std::string_view dib, bool with_mask, TPicture* picture, std::str
     uint32_t colours = r.U32(32);
     const bool top_down = height < 0;
     if (top_down) height = -height;
-    if (with_mask) height /= 2;  // the stored height counts the colour image and its mask
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
         return fail("bad size");
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return fail("bad bit count");
@@ -73,9 +72,7 @@ bool DecodeDib(std::string_view dib, bool with_mask, TPicture* picture, std::str
         at += 4 * int64_t{colours};
     }
     const int64_t stride = (width * bits + 31) / 32 * 4;
-    const int64_t mask_stride = (width + 31) / 32 * 4;
     const int64_t pixels_at = at;
-    const int64_t mask_at = pixels_at + stride * height;
 
     picture->Width = static_cast<int32_t>(width);
     picture->Height = static_cast<int32_t>(height);
@@ -116,16 +113,6 @@ bool DecodeDib(std::string_view dib, bool with_mask, TPicture* picture, std::str
     // 32-bit pixels without any alpha are opaque.
     if (bits == 32 && !any_alpha)
         for (uint32_t& p : picture->Pixels) p |= 0xFF000000u;
-    // The AND mask: a set bit makes the pixel transparent (unless the pixels carry their own alpha).
-    if (with_mask && !any_alpha) {
-        for (int64_t y = 0; y < height; ++y) {
-            const int64_t row = mask_at + mask_stride * y;
-            if (row >= static_cast<int64_t>(dib.size())) break;
-            uint32_t* out = &picture->Pixels[static_cast<size_t>((top_down ? y : height - 1 - y) * width)];
-            for (int64_t x = 0; x < width; ++x)
-                if (r.U8(row + x / 8) >> (7 - x % 8) & 1) out[x] = 0;
-        }
-    }
     return true;
 }
 
@@ -252,9 +239,9 @@ void TResourceViewer::ShowEntry(const TResourceBlock& block) {
     // The data is taken to lie in the section of the directory.
     const int64_t data = base_ + int64_t{offset_to_data} - int64_t{rva_};
     switch (block.TypeId) {
-        case 1: ShowPicture(data, size, true, true); break;
-        case 2: ShowPicture(data, size, false, false); break;
-        case 3: ShowPicture(data, size, true, false); break;
+        case 1: ShowPicture(data, size, true); break;
+        case 2:
+        case 3: ShowPicture(data, size, false); break;
         case 6: ShowStringTable(data, size); break;
         default: break;
     }
@@ -279,7 +266,7 @@ void TResourceViewer::HeaderLines(int64_t at) {
     }
 }
 
-bool TResourceViewer::ShowPicture(int64_t at, uint32_t size, bool with_mask, bool cursor) {
+bool TResourceViewer::ShowPicture(int64_t at, uint32_t size, bool cursor) {
     StringRes.clear();
     if (cursor) {
         StringRes.push_back(Format("HotSpotX      : %u", file_.Word(at)));
@@ -304,7 +291,7 @@ bool TResourceViewer::ShowPicture(int64_t at, uint32_t size, bool with_mask, boo
     BmpFile.resize(header + static_cast<size_t>(available));
     if (available > 0) file_.Read(at, BmpFile.data() + header, static_cast<size_t>(available));
     TPicture picture;
-    if (!DecodeDib(std::string_view(BmpFile).substr(header), with_mask, &picture, &PictureError)) return false;
+    if (!DecodeDib(std::string_view(BmpFile).substr(header), &picture, &PictureError)) return false;
     Picture = std::move(picture);
     return true;
 }

@@ -5,7 +5,7 @@
 // Everything reads the loaded file through bounded reads at absolute offsets; sizes and offsets from
 // the file are never trusted: every loop ends at the end of the file, the tree has a bound on its
 // nodes and stops when the host reports Escape, and a picture is decoded by our own DIB decoder
-// (1, 4, 8, 16, 24 and 32 bits per pixel, icon and cursor AND masks, short pixel data).
+// (1, 4, 8, 16, 24 and 32 bits per pixel, short pixel data).
 #pragma once
 
 #include <cstdint>
@@ -25,10 +25,12 @@ struct TPicture {
     std::vector<uint32_t> Pixels;
 };
 
-// Decodes a device-independent bitmap (header, colour table, pixels, and for icons and cursors the
-// AND mask after the pixels, with the stored height counting both). False with `error` when the
+// Decodes a device-independent bitmap (header, colour table, pixels) as its header describes it: the
+// header's width and stored height at its bit count. An icon or cursor is shown so too: its stored
+// height counts the colour image and the AND mask after it, and the mask's rows are read as pixels
+// of the same bit count. Rows the data does not hold stay transparent. False with `error` when the
 // header is not one we can show.
-bool DecodeDib(std::string_view dib, bool with_mask, TPicture* picture, std::string* error);
+bool DecodeDib(std::string_view dib, TPicture* picture, std::string* error);
 
 struct TResourceBlock {
     std::string Name;
@@ -84,7 +86,7 @@ private:
     bool Stopped();
 
     void ShowEntry(const TResourceBlock& block);
-    bool ShowPicture(int64_t at, uint32_t size, bool with_mask, bool cursor);
+    bool ShowPicture(int64_t at, uint32_t size, bool cursor);
     void ShowStringTable(int64_t at, uint32_t size);
     void HeaderLines(int64_t at);
 

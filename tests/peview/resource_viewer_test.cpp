@@ -37,7 +37,7 @@ std::string Utf16(const std::u16string& s) {
     return b.s;
 }
 
-// A 2 x 2 icon of 1 bit: black and white colour rows, the top-left pixel masked out.
+// A 2 x 2 icon of 1 bit (stored height 4): black and white colour rows, the top-left pixel masked out.
 std::string Icon1() {
     // bottom row first: [white, black], top row: [black, white]; rows padded to 4 bytes
     const std::string xor_rows = std::string("\x80\0\0\0", 4) + std::string("\x40\0\0\0", 4);
@@ -147,8 +147,8 @@ TEST(ResourceViewer, EntriesShowTheirValuesPicturesAndStrings) {
         {{"2(BITMAP)", "LOGO", "0"}, "BITMAP", 54, 2, 2},    // 24 bits: no palette
         {{"2(BITMAP)", "2", "0"}, "BITMAP", 1078, 1, 1},     // 8 bits: 256 colours
         {{"2(BITMAP)", "3", "0"}, "BITMAP", 62, 1, 1},       // 1 bit: 2 colours
-        {{"3(ICON)", "1", "1041"}, "ICON", 62, 2, 2},        // the height counts the mask too
-        {{"1(CURSOR)", "1", "1041"}, "CURSOR", 62, 2, 2},
+        {{"3(ICON)", "1", "1041"}, "ICON", 62, 2, 4},        // the stored height: colour image and mask
+        {{"1(CURSOR)", "1", "1041"}, "CURSOR", 62, 2, 4},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.type + std::to_string(k.off_bits));
@@ -165,9 +165,11 @@ TEST(ResourceViewer, EntriesShowTheirValuesPicturesAndStrings) {
     EXPECT_EQ(v.StringRes[1], "HotSpotY      : 4");
     EXPECT_EQ(v.StringRes[3], "Width         : 2");
     EXPECT_EQ(v.StringRes[4], "Height        : 4");
-    // the icon's pixels: top row black, white with the top-left masked out; bottom row white, black
+    // the icon as its header describes it: four rows of 1 bit, bottom-up, the mask's two rows (stored
+    // after the colour rows) on top and read as pixels
     v.Choose(Path(v, {"3(ICON)", "1", "1041"}));
-    EXPECT_EQ(v.Picture->Pixels, (std::vector<uint32_t>{0x00000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000}));
+    constexpr uint32_t W = 0xFFFFFFFF, K = 0xFF000000;
+    EXPECT_EQ(v.Picture->Pixels, (std::vector<uint32_t>{W, K, K, K, K, W, W, K}));
     v.Choose(Path(v, {"2(BITMAP)", "LOGO", "0"}));
     EXPECT_EQ(v.Picture->Pixels[0], 0xFF090807u);  // the top row is stored last, as B, G, R
     EXPECT_EQ(v.Picture->Pixels[2], 0xFF030201u);
