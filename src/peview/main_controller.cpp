@@ -225,10 +225,54 @@ void TViewerController::OpenPath(const std::string& path) {
 
 // ---- the structure tree
 
+namespace {
+// The node texts that open a view of their own, and whether the view is work the busy guard refuses
+// (a dump or a listing); every other text names a section, whose hex dump is such work too.
+using TreeAction = void (*)(TViewerController&, TPeViews&);
+struct TreeRow {
+    const char* text;
+    bool work;
+    TreeAction action;
+};
+void ClearThen(TViewerController& c, void (TPeViews::*show)(), TPeViews& v) {
+    c.ClearViews();
+    (v.*show)();
+}
+const TreeRow kTreeRows[] = {
+    {"DOS", false, [](TViewerController& c, TPeViews& v) { ClearThen(c, &TPeViews::ShowDosHeader, v); }},
+    {"Signature", false, [](TViewerController& c, TPeViews& v) { ClearThen(c, &TPeViews::ShowSignature, v); }},
+    {"FileHeader", false, [](TViewerController& c, TPeViews& v) { ClearThen(c, &TPeViews::ShowFileHeader, v); }},
+    {"OptionalHeader", false, [](TViewerController& c, TPeViews& v) { ClearThen(c, &TPeViews::ShowOptionalHeader, v); }},
+    {"Directory", false, [](TViewerController&, TPeViews& v) { v.ShowDataDirectory(); }},       // adds directory nodes
+    {"Resource", true, [](TViewerController& c, TPeViews&) { c.ShowDirectoryDump(2); }},         // resource dump
+    {"Sections", false, [](TViewerController&, TPeViews& v) { v.ShowSections(); }},              // adds section nodes
+    {"ResourceDetail", false, [](TViewerController& c, TPeViews&) { c.ShowResourceDetail(); }},  // resource viewer
+    {"CodeBase", false, [](TViewerController&, TPeViews& v) { v.ShowCodeBase(); }},              // adds the two below
+    {"BeginPoint", true, [](TViewerController& c, TPeViews&) { c.ShowBeginPoint(); }},           // listing of section 0
+    {"EntryPoint", true, [](TViewerController& c, TPeViews&) { c.DisassembleEntryPoint(); }},    // listing from the entry
+    {"Export", true, [](TViewerController& c, TPeViews&) { c.ShowDirectoryDump(0); }},           // export dump
+    {"ExportEntry", true, [](TViewerController& c, TPeViews&) { c.DisassembleExport(); }},       // listing of an export
+    {"Import", true, [](TViewerController& c, TPeViews&) { c.ShowDirectoryDump(1); }},           // import dump
+    {"Relocation", true, [](TViewerController& c, TPeViews&) { c.ShowDirectoryDump(5); }},       // relocation dump
+};
+const TreeRow* TreeRowOf(const std::string& text) {
+    for (const TreeRow& row : kTreeRows)
+        if (text == row.text) return &row;
+    return nullptr;
+}
+}  // namespace
+
+bool TViewerController::TreePickEnabled(TNode node) const {
+    const TStructTree::Node* n = panes_.Tree.Get(node);
+    if (!n || !Busy() || node == TNode::Root) return n != nullptr;
+    const TreeRow* row = TreeRowOf(n->text);
+    return row && !row->work;
+}
+
 void TViewerController::TreeMouseUp(TNode node) {
-    if (Busy()) return;
+    // While work runs, the nodes that start a dump or a listing are refused; the others still show.
+    if (!TreePickEnabled(node)) return;
     const TStructTree::Node* picked = panes_.Tree.Get(node);
-    if (!picked) return;
     panes_.SetStatus(0, picked->text);
     SetViewMode(2);
     const auto nodes = panes_.Tree.Nodes();
@@ -237,40 +281,24 @@ void TViewerController::TreeMouseUp(TNode node) {
         return;
     }
     // Chosen by the node's text, so a section named like a directory node opens that node's view.
-    using Action = void (*)(TViewerController&);
-    struct Row {
-        const char* text;
-        Action action;
-    };
-    static const Row kRows[] = {
-        {"DOS", [](TViewerController& c) { c.ClearViews(); c.views_.ShowDosHeader(); }},            // header views
-        {"Signature", [](TViewerController& c) { c.ClearViews(); c.views_.ShowSignature(); }},
-        {"FileHeader", [](TViewerController& c) { c.ClearViews(); c.views_.ShowFileHeader(); }},
-        {"OptionalHeader", [](TViewerController& c) { c.ClearViews(); c.views_.ShowOptionalHeader(); }},
-        {"Directory", [](TViewerController& c) { c.views_.ShowDataDirectory(); }},                   // adds directory nodes
-        {"Resource", [](TViewerController& c) { BusyScope b(c); c.views_.ShowResources(); }},       // resource dump
-        {"Sections", [](TViewerController& c) { c.views_.ShowSections(); }},                        // adds section nodes
-        {"ResourceDetail", [](TViewerController& c) { c.ShowResourceDetail(); }},                   // resource viewer
-        {"CodeBase", [](TViewerController& c) { c.views_.ShowCodeBase(); }},                        // adds the two below
-        {"BeginPoint", [](TViewerController& c) { c.ShowBeginPoint(); }},                           // listing of section 0
-        {"EntryPoint", [](TViewerController& c) { c.DisassembleEntryPoint(); }},                    // listing from the entry
-        {"Export", [](TViewerController& c) { BusyScope b(c); c.views_.ShowExports(); }},           // export dump
-        {"ExportEntry", [](TViewerController& c) { c.DisassembleExport(); }},                       // listing of an export
-        {"Import", [](TViewerController& c) { BusyScope b(c); c.views_.ShowImports(); }},           // import dump
-        {"Relocation", [](TViewerController& c) { BusyScope b(c); c.views_.ShowRelocations(); }},   // relocation dump
-    };
-    for (const Row& row : kRows) {
-        if (picked->text == row.text) {
-            row.action(*this);
-            return;
-        }
-    }
+    if (const TreeRow* row = TreeRowOf(picked->text)) return row->action(*this, views_);
     for (int i = 0; i < 16; ++i) {
         if (views_.SectionNames[static_cast<size_t>(i)] == picked->text) {
             BusyScope busy(*this);
             views_.ShowSectionDump(i, settings_.LongWord);
             return;
         }
+    }
+}
+
+void TViewerController::ShowDirectoryDump(int directory) {
+    BusyScope busy(*this);
+    switch (directory) {
+        case 0: views_.ShowExports(); break;
+        case 1: views_.ShowImports(); break;
+        case 2: views_.ShowResources(); break;
+        case 5: views_.ShowRelocations(); break;
+        default: break;
     }
 }
 

@@ -5,8 +5,9 @@
 //
 // Busy guard: while a listing or a long dump runs (the loops process window messages, so the window's
 // commands can arrive in the middle of one), Open, the listing commands, the label commands and the
-// tree's picks are refused; Escape stops the work; a close sets the stop flag and completes once the
-// work has returned (FormClose answers false and the window closes again when Busy() ends).
+// tree's dump and listing picks are refused; Escape stops the work; a close sets the stop flag and
+// completes once the work has returned (FormClose answers false and the window closes again when
+// Busy() ends).
 #pragma once
 
 #include <cstdint>
@@ -143,6 +144,11 @@ public:
     // Opens this native path as the dialog would have chosen it (the dialog's answer, and tests).
     void OpenPath(const std::string& path);
     void TreeMouseUp(TNode node);
+    // Whether a pick of the node is taken now: while work runs, the nodes that start a dump or a
+    // listing are refused (the window shows them disabled).
+    bool TreePickEnabled(TNode node) const;
+    // The export (0), import (1), resource (2) or relocation (5) dump, under the busy guard.
+    void ShowDirectoryDump(int directory);
     void ClearViews();
 
     // ---- listings and labels

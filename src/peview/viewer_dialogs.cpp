@@ -45,9 +45,9 @@ TDialogCheck CheckIAsm(std::string_view address_text, std::string_view size_text
     return {true, {}, 0, *address, *size};
 }
 
-TDialogCheck CheckListingSize(std::string_view size_text) {
+TDialogCheck CheckListingSize(std::string_view size_text, bool negative_allowed) {
     const auto size = StrToInt(size_text);
-    if (!size || *size < 0) return Fail(nullptr, 0);
+    if (!size || (*size < 0 && !negative_allowed)) return Fail(nullptr, 0);
     return {true, {}, 0, *size, 0};
 }
 

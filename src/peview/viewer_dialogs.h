@@ -30,9 +30,10 @@ struct TDialogCheck {
 // The address dialog (fields: 0 address, 1 size): both hexadecimal; the size must be at least 10 as an
 // unsigned number.
 TDialogCheck CheckIAsm(std::string_view address, std::string_view size);
-// The export dialog's decimal size (field 0): a failed conversion or a negative number keeps it open
-// without a message. The label listing dialog checks its size the same way.
-TDialogCheck CheckListingSize(std::string_view size);
+// The decimal size of the export and label listing dialogs (field 0): a failed conversion keeps the
+// dialog open without a message; a negative number does so in the export dialog only (the label
+// listing takes it, and the listing then stops at the end of the file).
+TDialogCheck CheckListingSize(std::string_view size, bool negative_allowed);
 // The label dialog (fields: 0 address, 1 name): the address hexadecimal, the name not empty; `second`
 // is unused, the name is the text itself.
 TDialogCheck CheckLabel(std::string_view address, std::string_view name);

@@ -520,9 +520,23 @@ TEST(DialogChecks, AddressDialog) {
 }
 
 TEST(DialogChecks, ListingSizeAndLabel) {
-    EXPECT_TRUE(CheckListingSize("100").ok);
-    EXPECT_EQ(CheckListingSize("100").first, 100);
-    for (const char* bad : {"-5", "abc", ""}) EXPECT_FALSE(CheckListingSize(bad).ok) << bad;
+    struct Case {
+        const char* size;
+        bool negative_allowed;  // the label listing dialog; the export dialog refuses negatives
+        std::optional<int32_t> taken;
+    };
+    const Case cases[] = {
+        {"100", false, 100}, {"100", true, 100},
+        {"-5", false, std::nullopt}, {"-5", true, -5},  // the label listing closes with OK and -5
+        {"abc", false, std::nullopt}, {"abc", true, std::nullopt},  // both stay open for correction
+        {"", true, std::nullopt},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.size) + (k.negative_allowed ? " label" : " export"));
+        const TDialogCheck r = CheckListingSize(k.size, k.negative_allowed);
+        EXPECT_EQ(r.ok, k.taken.has_value());
+        if (k.taken) EXPECT_EQ(r.first, *k.taken);
+    }
     EXPECT_EQ(CheckLabel("", "x").message, Sjis("アドレスエラー"));
     EXPECT_EQ(CheckLabel("401000", "").message, Sjis("ラベルエラー"));
     EXPECT_EQ(CheckLabel("401000", "").focus, 1);
@@ -570,6 +584,11 @@ TEST(PrintLayout, LinesGoOnToNewPagesWhenAPageIsFull) {
 
 TEST_F(Controller, WhileAListingRunsCommandsAreRefusedAndACloseWaits) {
     Open("big.exe", CodeFile(std::string(200000, '\x90')));
+    c.TreeMouseUp(TNode::Sections);
+    c.TreeMouseUp(TNode::Directory);
+    c.TreeMouseUp(TNode::CodeBase);
+    ASSERT_TRUE(c.Panes().Tree.Has(SectionNode(0)) && c.Panes().Tree.Has(TNode::EntryPoint));
+    EXPECT_TRUE(c.TreePickEnabled(SectionNode(0)));
     int pumps = 0;
     bool close_answer = true;
     ui.on_pump = [&] {
@@ -579,7 +598,17 @@ TEST_F(Controller, WhileAListingRunsCommandsAreRefusedAndACloseWaits) {
         ui.open = TOpenChoice{"/nonexistent", 0};
         c.OpenExeFileClick();  // refused: the file under the listing stays
         EXPECT_EQ(settings.TargetPath.find("big.exe") != std::string::npos, true);
-        c.TreeMouseUp(TNode::Dos);  // refused
+        // the header views still show; a dump or a listing is refused and shown disabled
+        EXPECT_TRUE(c.TreePickEnabled(TNode::Dos));
+        c.TreeMouseUp(TNode::Dos);
+        EXPECT_EQ(c.Panes().Status(0), "DOS");
+        EXPECT_FALSE(c.Panes().Struct.Empty());
+        for (TNode work : {SectionNode(0), TNode::EntryPoint, TNode::BeginPoint}) {
+            EXPECT_FALSE(c.TreePickEnabled(work));
+            c.TreeMouseUp(work);
+        }
+        EXPECT_EQ(c.Panes().Status(0), "DOS");
+        EXPECT_TRUE(c.Panes().Segm[0].Empty());
         close_answer = c.FormClose();
     };
     c.DisassembleEntryPoint();

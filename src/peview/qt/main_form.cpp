@@ -238,9 +238,9 @@ void TMain::Build() {
     }
 
     IAsmForm = new TIAsmForm(this);
-    ExportsForm = new TListSizeForm(U("エクスポート"), this);
+    ExportsForm = new TListSizeForm(U("エクスポート"), false, this);
     ExportsForm->setObjectName("ExportsForm");
-    MapAsmForm = new TListSizeForm(U("Map逆アセンブル"), this);
+    MapAsmForm = new TListSizeForm(U("Map逆アセンブル"), true, this);
     MapAsmForm->setObjectName("MapAsmForm");
     LabelForm = new TLabelForm(this);
     MapForm = new TMapForm(this);
@@ -386,6 +386,9 @@ void TMain::StateChanged() {
     for (const char* name : {"Analize", "LabelRegistMenu", "LabelShowMenu", "MapAsm", "RegistLabel", "N30"})
         Item(name)->setEnabled(pe);
     Item("OpenExeFile")->setEnabled(!c.Busy());
+    // While work runs, the nodes that start a dump or a listing are shown disabled.
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i]) items_[i]->setDisabled(!c.TreePickEnabled(static_cast<TNode>(i)));
     if (c.CloseRequested() && !c.Busy() && !closing_) QTimer::singleShot(0, this, [this] { close(); });
 }
 
@@ -509,6 +512,7 @@ void TMain::TreeNodeAdded(TNode node) {
     if (n->image >= 1 && n->image <= 3) item->setIcon(0, style()->standardIcon(kImages[n->image - 1]));
     item->setData(0, Qt::UserRole, static_cast<int>(node));
     items_[static_cast<size_t>(node)] = item;
+    item->setDisabled(!controller_->TreePickEnabled(node));
     if (parent) parent->setExpanded(true);
 }
 

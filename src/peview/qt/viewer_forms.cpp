@@ -139,7 +139,8 @@ void TIAsmForm::N2Click() {
 
 // ---- TExportsForm, TMapAsmForm
 
-TListSizeForm::TListSizeForm(const QString& caption, QWidget* parent) : QDialog(parent) {
+TListSizeForm::TListSizeForm(const QString& caption, bool negative_size_allowed, QWidget* parent)
+    : QDialog(parent), negative_size_allowed_(negative_size_allowed) {
     setWindowTitle(caption);
     auto* column = new QVBoxLayout(this);
     ListBox1 = new QListWidget(this);
@@ -180,7 +181,7 @@ void TListSizeForm::Button1Click() {
         reject();
         return;
     }
-    const TDialogCheck c = CheckListingSize(FromQ(Edit1->text()));
+    const TDialogCheck c = CheckListingSize(FromQ(Edit1->text()), negative_size_allowed_);
     if (!c.ok) {
         // a size that is not a number keeps the dialog open for correction
         Edit1->setFocus();

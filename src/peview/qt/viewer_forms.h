@@ -42,7 +42,8 @@ class TListSizeForm : public QDialog {
     Q_OBJECT
 
 public:
-    TListSizeForm(const QString& caption, QWidget* parent = nullptr);
+    // The export dialog refuses a negative size, the label listing dialog takes it.
+    TListSizeForm(const QString& caption, bool negative_size_allowed, QWidget* parent = nullptr);
     bool Run(const std::vector<std::string>& lines, int32_t* index, int32_t* size);
     void ListBox1MouseUp(int row);  // -1: below the last line
     void Button1Click();
@@ -55,6 +56,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool negative_size_allowed_;
 };
 
 class TLabelForm : public QDialog {

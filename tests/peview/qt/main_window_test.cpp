@@ -278,22 +278,33 @@ private slots:
         QCOMPARE(label.RegLabel->text(), QString("a401000b"));
     }
 
-    void mapAsmFormKeepsABadSizeForCorrection() {
-        peview::TListSizeForm form("Map");
+    void listFormsCheckTheSize_data() {
+        QTest::addColumn<bool>("labelListing");  // the label listing takes a negative size
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("taken");
+        QTest::newRow("export bad") << false << "abc" << false << 0;
+        QTest::newRow("export negative") << false << "-5" << false << 0;
+        QTest::newRow("export 32") << false << "32" << true << 32;
+        QTest::newRow("label bad") << true << "abc" << false << 0;  // kept open for correction
+        QTest::newRow("label negative") << true << "-5" << true << -5;
+        QTest::newRow("label 32") << true << "32" << true << 32;
+    }
+    void listFormsCheckTheSize() {
+        QFETCH(bool, labelListing);
+        QFETCH(QString, size);
+        QFETCH(bool, accepted);
+        QFETCH(int, taken);
+        peview::TListSizeForm form("List", labelListing);
         form.ListBox1->addItem("00401000  start");
         form.show();
         form.ListBox1MouseUp(0);
-        form.Edit1->setText("abc");
+        form.Edit1->setText(size);
         form.Button1Click();
-        QVERIFY(form.isVisible());
-        QCOMPARE(form.result(), 0);
-        form.Edit1->setText("-5");
-        form.Button1Click();
-        QVERIFY(form.isVisible());
-        form.Edit1->setText("32");
-        form.Button1Click();
-        QCOMPARE(form.result(), int(QDialog::Accepted));
-        QCOMPARE(form.Size, 32);
+        QCOMPARE(form.isVisible(), !accepted);
+        QCOMPARE(form.result(), accepted ? int(QDialog::Accepted) : 0);
+        if (accepted) QCOMPARE(form.Size, taken);
+        if (!accepted) QCOMPARE(form.focusWidget(), form.Edit1);
     }
 };
 
