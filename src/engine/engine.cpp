@@ -29,6 +29,8 @@ void TScriptEngine::Reset() {
     line_ = nullptr;
     image_ = nullptr;
     for (TStack& f : Frames) f.Compiled = nullptr;
+    // The host may have set the paths since the last run.
+    PathsChanged();
     images_.ForgetRetired();
     host_.Trace().Clear();
     LineVars.Clear();
@@ -73,6 +75,7 @@ void TScriptEngine::RunCmdClick(void* sender) {
     }
     try {
         ScriptFile = host_.ExecScript();
+        PathsChanged();
         host_.SetStatus("Load : " + ScriptFile);
         LoadScript(ScriptFile);
         if (ScriptLines.empty()) {

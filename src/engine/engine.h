@@ -129,6 +129,7 @@ struct TStack {
     std::string RootPath;
     std::string RefPath;
     CompiledLine* Compiled = nullptr;  // the compiled form of ScriptLine, or nullptr
+    uint64_t PathsVersion = 0;         // which ScriptFile, RootPath and RefPath these are (0: unknown)
 };
 
 // The values of a compiled argument list (ArgsCode), by position: a string argument's value or a
@@ -165,7 +166,8 @@ public:
     void RunCmdClick(void* sender = nullptr);  // one whole run; returns when it has ended
     void FormKeyDown(int key);                 // 27 Escape, 119 F8, 114 F3
 
-    // ---- interpreter fields: the current context (saved and restored by a frame)
+    // ---- interpreter fields: the current context (saved and restored by a frame). ScriptFile,
+    // RootPath and RefPath may be set between runs; during a run only the engine writes them.
     int32_t StackType = 0;
     std::string ScriptFile;
     int32_t LinePtr = 0;
@@ -517,6 +519,12 @@ private:
     // Strings for the parts of a compiled string expression, by nesting depth.
     struct ScratchGuard;
     std::string* TakeScratch();
+
+    // ScriptFile, RootPath and RefPath change rarely, and during a run only through the engine: each
+    // state of the three gets a number, and a frame that holds the current state copies nothing.
+    void PathsChanged() { pathsVersion_ = ++versions_; }
+    uint64_t versions_ = 1;
+    uint64_t pathsVersion_ = 1;
 
     TEngineHost& host_;
     platform::MessageClock clock_;

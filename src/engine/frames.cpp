@@ -12,7 +12,12 @@ constexpr int32_t kFrameLimit = 38;  // the push that makes the count 39 overflo
 
 void TScriptEngine::SaveContext(TStack& f) const {
     f.StackType = StackType;
-    f.ScriptFile = ScriptFile;
+    if (f.PathsVersion != pathsVersion_) {
+        f.ScriptFile = ScriptFile;
+        f.RootPath = RootPath;
+        f.RefPath = RefPath;
+        f.PathsVersion = pathsVersion_;
+    }
     // A slot that already holds this compiled line holds its text.
     if (line_ == nullptr || f.Compiled != line_) f.ScriptLine = ScriptLine;
     f.LinePtr = LinePtr;
@@ -22,14 +27,17 @@ void TScriptEngine::SaveContext(TStack& f) const {
     f.IfResult = IfResult;
     f.LoopEndLine = LoopEndLine;
     f.LoopEndColumn = LoopEndColumn;
-    f.RootPath = RootPath;
-    f.RefPath = RefPath;
     f.Compiled = line_;
 }
 
 void TScriptEngine::RestoreContext(const TStack& f) {
     StackType = f.StackType;
-    ScriptFile = f.ScriptFile;
+    if (f.PathsVersion != pathsVersion_) {
+        ScriptFile = f.ScriptFile;
+        RootPath = f.RootPath;
+        RefPath = f.RefPath;
+        pathsVersion_ = f.PathsVersion;
+    }
     if (f.Compiled == nullptr || f.Compiled != line_) ScriptLine = f.ScriptLine;
     LinePtr = f.LinePtr;
     TextPtr = f.TextPtr;
@@ -38,8 +46,6 @@ void TScriptEngine::RestoreContext(const TStack& f) {
     IfResult = f.IfResult;
     LoopEndLine = f.LoopEndLine;
     LoopEndColumn = f.LoopEndColumn;
-    RootPath = f.RootPath;
-    RefPath = f.RefPath;
     line_ = f.Compiled;
 }
 
@@ -178,6 +184,7 @@ void TScriptEngine::CmdCall() {
     TextPtr = 1;
     RootPath = FolderOf(file);
     RefPath.clear();
+    PathsChanged();
     SetMoved();
 }
 

@@ -187,6 +187,7 @@ void TScriptEngine::PathSentence() {
     if (RunState >= kStopped) return;
     if (DirectoryExists(value)) {
         RootPath = value;
+        PathsChanged();
     } else {
         ErrorLine("Script Folder is missing Error>");
     }
@@ -202,6 +203,7 @@ void TScriptEngine::RefPathSentence() {
     if (RunState >= kStopped) return;
     if (DirectoryExists(RootPath + value)) {
         RefPath = value;
+        PathsChanged();
     } else {
         ErrorLine("Reference Folder is missing Error>");
     }
