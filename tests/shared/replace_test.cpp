@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "platform/cp932.h"
 #include "shared/byte_search.h"
 
 namespace shared {
@@ -22,6 +23,28 @@ TEST(AnsiLowerCaseTest, OnlyAsciiCapitalsOutsideDoubleByteCharacters) {
         {"\xc0\xdd", "\xc0\xdd"},                  // half-width katakana are single bytes
     };
     for (const Case& c : cases) EXPECT_EQ(AnsiLowerCase(c.in), c.out) << c.in;
+
+    // Long texts go eight bytes at a time where they can: every character at every position, mixed
+    // with double-byte characters whose second byte is a capital's code, against one byte at a time.
+    std::string text;
+    for (int k = 0; k < 300; ++k) {
+        text += static_cast<char>(k % 128);
+        if (k % 37 == 0) text += "\x83\x41";  // a double-byte character ending in "A"
+        if (k % 53 == 0) text += "\xc0";       // a half-width katakana
+    }
+    for (size_t from = 0; from < 16; ++from) {
+        const std::string part = text.substr(from);
+        std::string expected = part;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const auto c = static_cast<unsigned char>(expected[i]);
+            if (platform::cp932::IsLeadByte(c) && i + 1 < expected.size()) {
+                ++i;
+            } else if (c >= 'A' && c <= 'Z') {
+                expected[i] = static_cast<char>(c + 32);
+            }
+        }
+        EXPECT_EQ(AnsiLowerCase(part), expected) << "from " << from;
+    }
 }
 
 TEST(FindFromTest, Positions) {
