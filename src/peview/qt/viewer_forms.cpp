@@ -56,9 +56,10 @@ void AddPasteMenu(QDialog* dialog, QLayout* layout, const std::function<void()>&
     layout->setMenuBar(bar);
 }
 
+// The clipboard's text up to its first line break: the boxes it is pasted into hold one line.
 QString ClipboardText() {
     platform::QtClipboard clipboard;
-    return ToQ(clipboard.GetText());
+    return platform::FirstLine(ToQ(clipboard.GetText()));
 }
 
 // The list row under a release in a list's viewport; -1 below the last line.

@@ -276,6 +276,15 @@ private slots:
         label.RegLabel->setCursorPosition(1);
         label.N2Click();
         QCOMPARE(label.RegLabel->text(), QString("a401000b"));
+        // A text of several lines brings its first line only into a one-line box.
+        QGuiApplication::clipboard()->setText("402000\r\nnext");
+        iasm.AddressEdit->setFocus();
+        iasm.N2Click();
+        QCOMPARE(iasm.AddressEdit->text(), QString("402000"));
+        label.RegLabel->setText("");
+        label.RegLabel->setFocus();
+        label.N2Click();
+        QCOMPARE(label.RegLabel->text(), QString("402000"));
     }
 
     void listFormsCheckTheSize_data() {
