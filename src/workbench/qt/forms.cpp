@@ -153,7 +153,8 @@ TSearchForm::TSearchForm(platform::Clipboard& clipboard, QWidget* parent) : QDia
     RadioGroup1->setObjectName("RadioGroup1");
     SetRadioIndex(RadioGroup1, -1);
     Edit1 = MakeEdit(this, "Edit1");
-    connect(N2, &QAction::triggered, this, [this] { Edit1->insert(ToQ(clipboard_.GetText())); });
+    // The box holds one line: a pasted text is cut at its first line break.
+    connect(N2, &QAction::triggered, this, [this] { Edit1->insert(platform::FirstLine(ToQ(clipboard_.GetText()))); });
     Button1 = MakeButton(this, "Button1", "設定");
     Button2 = MakeButton(this, "Button2", "キャンセル");
     Button1->setDefault(true);
@@ -262,7 +263,8 @@ TUtilityForm::TUtilityForm(platform::Clipboard& clipboard, QWidget* parent) : QD
     EditPaste = edit->addAction(QString::fromUtf8("貼り付け"));
     EditPaste->setObjectName("EditPaste");
     connect(edit, &QMenu::aboutToShow, this, [this] { EditPaste->setEnabled(!clipboard_.GetText().empty()); });
-    connect(EditPaste, &QAction::triggered, this, [this] { ExePath->insert(ToQ(clipboard_.GetText())); });
+    connect(EditPaste, &QAction::triggered, this,
+            [this] { ExePath->insert(platform::FirstLine(ToQ(clipboard_.GetText()))); });
     ExePath = MakeEdit(this, "ExePath");
     ExePath->setMinimumWidth(441);
     BitBtn1 = MakeButton(this, "BitBtn1", "...");
