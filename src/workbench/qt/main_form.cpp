@@ -35,6 +35,7 @@
 #include "platform/qt/qt_memo.h"
 #include "platform/qt/qt_paths.h"
 #include "platform/shell.h"
+#include "shared/launchers.h"
 #include "shared/qt/check_form.h"
 #include "shared/qt/document_tab_widget.h"
 #include "shared/qt/info_form.h"
@@ -281,8 +282,10 @@ void TMainForm::BuildCentre() {
     WebBrowser1 = new QTextBrowser(MidPanel);
     WebBrowser1->setObjectName("WebBrowser1");
     WebBrowser1->setOpenLinks(false);
-    connect(WebBrowser1, &QTextBrowser::anchorClicked, this,
-            [](const QUrl& url) { platform::CurrentShell().OpenDocument(url.toString().toStdString()); });
+    connect(WebBrowser1, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        const std::string address = url.toString().toStdString();
+        if (!platform::CurrentShell().OpenDocument(address)) wb_->SetStatus(shared::OpenFailedMessage(address));
+    });
     InitWorkbenchResource();
     QFile page(":/workbench/start_page.html");
     if (page.open(QIODevice::ReadOnly)) WebBrowser1->setHtml(QString::fromUtf8(page.readAll()));

@@ -3,6 +3,7 @@
 // what quendrix-run gives for the same files.
 #include <QtTest>
 
+#include <QClipboard>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,12 +14,16 @@
 #include <QTextBrowser>
 #include <QToolButton>
 
+#include "platform/clipboard.h"
 #include "platform/cp932.h"
 #include "platform/dialogs.h"
 #include "platform/qt/qt_memo.h"
 #include "platform/registry.h"
+#include "platform/shell.h"
+#include "shared/launchers.h"
 #include "shared/qt/document_tab_widget.h"
 #include "shared/qt/modal_helper.h"
+#include "workbench/qt/forms.h"
 #include "workbench/qt/main_form.h"
 
 using testing_support::WhenModal;
@@ -230,6 +235,37 @@ private slots:
         QCOMPARE(memo->Model().Text(), std::string("c"));
         QVERIFY(form->Bench().ScriptTabModified(0));
         QCOMPARE(form->Clipboard().GetText(), std::string("ab"));
+    }
+
+    // Every one-line box keeps a pasted text's first line, through the dialogs' own 貼り付け and
+    // through the paste key alike.
+    void oneLineBoxesKeepAPastedFirstLine() {
+        platform::MemoryClipboard clipboard;
+        clipboard.SetText("first\r\nsecond");
+        workbench::TSearchForm search(clipboard);
+        search.N2->trigger();
+        QCOMPARE(search.Edit1->text(), QString("first"));
+        workbench::TUtilityForm utility(clipboard);
+        utility.EditPaste->trigger();
+        QCOMPARE(utility.ExePath->text(), QString("first"));
+        workbench::TQuickScriptForm quick;
+        QApplication::clipboard()->setText("hint\nmore");
+        QTest::keySequence(quick.HintEdit, QKeySequence::Paste);
+        QCOMPARE(quick.HintEdit->text(), QString("hint"));
+    }
+
+    // A start-page link goes to the opener; one it refuses is said in the status text.
+    void startPageLinksGoToTheOpener() {
+        auto form = Start();
+        platform::RecordingShell shell;
+        platform::SetCurrentShell(&shell);
+        emit form->WebBrowser1->anchorClicked(QUrl("https://example.com/a"));
+        shell.succeed = false;
+        emit form->WebBrowser1->anchorClicked(QUrl("https://example.com/b"));
+        platform::SetCurrentShell(nullptr);
+        QCOMPARE(shell.calls.size(), size_t(2));
+        QCOMPARE(shell.calls[0].target, std::string("https://example.com/a"));
+        QCOMPARE(Status(*form), shared::OpenFailedMessage("https://example.com/b"));
     }
 };
 
