@@ -30,69 +30,84 @@ struct Tables {
 
     Tables() : pair(0x10000, kNone), bytes(0x10000, kNoBytes), read(0x10000, kNone) {
         single.fill(kNone);
-        BuildEncoder();
-        BuildDecoder();
+        const iconv_t decoder = iconv_open("UTF-16LE", "CP932");
+        if (decoder == kNoConverter) return;  // no converter: only the raw bytes work
+        const iconv_t encoder = iconv_open("CP932", "UTF-16LE");
+        Build(decoder, encoder);
+        if (encoder != kNoConverter) iconv_close(encoder);
+        iconv_close(decoder);
     }
 
-    void BuildEncoder() {
-        iconv_t cd = iconv_open("CP932", "UTF-16LE");
-        if (cd == reinterpret_cast<iconv_t>(-1)) return;  // no converter: only the raw bytes work
-        for (unsigned c = 0; c < 0x10000; ++c) {
-            const auto ch = static_cast<char16_t>(c);
-            if (IsSurrogate(ch) || IsRaw(ch) || ch == kNone) continue;
-            char in[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
-            char out[8];
-            char* inp = in;
-            char* outp = out;
-            size_t inleft = 2, outleft = sizeof out;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1)) continue;
-            const size_t n = sizeof out - outleft;
-            const auto b0 = static_cast<unsigned char>(out[0]);
-            if (n == 1 && !IsLeadByte(b0)) {
-                bytes[c] = b0;
-            } else if (n == 2 && IsLeadByte(b0)) {
-                bytes[c] = static_cast<uint16_t>(b0 << 8 | static_cast<unsigned char>(out[1]));
-            }
-        }
-        iconv_close(cd);
-    }
+    static inline const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
-    // Decodes one unit with the converter; kNone when it is not exactly one character.
-    static char16_t DecodeUnit(iconv_t cd, const unsigned char* unit, size_t len) {
-        char in[2] = {static_cast<char>(unit[0]), len > 1 ? static_cast<char>(unit[1]) : '\0'};
-        char out[8];
-        char* inp = in;
+    // Converts one unit with the converter; false when it fails.
+    static bool Convert(iconv_t cd, const char* in, size_t inleft, char (&out)[8], size_t& written) {
+        char buf[2] = {in[0], inleft > 1 ? in[1] : '\0'};
+        char* inp = buf;
         char* outp = out;
-        size_t inleft = len, outleft = sizeof out;
+        size_t outleft = sizeof out;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1)) return kNone;
-        if (inleft != 0 || sizeof out - outleft != 2) return kNone;
-        return static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
-                                     static_cast<unsigned char>(out[1]) << 8);
+        if (iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1) || inleft != 0) return false;
+        written = sizeof out - outleft;
+        return true;
     }
 
-    void BuildDecoder() {
-        iconv_t cd = iconv_open("UTF-16LE", "CP932");
-        if (cd == reinterpret_cast<iconv_t>(-1)) return;
+    // Decodes one unit; kNone when it is not exactly one character.
+    static char16_t DecodeUnit(iconv_t cd, const unsigned char* unit, size_t len) {
+        const char in[2] = {static_cast<char>(unit[0]), len > 1 ? static_cast<char>(unit[1]) : '\0'};
+        char out[8];
+        size_t n = 0;
+        if (!Convert(cd, in, len, out, n) || n != 2) return kNone;
+        return static_cast<char16_t>(static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8);
+    }
+
+    // The bytes the converter writes for a character, when they are one unit.
+    static uint16_t EncodeChar(iconv_t cd, char16_t ch) {
+        if (cd == kNoConverter || IsSurrogate(ch) || IsRaw(ch) || ch == kNone) return kNoBytes;
+        const char in[2] = {static_cast<char>(ch & 0xFF), static_cast<char>(ch >> 8)};
+        char out[8];
+        size_t n = 0;
+        if (!Convert(cd, in, 2, out, n)) return kNoBytes;
+        const auto b0 = static_cast<unsigned char>(out[0]);
+        if (n == 1 && !IsLeadByte(b0)) return b0;
+        if (n == 2 && IsLeadByte(b0)) return static_cast<uint16_t>(b0 << 8 | static_cast<unsigned char>(out[1]));
+        return kNoBytes;
+    }
+
+    // Every unit is decoded first; then only the characters that some unit decodes to are encoded (a
+    // character no unit decodes to is never written, see below), a tenth of the converter calls that
+    // encoding all 65,536 would take, which every program pays at start.
+    void Build(iconv_t decoder, iconv_t encoder) {
+        std::array<char16_t, 256> one;
+        one.fill(kNone);
         for (unsigned b = 0; b < 0x100; ++b) {
             if (IsLeadByte(b)) continue;
             const unsigned char unit[1] = {static_cast<unsigned char>(b)};
-            const char16_t c = DecodeUnit(cd, unit, 1);
-            if (c != kNone && bytes[c] == b) single[b] = c;
+            one[b] = DecodeUnit(decoder, unit, 1);
         }
         for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
             if (!IsLeadByte(lead)) continue;
             for (unsigned trail = 0; trail < 0x100; ++trail) {
-                const unsigned char unit[2] = {static_cast<unsigned char>(lead),
-                                               static_cast<unsigned char>(trail)};
-                const char16_t c = DecodeUnit(cd, unit, 2);
-                const auto code = static_cast<uint16_t>(lead << 8 | trail);
-                read[code] = c;
-                if (c != kNone && bytes[c] == code) pair[code] = c;
+                const unsigned char unit[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
+                read[lead << 8 | trail] = DecodeUnit(decoder, unit, 2);
             }
         }
-        iconv_close(cd);
+        std::vector<bool> encoded(0x10000, false);
+        const auto encode = [&](char16_t c) {
+            if (c == kNone || encoded[c]) return;
+            encoded[c] = true;
+            bytes[c] = EncodeChar(encoder, c);
+        };
+        for (const char16_t c : one) encode(c);
+        for (const char16_t c : read) encode(c);
+        // A unit decodes to a character only when that character's bytes are exactly this unit.
+        for (unsigned b = 0; b < 0x100; ++b) {
+            if (one[b] != kNone && bytes[one[b]] == b) single[b] = one[b];
+        }
+        for (unsigned code = 0; code < 0x10000; ++code) {
+            const char16_t c = read[code];
+            if (c != kNone && bytes[c] == code) pair[code] = c;
+        }
         // A character that no unit decodes to is not written either: every character we write then
         // reads back as itself.
         for (unsigned c = 0; c < 0x10000; ++c) {
