@@ -101,14 +101,43 @@ std::string_view NextPart(std::string_view& rest) {
 // A script may ask for any amount of memory (a value that grows by itself in a loop), which a run
 // must survive. Under the sanitizers a failed allocation ends the process instead of throwing, so
 // this process refuses, as a machine without the memory would, every block above kMaxBlock with
-// std::bad_alloc while a run is going on (the fuzzer's own tables are larger).
-void* operator new(size_t size) {
-    if (size > kMaxBlock && g_running) throw std::bad_alloc();
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
+// std::bad_alloc while a run is going on (the fuzzer's own tables are larger). Every form of new
+// and delete is replaced, over malloc and free, so no block crosses into the sanitizer's own pair.
+namespace {
+void* Allocate(size_t size, size_t align, bool nothrow) {
+    if (size > kMaxBlock && g_running) {
+        if (nothrow) return nullptr;
+        throw std::bad_alloc();
+    }
+    if (size == 0) size = 1;
+    void* p = align > alignof(std::max_align_t) ? std::aligned_alloc(align, (size + align - 1) / align * align)
+                                                : std::malloc(size);
+    if (p == nullptr && !nothrow) throw std::bad_alloc();
+    return p;
 }
+constexpr size_t kPlain = alignof(std::max_align_t);
+}  // namespace
+
+void* operator new(size_t n) { return Allocate(n, kPlain, false); }
+void* operator new[](size_t n) { return Allocate(n, kPlain, false); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept { return Allocate(n, kPlain, true); }
+void* operator new[](size_t n, const std::nothrow_t&) noexcept { return Allocate(n, kPlain, true); }
+void* operator new(size_t n, std::align_val_t a) { return Allocate(n, static_cast<size_t>(a), false); }
+void* operator new[](size_t n, std::align_val_t a) { return Allocate(n, static_cast<size_t>(a), false); }
+void* operator new(size_t n, std::align_val_t a, const std::nothrow_t&) noexcept { return Allocate(n, static_cast<size_t>(a), true); }
+void* operator new[](size_t n, std::align_val_t a, const std::nothrow_t&) noexcept { return Allocate(n, static_cast<size_t>(a), true); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
 
 extern "C" int rename(const char* from, const char* to) {
     if (!InsideFolder(to)) {
