@@ -671,7 +671,7 @@ std::string TextModel::Text() const {
 
 bool TextModel::WriteText(const std::function<bool(std::string_view)>& sink) const {
     std::string piece;
-    piece.reserve(kWritePiece);
+    piece.reserve(std::min(kWritePiece, static_cast<size_t>(Length())));  // a short text needs no 1 MB
     bool ok = true;
     bool first = true;
     rows_->ForRows(0, [&](std::string_view row) {

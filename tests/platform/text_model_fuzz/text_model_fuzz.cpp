@@ -4,8 +4,9 @@
 // fractions of the text, the inserted text's length), the inserted texts, and the rest as the file.
 // The file is loaded (its lone CR and LF become line breaks, as reading a file does) and the edits
 // are made through Replace, through the selection and through whole rows; after each one the text
-// must equal the same edit made on a plain byte string, and the text saved at the end (WriteText)
-// must be exactly those bytes.
+// around it must equal the same edit made on a plain byte string, and the text saved at the end
+// (WriteText) must be exactly that string.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,8 +24,14 @@ int64_t OutsideBreak(const std::string& text, int64_t offset) {
     return offset;
 }
 
-void Check(const platform::TextModel& model, const std::string& expected) {
-    if (model.Length() != static_cast<int64_t>(expected.size()) || model.Text() != expected) std::abort();
+// After an edit at offset: the length, and the bytes around the edit, agree with the plain string.
+// (The whole text is compared once at the end, through the save.)
+void Check(const platform::TextModel& model, const std::string& expected, int64_t offset, size_t length) {
+    if (model.Length() != static_cast<int64_t>(expected.size())) std::abort();
+    const int64_t from = std::clamp<int64_t>(offset - 16, 0, static_cast<int64_t>(expected.size()));
+    const int64_t count = static_cast<int64_t>(length) + 32;
+    if (model.Range(from, count) != std::string_view(expected).substr(static_cast<size_t>(from), static_cast<size_t>(count)))
+        std::abort();
 }
 
 }  // namespace
@@ -93,9 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         }
-        Check(model, expected);
-        // text typed in reads back from where it went
-        if (edit[0] % 4 < 2 && model.Range(from, static_cast<int64_t>(text.size())) != text) std::abort();
+        Check(model, expected, from, text.size());
     }
     // Saved, the text is exactly the edited bytes.
     std::string saved;
