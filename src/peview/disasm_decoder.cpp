@@ -49,7 +49,9 @@ void TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& out) {
     operand_size_ = DefaultOperandSize;
     address_size_ = DefaultAddressSize;
     register_kind_ = kGeneral;
-    out.prefixCount = static_cast<uint8_t>(ReadPrefixes());
+    segment_override_ = 0;
+    // Most instructions have no prefix: the prefix loop is entered only for one.
+    out.prefixCount = pos_ < size_ && kPrefixBytes.is[data_[pos_]] ? static_cast<uint8_t>(ReadPrefixes()) : 0;
     opcode_start_ = pos_;
     DecodeLine();
     if (out.truncated) {
@@ -64,8 +66,6 @@ void TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& out) {
 
 // Up to five prefix bytes; a sixth is decoded as an opcode. $F0, $F2 and $F3 are opcodes.
 int TDecoder::ReadPrefixes() {
-    segment_override_ = 0;
-    if (pos_ < size_ && !kPrefixBytes.is[data_[pos_]]) return 0;  // most instructions have none
     int count = 0;
     for (; count < 5; ++count) {
         if (pos_ >= size_) break;
