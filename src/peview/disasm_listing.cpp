@@ -55,7 +55,7 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
     StopFlag = false;
     const int64_t end = offset + int64_t{size};
 
-    TMemoWriter out(OutputMemo);
+    TMemoWriter out(OutputMemo, OutputSink);
     AddHeaderLines(out, offset);
 
     TLineFormatter formatter(this);

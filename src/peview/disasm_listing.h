@@ -54,6 +54,9 @@ public:
     std::string Summary;             // summary line of the last listing
     std::string TargetName = "(unknown)";
     platform::TextModel* OutputMemo = nullptr;  // not owned
+    // When set, the listing's text goes here in large pieces instead of into OutputMemo (a
+    // command-line dump that writes it out as it comes).
+    TMemoWriter::Sink OutputSink;
 
 private:
     void AddHeaderLines(TMemoWriter& out, int64_t offset);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,11 @@ inline int64_t DumpTextLimit(int64_t file_size) { return 8 * file_size + 65536; 
 // instead of one per line. The lines written so far are in the pane after Flush or destruction.
 class TMemoWriter {
 public:
-    explicit TMemoWriter(platform::TextModel* memo) : memo_(memo) {}
+    // Where the batches go instead of a pane (a command-line dump writes them out): each batch as the
+    // pane's text would hold it, every line ended by CR LF.
+    using Sink = std::function<void(std::string_view text)>;
+
+    explicit TMemoWriter(platform::TextModel* memo, Sink sink = {}) : memo_(memo), sink_(std::move(sink)) {}
     ~TMemoWriter() { Flush(); }
     TMemoWriter(const TMemoWriter&) = delete;
     TMemoWriter& operator=(const TMemoWriter&) = delete;
@@ -65,7 +70,12 @@ public:
     }
 
     void Flush() {
-        if (lines_ > 0 && memo_) memo_->Add(std::string_view(batch_.data(), used_));
+        if (lines_ > 0 && sink_) {
+            char* p = Begin(0);  // the line break after the batch's last line
+            sink_(std::string_view(batch_.data(), static_cast<size_t>(p - batch_.data())));
+        } else if (lines_ > 0 && memo_) {
+            memo_->Add(std::string_view(batch_.data(), used_));
+        }
         used_ = 0;
         lines_ = 0;
     }
@@ -76,6 +86,7 @@ public:
 private:
     static constexpr int kBatchLines = 4096;
     platform::TextModel* memo_;
+    Sink sink_;
     std::string batch_;  // its first used_ bytes are the lines of the batch; it keeps its size
     size_t used_ = 0;
     int lines_ = 0;

@@ -133,19 +133,19 @@ int main(int argc, char** argv) {
                 WritePane(*pane);
             continue;
         }
-        // The listing pane as the disassemble command fills it, with the options given.
+        // The listing as the disassemble command fills its pane, with the options given.
         peview::TDisAssemble& dis = cv.Disassembler;
-        panes.AssembleOut.Clear();
-        dis.OutputMemo = &panes.AssembleOut;
         // The window keeps the opened path as the target name, with ".exe" added when it holds no "."
         // anywhere.
         dis.TargetName = file.find('.') == std::string::npos ? file + ".exe" : file;
         dis.FilterMode = filter;
         dis.UpperMode = upper;
         dis.CommentMode = comment;
+        // The lines as the pane would hold them, written out as they come instead of kept.
+        dis.OutputSink = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); };
         dis.Disassemble(r.listing_args[0], static_cast<uint32_t>(r.listing_args[1]),
                         static_cast<uint32_t>(r.listing_args[2]));
-        WritePane(panes.AssembleOut);
+        dis.OutputSink = nullptr;
     }
     return 0;
 }
