@@ -75,8 +75,8 @@ struct Tables {
     }
 
     // Every unit is decoded first; then only the characters that some unit decodes to are encoded (a
-    // character no unit decodes to is never written, see below), a tenth of the converter calls that
-    // encoding all 65,536 would take, which every program pays at start.
+    // character no unit decodes to is never written, see below): about 9,400 encodings instead of one
+    // for each of the 63,000 characters, a cost every program pays at start.
     void Build(iconv_t decoder, iconv_t encoder) {
         std::array<char16_t, 256> one;
         one.fill(kNone);
