@@ -147,6 +147,8 @@ bool TScriptEngine::CompiledArgs(CompiledLine::Slot& slot, int32_t argsAt, std::
                 numbers = true;
                 if (!RunNum(text, arg.part, index)) return false;
                 index = Abs32(index);
+                args.numSlot[i] = nullptr;
+                args.strSlot[i] = nullptr;
             } else {
                 // Always the same variable: the command may keep its element in these slots.
                 args.numSlot[i] = &arg.num;

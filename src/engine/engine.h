@@ -134,14 +134,15 @@ struct TStack {
 
 // The values of a compiled argument list (ArgsCode), by position: a string argument's value or a
 // reference's name in text (views into the script line or the engine's kept buffers, valid until the
-// next command), a numeric argument's value in num, a reference's index in index.
+// next command), a numeric argument's value in num, a reference's index in index and, for a
+// reference without index, slots for its element in the numeric and the string store (else
+// nullptr). Only the fields of each argument's kind are set: a command's signature says which.
 struct FastArgs {
     std::array<std::string_view, ArgsCode::kMax> text;
-    std::array<int32_t, ArgsCode::kMax> num{};
-    std::array<int32_t, ArgsCode::kMax> index{};
-    // A reference without index: slots for its element in the numeric and the string store.
-    std::array<VarSlot<int32_t>*, ArgsCode::kMax> numSlot{};
-    std::array<VarSlot<std::string>*, ArgsCode::kMax> strSlot{};
+    std::array<int32_t, ArgsCode::kMax> num;
+    std::array<int32_t, ArgsCode::kMax> index;
+    std::array<VarSlot<int32_t>*, ArgsCode::kMax> numSlot;
+    std::array<VarSlot<std::string>*, ArgsCode::kMax> strSlot;
 };
 
 // Frame types.
