@@ -15,11 +15,7 @@ namespace {
 // replaced.
 bool SaveTextReplacing(const platform::TextModel& text, std::string_view path) {
     return platform::SaveFileAtomic(platform::ToNativePath(path), [&text](platform::FileSink& file) {
-        const int rows = text.RowCount();
-        for (int i = 0; i < rows; ++i) {
-            if (!file.Write(text.Line(i)) || (i + 1 < rows && !file.Write("\r\n"))) return false;
-        }
-        return true;
+        return text.WriteText([&file](std::string_view piece) { return file.Write(piece); });
     });
 }
 
