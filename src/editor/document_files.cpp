@@ -56,11 +56,10 @@ ReadResult ReadFileBytes(std::string_view path) {
 std::string WriteMemoLines(const platform::TextModel& memo, std::string_view path) {
     std::string error;
     platform::SaveFileAtomic(std::string(path), [&memo](platform::FileSink& file) {
-        const int count = memo.Count();
-        for (int i = 0; i < count; ++i) {
-            if (!file.Write(memo.Line(i)) || !file.Write("\r\n")) return false;
-        }
-        return true;
+        // The rows joined by CR LF in large pieces, and the break after a last row that holds text
+        // (an empty last row is the end of the text after the last break).
+        return memo.WriteText([&file](std::string_view piece) { return file.Write(piece); }) &&
+               (memo.Count() < memo.RowCount() || file.Write("\r\n"));
     }, &error);
     return error;
 }

@@ -518,6 +518,28 @@ TEST_F(SearchTest, ReplaceOverEveryDocument) {
 
 // ---- helpers of the file names
 
+TEST(DocumentFilesTest, EveryLineIsWrittenWithItsBreak) {
+    const struct {
+        const char* text;
+        const char* file;
+    } cases[] = {
+        {"", ""},
+        {"a", "a\r\n"},             // the last line gets its break
+        {"a\r\n", "a\r\n"},
+        {"a\r\nb", "a\r\nb\r\n"},
+        {"\r\n", "\r\n"},
+        {"\r\n\r\nx", "\r\n\r\nx\r\n"},
+    };
+    const std::string path = ::testing::TempDir() + "/scrivant_write_lines.txt";
+    for (const auto& c : cases) {
+        platform::TextModel memo;
+        memo.SetText(c.text);
+        ASSERT_EQ(WriteMemoLines(memo, path), "");
+        EXPECT_EQ(ReadAll(path), c.file) << c.text;
+    }
+    fs::remove(path);
+}
+
 TEST(DocumentFilesTest, NamesAndExtensions) {
     EXPECT_EQ(ExtractFileName("/a/b.txt"), "b.txt");
     EXPECT_EQ(ExtractFileName("b.txt"), "b.txt");
