@@ -67,6 +67,7 @@ TResourceForm::TResourceForm(QWidget* parent) : QDialog(parent) {
     Resources->setObjectName("Resources");
     Resources->setHeaderHidden(true);
     Resources->setIndentation(20);
+    Resources->setRootIsDecorated(false);  // the top-level node has neither lines nor a button
     Resources->viewport()->installEventFilter(this);
     PageControl1 = new QTabWidget(split);
     PageControl1->setObjectName("PageControl1");

@@ -351,7 +351,9 @@ bool TMapForm::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- TParam
 
-TParam::TParam(QWidget* parent) : QDialog(parent) {
+TParam::TParam(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    // No buttons: the close box is the way out.
     setObjectName("Param");
     setWindowTitle(U("設定"));
     setFixedSize(390, 229);
