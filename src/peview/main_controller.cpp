@@ -141,6 +141,9 @@ bool TViewerController::FormClose() {
 
 void TViewerController::SetViewMode(int mode) {
     view_mode_ = mode;
+    // The greeting and the start page have no section view to switch to; other values keep the menus.
+    if (mode == 0 || mode == 1) section_enabled_ = false;
+    if (mode == 2 || mode == 3) section_enabled_ = true;
     if (mode == 2) {
         section_checked_ = true;
         code_checked_ = false;

@@ -121,7 +121,7 @@ public:
 
     void SetViewMode(int mode);
     int ViewMode() const { return view_mode_; }
-    bool SectionMenuEnabled() const { return view_mode_ >= 2 || view_mode_ < 0; }
+    bool SectionMenuEnabled() const { return section_enabled_; }
     bool SectionChecked() const { return section_checked_; }
     bool CodeChecked() const { return code_checked_; }
     void SectionMenuClick();
@@ -214,6 +214,7 @@ private:
     TViewerPanes panes_;
     TPeViews views_;
     int view_mode_ = -1;
+    bool section_enabled_ = false;
     bool section_checked_ = false;
     bool code_checked_ = false;
     bool attached_ = false;

@@ -169,6 +169,20 @@ TEST_F(Controller, ViewModesTimerAndF12) {
     EXPECT_EQ(c.ViewMode(), 0);
     c.Timer1Timer();
     EXPECT_EQ(c.ViewMode(), 1);
+    // the menu "セクション" and the two checks of each mode
+    struct Mode {
+        int mode;
+        bool section_enabled, section_checked, code_checked;
+    };
+    const Mode modes[] = {{2, true, true, false}, {1, false, true, false}, {3, true, false, true},
+                          {0, false, false, true}, {7, false, false, true}};  // other values keep the menus
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.mode);
+        c.SetViewMode(m.mode);
+        EXPECT_EQ(c.SectionMenuEnabled(), m.section_enabled);
+        EXPECT_EQ(c.SectionChecked(), m.section_checked);
+        EXPECT_EQ(c.CodeChecked(), m.code_checked);
+    }
     c.SetViewMode(0);
     Open("a.exe", petest::FixtureNamed("basic_exe").bytes);
     c.TreeMouseUp(TNode::Dos);

@@ -379,7 +379,7 @@ void TMain::StateChanged() {
     if (mode >= 0 && mode < kModePages) CenterPanel->setCurrentIndex(mode);
     QAction* section = Item("SectionMenu");
     QAction* code = Item("CodeMenu");
-    section->setEnabled(mode >= 2);
+    section->setEnabled(c.SectionMenuEnabled());
     section->setChecked(c.SectionChecked());
     code->setChecked(c.CodeChecked());
     const bool pe = c.PeCommandsEnabled();
