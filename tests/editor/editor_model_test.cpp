@@ -421,6 +421,25 @@ TEST_F(SearchTest, EveryDocumentCaseBlindInTabOrder) {
     EXPECT_EQ(Model().PageControl1.ActiveIndex(), 2);  // the last tab stays active
 }
 
+// The hit list keeps each hit's tab and length once for a run of hits: each hit still gives its own.
+TEST_F(SearchTest, EachHitKeepsItsTab) {
+    Open3();
+    ui.searches.push_back(SearchChoice{"AB", 1, 1});
+    Model().SearchStrMenuClick();
+    const auto& tabs = Model().PageControl1;
+    struct Expected {
+        int tab, line, column;
+    } const expected[] = {{0, 1, 1}, {0, 2, 3}, {1, 0, 1}, {2, 0, 2}};
+    ASSERT_EQ(Model().FindList.Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const FindHit hit = Model().FindList.GetItem(i);
+        EXPECT_EQ(hit.Page, tabs.Tab(expected[i].tab).Id()) << i;
+        EXPECT_EQ(hit.Line, expected[i].line) << i;
+        EXPECT_EQ(hit.Column, expected[i].column) << i;
+        EXPECT_EQ(hit.Length, 2) << i;
+    }
+}
+
 TEST_F(SearchTest, CancelledSearchClearsOldResults) {
     Open3();
     ui.searches.push_back(SearchChoice{"ab", 1, 0});
