@@ -19,10 +19,11 @@ if(QDX_FUZZ)
   add_custom_target(fuzzers)
 endif()
 
-# qdx_fuzz_target(NAME SOURCE file CORPUS folder LIBS libs...): the fuzz target NAME from SOURCE, which
-# defines LLVMFuzzerTestOneInput, with its committed corpus in CORPUS (both relative to the folder).
+# qdx_fuzz_target(NAME SOURCE file CORPUS folder LIBS libs... [OPTIONS flags...]): the fuzz target
+# NAME from SOURCE, which defines LLVMFuzzerTestOneInput, with its committed corpus in CORPUS (both
+# relative to the folder); OPTIONS are libFuzzer flags that make fuzz passes to it.
 function(qdx_fuzz_target name)
-  cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "LIBS;OPTIONS" ${ARGN})
   set(source ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SOURCE})
   set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS})
   file(GLOB inputs CONFIGURE_DEPENDS ${corpus}/*)
@@ -33,7 +34,8 @@ function(qdx_fuzz_target name)
     add_executable(${name} EXCLUDE_FROM_ALL ${source})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     add_dependencies(fuzzers ${name})
-    set_property(GLOBAL APPEND PROPERTY QDX_FUZZ_TARGETS "${name} $<TARGET_FILE:${name}> ${corpus}")
+    list(JOIN ARG_OPTIONS " " options)
+    set_property(GLOBAL APPEND PROPERTY QDX_FUZZ_TARGETS "${name} $<TARGET_FILE:${name}> ${corpus} ${options}")
   else()
     add_executable(${name} ${source} ${CMAKE_SOURCE_DIR}/tools/fuzz/replay_main.cpp)
     # The corpus is replayed in parts of 40 inputs, so each test stays short under the sanitizers.
@@ -52,7 +54,8 @@ function(qdx_fuzz_target name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
 endfunction()
 
-# Writes BUILD/fuzzers.txt, one "name binary corpus" line per target, which tools/fuzz/run.sh reads.
+# Writes BUILD/fuzzers.txt, one "name binary corpus options..." line per target, which
+# tools/fuzz/run.sh reads.
 function(qdx_fuzz_write_list)
   if(QDX_FUZZ)
     get_property(targets GLOBAL PROPERTY QDX_FUZZ_TARGETS)

@@ -16,14 +16,15 @@ failed=()
 summary=$build/fuzz/summary.txt
 mkdir -p "$build/fuzz"
 : > "$summary"
-while read -r name binary corpus; do
+while read -r name binary corpus options; do
     [[ -n $name ]] || continue
     work=$build/fuzz/$name
     mkdir -p "$work/corpus"
     log=$work/log.txt
     echo "== $name: ${seconds}s, $forks process(es); log $log"
+    # shellcheck disable=SC2206  # the target's own libFuzzer flags, one word each
     args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-          -artifact_prefix="$work/")
+          -artifact_prefix="$work/" $options)
     if (( forks > 1 )); then
         # fork mode forgives timeouts and out-of-memory unless told otherwise
         args+=(-fork="$forks" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0)
