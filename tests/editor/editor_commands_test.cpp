@@ -1,6 +1,7 @@
 // The editor model's box editing, string exchange, related execution, clipboard commands and menu
 // enabling rules, driven the way the window drives them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,7 +21,7 @@ class EditorCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::path(::testing::TempDir()) /
-              ("scrivant_cmd_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("scrivant_cmd_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         platform::SetCurrentShell(&shell);

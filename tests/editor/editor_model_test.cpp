@@ -1,6 +1,7 @@
 #include "editor/editor_model.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,10 +24,10 @@ std::string ReadAll(const fs::path& p) {
 class EditorModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // one folder per test: ctest runs the tests side by side
+        // one folder per test and process: ctest runs the tests side by side, and so may two checkouts
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = fs::path(::testing::TempDir()) /
-              ("scrivant_" + std::string(info->test_suite_name()) + "_" + info->name());
+              ("scrivant_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -1,6 +1,7 @@
 #include "editor/related_execution.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -36,7 +37,7 @@ class RelatedExecutionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::path(::testing::TempDir()) /
-              ("scrivant_relexec_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("scrivant_relexec_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

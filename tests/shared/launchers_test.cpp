@@ -1,6 +1,7 @@
 #include "shared/launchers.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,9 +16,9 @@ namespace fs = std::filesystem;
 class LaunchersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // one folder per test: ctest runs the tests side by side
+        // one folder per test and process: ctest runs the tests side by side, and so may two checkouts
         dir = fs::path(::testing::TempDir()) /
-              ("launchers_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("launchers_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         platform::SetCurrentShell(&shell);

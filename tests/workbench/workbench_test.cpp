@@ -2,6 +2,7 @@
 // script tabs, the Execute menu and its keys, the debug dialog's check, the quick-script buttons,
 // find-next, the edit commands, the launchers and the utility dialogs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -26,7 +27,7 @@ class WorkbenchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::path(::testing::TempDir()) /
-              ("quendrix_wb_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("quendrix_wb_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "prog");
         platform::SetCurrentShell(&shell);
