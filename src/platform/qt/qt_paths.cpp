@@ -105,7 +105,7 @@ std::vector<std::string> NativePathsFromMime(const QMimeData& mime) {
 }
 
 bool AcceptFileDrop(QDropEvent& event) {
-    if (event.mimeData() == nullptr || !event.mimeData()->hasUrls()) return false;
+    if (event.mimeData() == nullptr || NativePathsFromMime(*event.mimeData()).empty()) return false;
     const Qt::DropActions offered = event.possibleActions();
     Qt::DropAction action;
     if (offered & Qt::CopyAction) action = Qt::CopyAction;

@@ -24,8 +24,9 @@ QString QtFromNative(std::string_view native);
 std::vector<std::string> NativePathsFromMime(const QMimeData& mime);
 
 // Drops of files only ever copy or link: a source told "moved" would delete its files. Answers a
-// drag enter, drag move or drop carrying files with Copy (Link when the source offers only that) and
-// returns true; returns false (leaving the event alone) when it carries no files or offers neither.
+// drag enter, drag move or drop carrying local files with Copy (Link when the source offers only
+// that) and returns true; returns false (leaving the event alone) when it carries no local file (web
+// addresses only, text) or offers neither.
 bool AcceptFileDrop(QDropEvent& event);
 
 // A file dialog's type filters from a list "caption|patterns|caption|patterns|..." (code page 932,

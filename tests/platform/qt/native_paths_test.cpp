@@ -91,26 +91,28 @@ void NativePathsTest::pathsOfADrop() {
 
 void NativePathsTest::dropsOnlyCopyOrLink_data() {
     QTest::addColumn<int>("offered");
-    QTest::addColumn<bool>("files");
+    QTest::addColumn<QString>("carried");  // "file", "web" (an address only) or "text"
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<int>("action");
 
     const int copy = Qt::CopyAction, move = Qt::MoveAction, link = Qt::LinkAction;
-    QTest::newRow("move proposed, copy offered") << (move | copy) << true << true << copy;
-    QTest::newRow("everything offered") << (move | copy | link) << true << true << copy;
-    QTest::newRow("link only") << link << true << true << link;
-    QTest::newRow("move and link") << (move | link) << true << true << link;
-    QTest::newRow("move only: refused") << move << true << false << 0;
-    QTest::newRow("no files") << copy << false << false << 0;
+    QTest::newRow("move proposed, copy offered") << (move | copy) << "file" << true << copy;
+    QTest::newRow("everything offered") << (move | copy | link) << "file" << true << copy;
+    QTest::newRow("link only") << link << "file" << true << link;
+    QTest::newRow("move and link") << (move | link) << "file" << true << link;
+    QTest::newRow("move only: refused") << move << "file" << false << 0;
+    QTest::newRow("web address only") << copy << "web" << false << 0;
+    QTest::newRow("text") << copy << "text" << false << 0;
 }
 
 void NativePathsTest::dropsOnlyCopyOrLink() {
     QFETCH(int, offered);
-    QFETCH(bool, files);
+    QFETCH(QString, carried);
     QFETCH(bool, accepted);
     QFETCH(int, action);
     QMimeData mime;
-    if (files) mime.setUrls({QUrl::fromLocalFile("/tmp/a.txt")});
+    if (carried == "file") mime.setUrls({QUrl::fromLocalFile("/tmp/a.txt")});
+    else if (carried == "web") mime.setUrls({QUrl("https://example.com/a.txt")});
     else mime.setText("text");
     const auto actions = Qt::DropActions(offered);
     // The source proposes Move whenever it offers it (Shift held), as a file manager does.
