@@ -219,27 +219,15 @@ bool TScriptEngine::RunNum(std::string_view text, int32_t program, int32_t& valu
             st[--sp - 1] = a / b;
             break;
         }
-        case NumOp::kGe:
-        case NumOp::kNe:
-        case NumOp::kLe:
-        case NumOp::kGt:
-        case NumOp::kEq:
-        case NumOp::kLt:
+        case NumOp::kCompare:
+            st[sp - 2] = Compares(static_cast<Comparison>(op.flags), st[sp - 2], st[sp - 1]) ? 1 : 0;
+            --sp;
+            break;
         case NumOp::kAnd:
         case NumOp::kOr: {
             const int32_t a = st[sp - 2];
             const int32_t b = st[sp - 1];
-            bool r = false;
-            switch (op.kind) {
-            case NumOp::kGe: r = a >= b; break;
-            case NumOp::kNe: r = a != b; break;
-            case NumOp::kLe: r = a <= b; break;
-            case NumOp::kGt: r = a > b; break;
-            case NumOp::kEq: r = a == b; break;
-            case NumOp::kLt: r = a < b; break;
-            case NumOp::kAnd: r = a > 0 && b > 0; break;
-            default: r = a > 0 || b > 0; break;
-            }
+            const bool r = op.kind == NumOp::kAnd ? (a > 0 && b > 0) : (a > 0 || b > 0);
             st[--sp - 1] = r ? 1 : 0;
             break;
         }

@@ -4,6 +4,7 @@
 // text itself, the compiler gives up and the part stays interpreted.
 #include "engine/compiled_line.h"
 
+#include "engine/expression.h"
 #include "engine/scan.h"
 
 namespace engine {
@@ -102,16 +103,13 @@ private:
         if (!AddSub(p, ops, depth, maxDepth)) return false;
         const int first = ByteAt(t_, p);
         if (first != '<' && first != '>' && first != '=') return true;
-        static constexpr struct {
-            std::string_view op;
-            NumOp::Kind kind;
-        } kOps[] = {{">=", NumOp::kGe}, {"=>", NumOp::kGe}, {"<>", NumOp::kNe}, {"<=", NumOp::kLe},
-                    {"=<", NumOp::kLe}, {">", NumOp::kGt},  {"=", NumOp::kEq},  {"<", NumOp::kLt}};
-        for (const auto& op : kOps) {
+        for (const ComparisonOp& op : kComparisonOps) {
             if (!MatchAt(t_, p, op.op)) continue;
             p += static_cast<int32_t>(op.op.size());
             if (!AddSub(p, ops, depth, maxDepth)) return false;
-            ops.push_back(Op(op.kind));
+            NumOp compare = Op(NumOp::kCompare);
+            compare.flags = static_cast<uint8_t>(op.test);
+            ops.push_back(compare);
             --depth;
             return true;
         }

@@ -44,12 +44,7 @@ struct NumOp {
         kSub,
         kMul,
         kDiv,
-        kGe,         // ">=" and "=>"
-        kNe,         // "<>"
-        kLe,         // "<=" and "=<"
-        kGt,
-        kEq,
-        kLt,
+        kCompare,    // a comparison: flags holds its Comparison
         kAnd,        // "&"
         kOr,         // "%"
         kAbs,

@@ -44,27 +44,12 @@ bool TExpression::Compare(std::string_view t, int32_t& p, int32_t& v) {
     if (!AddSub(t, p, v)) return false;
     const int first = ByteAt(t, p);
     if (first != '<' && first != '>' && first != '=') return true;
-    // Two-byte operators first.
-    static constexpr struct {
-        std::string_view op;
-        int kind;  // 0 >=, 1 <>, 2 <=, 3 >, 4 =, 5 <
-    } kOps[] = {{">=", 0}, {"=>", 0}, {"<>", 1}, {"<=", 2}, {"=<", 2}, {">", 3}, {"=", 4}, {"<", 5}};
-    for (const auto& op : kOps) {
-        const std::string_view o = op.op;
-        if (!MatchAt(t, p, o)) continue;
-        p += static_cast<int32_t>(o.size());
+    for (const ComparisonOp& op : kComparisonOps) {
+        if (!MatchAt(t, p, op.op)) continue;
+        p += static_cast<int32_t>(op.op.size());
         int32_t w = 0;
         if (!AddSub(t, p, w)) return false;
-        bool r = false;
-        switch (op.kind) {
-        case 0: r = v >= w; break;
-        case 1: r = v != w; break;
-        case 2: r = v <= w; break;
-        case 3: r = v > w; break;
-        case 4: r = v == w; break;
-        default: r = v < w; break;
-        }
-        v = r ? 1 : 0;
+        v = Compares(op.test, v, w) ? 1 : 0;
         return true;
     }
     return true;
