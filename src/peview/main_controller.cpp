@@ -309,6 +309,8 @@ void TViewerController::ShowResourceDetail() {
     const uint32_t rva = Parts().ReadNtHeaders().Directory(2).VirtualAddress;
     const int32_t offset = Parts().RvaToFileOffset(rva);
     if (offset <= 0) return;
+    // The dialog's tree build processes window messages: the file under it must stay while it reads.
+    BusyScope busy(*this);
     ui_.ResourceDialog(offset, rva);
 }
 

@@ -33,6 +33,7 @@ public:
     std::function<bool(TLabelFields&, int32_t*, std::string*)> label;
     std::function<void()> on_pump;
     std::function<void(TParamFields&)> param;
+    std::function<void(int32_t, uint32_t)> resource;
     std::optional<std::string> save_path;
     TPrintResult print = TPrintResult::Printed;
     int states = 0;
@@ -52,6 +53,9 @@ public:
         if (param) param(f);
     }
     TPrintResult PrintMemo(const platform::TextModel&) override { return print; }
+    void ResourceDialog(int32_t offset, uint32_t rva) override {
+        if (resource) resource(offset, rva);
+    }
 };
 
 std::string ReadAll(const std::string& path) {
@@ -632,6 +636,27 @@ TEST_F(Controller, WhileAListingRunsCommandsAreRefusedAndACloseWaits) {
     // the listing stopped early
     EXPECT_LT(c.Panes().AssembleOut.Count(), 200000);
     EXPECT_TRUE(c.FormClose());
+}
+
+TEST_F(Controller, TheResourceDialogBuildsItsTreeUnderTheBusyGuard) {
+    // The dialog's tree build processes window messages: an Open there would swap the file under it.
+    const std::string path = Open("r.exe", petest::FixtureNamed("basic_exe").bytes);
+    c.TreeMouseUp(TNode::Directory);
+    ASSERT_TRUE(c.Panes().Tree.Has(TNode::ResourceDetail));
+    bool shown = false;
+    ui.resource = [&](int32_t offset, uint32_t rva) {
+        shown = true;
+        TImage& image = c.CodeView().Disassembler;
+        EXPECT_EQ(rva, image.ReadNtHeaders().Directory(2).VirtualAddress);
+        EXPECT_EQ(offset, image.RvaToFileOffset(rva));
+        EXPECT_TRUE(c.Busy());
+        ui.open = TOpenChoice{Write("other.exe", CodeFile("\xC3")), 1};
+        c.OpenExeFileClick();
+    };
+    c.TreeMouseUp(TNode::ResourceDetail);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(settings.TargetPath, path);
+    EXPECT_FALSE(c.Busy());
 }
 
 TEST_F(Controller, EscapeStopsTheListing) {
