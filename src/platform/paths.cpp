@@ -213,11 +213,15 @@ bool ReadNativeFile(const std::string& native_path, std::string& bytes, std::str
         ::close(fd);
         return fail("Cannot open file", err);
     }
-    std::string out;
-    out.reserve(static_cast<size_t>(st.st_size));
-    char buf[65536];
+    // Read straight into the result, sized by the file. Past that size the reads go through a small
+    // buffer: they find the end at once, or the bytes of a file that grew meanwhile (or reported no
+    // size, as some system files do).
+    std::string out(static_cast<size_t>(st.st_size), '\0');
+    size_t done = 0;
+    char more[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        const bool inside = done < out.size();
+        const ssize_t n = inside ? ::read(fd, out.data() + done, out.size() - done) : ::read(fd, more, sizeof more);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int err = errno;
@@ -225,9 +229,11 @@ bool ReadNativeFile(const std::string& native_path, std::string& bytes, std::str
             return fail("Read error on file", err);
         }
         if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
+        if (!inside) out.append(more, static_cast<size_t>(n));
+        done += static_cast<size_t>(n);
     }
     ::close(fd);
+    out.resize(done);  // a file that shrank meanwhile
     bytes = std::move(out);
     return true;
 }

@@ -200,6 +200,23 @@ TEST(NativePaths, ReadingKeepsTheNameBytes) {
     EXPECT_FALSE(NativeFileExists(d + "/dangling"));
 }
 
+TEST(NativePaths, ReadingSizesAndSystemFiles) {
+    test::TempDir dir;
+    std::string big(3 * 65536 + 17, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 251);
+    for (const std::string& content : {std::string(), std::string("x"), big}) {
+        const std::string path = dir.path() + "/f";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+        std::string bytes = "old";
+        ASSERT_TRUE(ReadNativeFile(path, bytes));
+        EXPECT_EQ(bytes, content);
+    }
+    // A system file that reports no size still gives its text.
+    std::string status;
+    ASSERT_TRUE(ReadNativeFile("/proc/self/status", status));
+    EXPECT_EQ(status.rfind("Name:", 0), 0u);
+}
+
 TEST(NativePaths, ProgramArgumentsKeepTheirBytes) {
     const char* argv[] = {"prog", "a.txt", "\xE3\x80\x9C.txt", "\xFF"};
     SetProgramArguments(4, argv);
