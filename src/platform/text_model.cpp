@@ -214,6 +214,14 @@ struct TextModel::Rows {
         for (; n != nullptr; n = n->parent) Pull(n);
         Forget();
     }
+    // The same when n's block gained `rows` rows and `bytes` bytes (either may be negative).
+    void AddUp(Node* n, int rows, int64_t bytes) {
+        for (; n != nullptr; n = n->parent) {
+            n->rows += rows;
+            n->bytes += bytes;
+        }
+        Forget();
+    }
     uint32_t NextPriority() {
         seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
         return seed;
@@ -358,7 +366,9 @@ struct TextModel::Rows {
 
     // The block holding row r (0 <= r <= Count(); r == Count() is the end of the last block).
     Place Locate(int r) const {
-        if (hint.node != nullptr && r >= hint.first_row && r < hint.first_row + hint.node->block.Count()) {
+        // (the end of the text counts as in the last block)
+        const int hint_end = hint.node != nullptr ? hint.first_row + hint.node->block.Count() : 0;
+        if (hint.node != nullptr && r >= hint.first_row && (r < hint_end || (r == hint_end && r == Count()))) {
             return {hint.node, static_cast<size_t>(r - hint.first_row), hint.first_row, hint.first_char};
         }
         Node* n = root;
@@ -449,6 +459,7 @@ struct TextModel::Rows {
         const Place p = Locate(r);
         Block& b = p.node->block;
         Span& span = b.spans[p.index];
+        const int64_t before = b.bytes;
         if ((span.off & kOwnBit) != 0 && s.size() <= span.len) {
             // shorter or the same: in place (memmove, as s may be a part of the row itself)
             if (!s.empty()) std::memmove(b.own.data() + (span.off & ~kOwnBit), s.data(), s.size());
@@ -463,7 +474,7 @@ struct TextModel::Rows {
             b.spans[p.index] = b.Append(s);
         }
         b.Tidy();
-        PullUp(p.node);
+        AddUp(p.node, 0, b.bytes - before);
         hint = p;  // the rows and characters before this block are as they were
         if (b.bytes > kMaxBlockBytes && b.spans.size() > 1) Rebalance(r);
     }
@@ -471,16 +482,17 @@ struct TextModel::Rows {
     // Rows [first, first + removed) are replaced by `added`; the text keeps at least one row. The added
     // rows may be views of the model's own rows.
     void Splice(int first, int removed, std::vector<std::string_view> added) {
-        Forget();
         std::vector<Node*> unlinked;  // emptied blocks, freed at the end: `added` may point into them
         // Remove: the tail of the first block from the row, then whole blocks, then the head of the next.
         if (removed > 0) {
             const Place p = Locate(first);
             Node* n = p.node;
             size_t from = p.index;
+            bool first_kept = true;
             for (int left = removed; left > 0 && n != nullptr; from = 0) {
                 Block& b = n->block;
                 const size_t take = std::min(static_cast<size_t>(left), b.spans.size() - from);
+                const int64_t before = b.bytes;
                 for (size_t k = from; k < from + take; ++k) b.Drop(b.spans[k]);
                 b.spans.erase(b.spans.begin() + static_cast<long>(from), b.spans.begin() + static_cast<long>(from + take));
                 left -= static_cast<int>(take);
@@ -488,11 +500,14 @@ struct TextModel::Rows {
                 if (b.spans.empty()) {
                     Unlink(n);
                     unlinked.push_back(n);
+                    first_kept = first_kept && n != p.node;
                 } else {
-                    PullUp(n);
+                    AddUp(n, -static_cast<int>(take), b.bytes - before);
                 }
                 n = next;
             }
+            // the rows before the first block are as they were, so its place still holds
+            if (first_kept) hint = p;
         }
         if (root == nullptr) {
             root = new Node;
@@ -531,11 +546,10 @@ struct TextModel::Rows {
             const Place p = Locate(row);
             Block& b = p.node->block;
             b.own.reserve(b.own.size() + static_cast<size_t>(bytes));
-            std::vector<Span> spans;
-            spans.reserve(to - at);
-            for (size_t k = at; k < to; ++k) spans.push_back(b.Append(added[k]));
-            b.spans.insert(b.spans.begin() + static_cast<long>(p.index), spans.begin(), spans.end());
-            PullUp(p.node);
+            b.spans.insert(b.spans.begin() + static_cast<long>(p.index), to - at, Span{0, 0});
+            for (size_t k = at; k < to; ++k) b.spans[p.index + (k - at)] = b.Append(added[k]);
+            AddUp(p.node, static_cast<int>(to - at), bytes);
+            hint = p;  // rows went into this block only: the rows before it are as they were
             if (to < added.size()) Rebalance(row);
             at = to;
         }
@@ -549,9 +563,7 @@ struct TextModel::Rows {
 
     // The block holding row r: its own area tidied, split when overfull, joined to a neighbour when small.
     void Rebalance(int r) {
-        Forget();
         Node* n = Locate(r).node;
-        Forget();
         Block& b = n->block;
         const size_t count = b.spans.size();
         if (count > kMaxBlockRows || (count > 1 && b.bytes > kMaxBlockBytes)) {
