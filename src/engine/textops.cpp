@@ -23,7 +23,9 @@ void WriteLine(platform::TextModel& text, int32_t i, std::string_view s) {
 }
 
 void SplitLine(platform::TextModel& text, int32_t i, int64_t col) {
-    if (text.Count() == 0 || i < 0 || i >= text.RowCount()) return;
+    if (i < 0 || i >= text.RowCount()) return;
+    // An empty text has one empty row; the line count looks at the last row, so it is asked only then.
+    if (text.RowCount() == 1 && text.Count() == 0) return;
     const std::string_view line = text.Line(i);
     const size_t cut = ColumnOffset(line, col);
     if (cut == line.size()) {
