@@ -46,6 +46,13 @@ void BM_InsertDeleteRow(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 2);
 }
 
+// Appending a row (a listing or the Output pane growing), on texts of each size.
+void BM_AddRow(benchmark::State& state) {
+    const auto m = MakeText(state.range(0));
+    for (auto _ : state) m->Add("an appended row of a listing, as long as most");
+    state.SetItemsProcessed(state.iterations());
+}
+
 // Offset to row and back, at offsets spread over the whole text.
 void BM_OffsetLookup(benchmark::State& state) {
     const auto m = MakeText(state.range(0));
@@ -99,6 +106,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_InsertDeleteRow)->Apply(Sizes)->ArgNames({"rows", "at"});
+BENCHMARK(BM_AddRow)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->ArgName("rows");
 BENCHMARK(BM_OffsetLookup)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->ArgName("rows");
 BENCHMARK(BM_Decode);
 BENCHMARK(BM_Encode);

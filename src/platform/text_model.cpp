@@ -674,8 +674,11 @@ void TextModel::ClampSelection() {
 std::string TextModel::Text() const {
     std::string out;
     out.reserve(static_cast<size_t>(Length()));
-    WriteText([&](std::string_view piece) {
-        out += piece;
+    bool first = true;
+    rows_->ForRows(0, [&](std::string_view row) {
+        if (!first) out += "\r\n";
+        first = false;
+        out += row;
         return true;
     });
     return out;
