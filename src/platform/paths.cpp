@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/cp932.h"
+#include "platform/file_save.h"
 
 namespace platform {
 namespace {
@@ -104,17 +105,7 @@ bool ReadFileBytes(std::string_view path, std::string& bytes) {
 
 bool WriteFileBytes(std::string_view path, std::string_view bytes) {
     const std::string native = ToNativePath(path);
-    if (native.empty()) return false;
-    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = true;
-    for (size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
-    }
-    return (::close(fd) == 0) && ok;
+    return !native.empty() && SaveFileAtomic(native, bytes);
 }
 
 std::string ExecutablePath(std::string_view path) {

@@ -42,7 +42,8 @@ bool CreateDir(std::string_view path);
 
 // A whole file's bytes; false when it is not a regular file or cannot be read.
 bool ReadFileBytes(std::string_view path, std::string& bytes);
-// Creates or replaces a file with these bytes; false when it cannot be written.
+// Creates or replaces a file with these bytes, atomically (SaveFileAtomic); false when it cannot be
+// written.
 bool WriteFileBytes(std::string_view path, std::string_view bytes);
 
 // The program file that a path such as ProgramFolder() + "\Scrivant.exe" names here: mapped like
