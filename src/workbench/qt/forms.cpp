@@ -213,24 +213,15 @@ TReferenceForm::TReferenceForm(QWidget* parent) : QDialog(parent) {
     setObjectName("ReferenceForm");
     setWindowTitle(QString::fromUtf8("Pathの参照"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    // Folders only: files never show, so only a folder can be chosen.
-    folders_ = new QFileSystemModel(this);
-    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    folders_->setRootPath(QDir::rootPath());
     ShellTreeView1 = new QTreeView(this);
     ShellTreeView1->setObjectName("ShellTreeView1");
-    ShellTreeView1->setModel(folders_);
-    ShellTreeView1->setRootIndex(folders_->index(QDir::rootPath()));
     ShellTreeView1->setRootIsDecorated(false);
     ShellTreeView1->setHeaderHidden(true);
-    for (int column = 1; column < folders_->columnCount(); ++column) ShellTreeView1->hideColumn(column);
-    const QModelIndex home = folders_->index(QDir::homePath());
-    ShellTreeView1->setCurrentIndex(home);
-    ShellTreeView1->scrollTo(home);
     PathEdit = MakeEdit(this, "PathEdit");
     PathEdit->hide();
     // A press with any button selects, the right one included.
     connect(ShellTreeView1, &QTreeView::pressed, this, [this](const QModelIndex& index) {
+        if (folders_ == nullptr) return;
         ShellTreeView1->setCurrentIndex(index);
         PathEdit->setText(folders_->filePath(index));
     });
@@ -245,6 +236,24 @@ TReferenceForm::TReferenceForm(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(CanBtn);
     layout->addLayout(buttons);
     resize(243, 332);
+}
+
+void TReferenceForm::showEvent(QShowEvent* e) {
+    // The tree reads the file system only once it is first shown: a model made with the window would
+    // keep a thread busy reading and watching folders all the while.
+    if (folders_ == nullptr) {
+        folders_ = new QFileSystemModel(this);
+        // Folders only: files never show, so only a folder can be chosen.
+        folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+        folders_->setRootPath(QDir::rootPath());
+        ShellTreeView1->setModel(folders_);
+        ShellTreeView1->setRootIndex(folders_->index(QDir::rootPath()));
+        for (int column = 1; column < folders_->columnCount(); ++column) ShellTreeView1->hideColumn(column);
+        const QModelIndex home = folders_->index(QDir::homePath());
+        ShellTreeView1->setCurrentIndex(home);
+        ShellTreeView1->scrollTo(home);
+    }
+    QDialog::showEvent(e);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -95,8 +95,11 @@ public:
     QPushButton* PathOkBtn;
     QPushButton* CanBtn;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
-    QFileSystemModel* folders_;
+    QFileSystemModel* folders_ = nullptr;
 };
 
 // "ＥＸＥの実行": runs a program and remembers it.

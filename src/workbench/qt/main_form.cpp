@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <chrono>
+
 #include "engine/qt/engine_events.h"
 #include "engine/qt/input_form.h"
 #include "engine/qt/step_form.h"
@@ -80,17 +82,46 @@ QString DialogFolder(std::string_view native) {
 }
 std::string FromDialog(const QString& path) { return platform::NativeFromQt(path); }
 
-QFileDialog* MakeFileDialog(QWidget* parent, const char* name, const QStringList& filters) {
-    auto* d = new QFileDialog(parent);
-    d->setObjectName(name);
-    d->setOption(QFileDialog::DontUseNativeDialog);
-    d->setNameFilters(filters);
-    return d;
-}
-
 const QStringList& TextFilters() {
     static const QStringList filters{QString::fromUtf8("テキスト (*.txt)"), QString::fromUtf8("全てのファイル (*)")};
     return filters;
+}
+
+// The file dialogs of the window, one row each.
+struct FileDialogSpec {
+    const char* name;
+    QStringList filters;
+    QFileDialog::FileMode mode;
+    bool save;  // a save dialog: the suffix ".txt" is added, an existing file is not asked about
+};
+
+const FileDialogSpec kFileDialogs[] = {
+    {"SourceOpenDialog", TextFilters(), QFileDialog::ExistingFile, false},  // the source text
+    {"OutputDialog", TextFilters(), QFileDialog::AnyFile, true},            // the result text
+    {"ScriptLoadDialog", {"Script (*.txt)", QString::fromUtf8("全て (*)")}, QFileDialog::ExistingFile, false},  // the start script
+    {"ScriptOpenDialog", {QString::fromUtf8("テキスト (*.txt)")}, QFileDialog::ExistingFiles, false},  // scripts into tabs
+    {"ScriptSaveDialog", {"Script (*.txt)"}, QFileDialog::AnyFile, true},   // save a tab as
+    {"LoadDialog", TextFilters(), QFileDialog::ExistingFile, false},        // the engine's Load command
+    {"SaveDialog", TextFilters(), QFileDialog::AnyFile, true},              // the engine's Save command
+};
+
+// A file dialog is made when it is first used: each one reads and watches its folder from then on.
+QFileDialog* Prepared(QFileDialog*& dialog, QWidget* parent, const char* name) {
+    if (dialog != nullptr) return dialog;
+    for (const FileDialogSpec& spec : kFileDialogs) {
+        if (std::string_view(spec.name) != name) continue;
+        dialog = new QFileDialog(parent);
+        dialog->setObjectName(name);
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setNameFilters(spec.filters);
+        dialog->setFileMode(spec.mode);
+        if (spec.save) {
+            dialog->setAcceptMode(QFileDialog::AcceptSave);
+            dialog->setDefaultSuffix("txt");
+            dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        }
+    }
+    return dialog;
 }
 
 QFont PaneFont(const QString& family, int px) {
@@ -536,27 +567,6 @@ void TMainForm::BuildPopups() {
 }
 
 void TMainForm::BuildDialogs() {
-    SourceOpenDialog = MakeFileDialog(this, "SourceOpenDialog", TextFilters());
-    SourceOpenDialog->setFileMode(QFileDialog::ExistingFile);
-    OutputDialog = MakeFileDialog(this, "OutputDialog", TextFilters());
-    OutputDialog->setAcceptMode(QFileDialog::AcceptSave);
-    OutputDialog->setDefaultSuffix("txt");
-    OutputDialog->setOption(QFileDialog::DontConfirmOverwrite);
-    ScriptLoadDialog = MakeFileDialog(this, "ScriptLoadDialog", {"Script (*.txt)", QString::fromUtf8("全て (*)")});
-    ScriptLoadDialog->setFileMode(QFileDialog::ExistingFile);
-    ScriptLoadDialog->setDefaultSuffix("txt");
-    ScriptOpenDialog = MakeFileDialog(this, "ScriptOpenDialog", {QString::fromUtf8("テキスト (*.txt)")});
-    ScriptOpenDialog->setFileMode(QFileDialog::ExistingFiles);
-    ScriptSaveDialog = MakeFileDialog(this, "ScriptSaveDialog", {"Script (*.txt)"});
-    ScriptSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    ScriptSaveDialog->setDefaultSuffix("txt");
-    ScriptSaveDialog->setOption(QFileDialog::DontConfirmOverwrite);
-    LoadDialog = MakeFileDialog(this, "LoadDialog", TextFilters());
-    LoadDialog->setFileMode(QFileDialog::ExistingFile);
-    SaveDialog = MakeFileDialog(this, "SaveDialog", TextFilters());
-    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog->setDefaultSuffix("txt");
-
     // The dialog forms, in the program's order of creation, hidden until they are needed.
     Input = new engine::TInput(this);
     info = new shared::Tinfo(QuendrixInfoTexts(), this);
@@ -784,7 +794,14 @@ void TMainForm::QuickHintChanged(int button) {
     QScript[static_cast<size_t>(button)]->setToolTip(ToQ(wb_->Settings.Hint[static_cast<size_t>(button)]));
 }
 
-void TMainForm::ProcessMessages() { engine::ProcessMessagesQt(); }
+void TMainForm::ProcessMessages() {
+    // The engine's clock asks every few milliseconds; the window answers at most forty times a second,
+    // which keeps keys quick (Escape acts within 25 ms) and the panes' painting cheap in a long run.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_pump_ < std::chrono::milliseconds(25)) return;
+    engine::ProcessMessagesQt();
+    last_pump_ = std::chrono::steady_clock::now();
+}
 
 void TMainForm::WaitForEvent() { engine::WaitForEventQt(); }
 
@@ -807,7 +824,7 @@ void TMainForm::ErrorBox(std::string_view message) {
 }
 
 std::optional<SourceChoice> TMainForm::ChooseSourceFile(const std::string& initial_dir, int filter_index) {
-    SourceOpenDialog->setDirectory(DialogFolder(initial_dir));
+    Prepared(SourceOpenDialog, this, "SourceOpenDialog")->setDirectory(DialogFolder(initial_dir));
     SourceOpenDialog->selectNameFilter(TextFilters().value(filter_index - 1, TextFilters().front()));
     if (SourceOpenDialog->exec() != QDialog::Accepted || SourceOpenDialog->selectedFiles().isEmpty()) return std::nullopt;
     return SourceChoice{FromDialog(SourceOpenDialog->selectedFiles().front()),
@@ -815,19 +832,19 @@ std::optional<SourceChoice> TMainForm::ChooseSourceFile(const std::string& initi
 }
 
 std::optional<std::string> TMainForm::ChooseResultFile(const std::string& initial_dir) {
-    OutputDialog->setDirectory(DialogFolder(initial_dir));
+    Prepared(OutputDialog, this, "OutputDialog")->setDirectory(DialogFolder(initial_dir));
     if (OutputDialog->exec() != QDialog::Accepted || OutputDialog->selectedFiles().isEmpty()) return std::nullopt;
     return FromDialog(OutputDialog->selectedFiles().front());
 }
 
 std::optional<std::string> TMainForm::ChooseStartScript(const std::string& initial_dir) {
-    ScriptLoadDialog->setDirectory(DialogFolder(initial_dir));
+    Prepared(ScriptLoadDialog, this, "ScriptLoadDialog")->setDirectory(DialogFolder(initial_dir));
     if (ScriptLoadDialog->exec() != QDialog::Accepted || ScriptLoadDialog->selectedFiles().isEmpty()) return std::nullopt;
     return FromDialog(ScriptLoadDialog->selectedFiles().front());
 }
 
 std::optional<std::vector<std::string>> TMainForm::ChooseScripts(const std::string& initial_dir) {
-    ScriptOpenDialog->setDirectory(DialogFolder(initial_dir));
+    Prepared(ScriptOpenDialog, this, "ScriptOpenDialog")->setDirectory(DialogFolder(initial_dir));
     if (ScriptOpenDialog->exec() != QDialog::Accepted) return std::nullopt;
     std::vector<std::string> files;
     for (const QString& f : ScriptOpenDialog->selectedFiles()) files.push_back(FromDialog(f));
@@ -835,7 +852,7 @@ std::optional<std::vector<std::string>> TMainForm::ChooseScripts(const std::stri
 }
 
 std::optional<std::string> TMainForm::ChooseScriptName(const std::string& initial_dir, std::string_view file_name) {
-    ScriptSaveDialog->setDirectory(DialogFolder(initial_dir));
+    Prepared(ScriptSaveDialog, this, "ScriptSaveDialog")->setDirectory(DialogFolder(initial_dir));
     ScriptSaveDialog->selectFile(ToQ(file_name));
     if (ScriptSaveDialog->exec() != QDialog::Accepted || ScriptSaveDialog->selectedFiles().isEmpty()) return std::nullopt;
     return FromDialog(ScriptSaveDialog->selectedFiles().front());
@@ -852,7 +869,7 @@ bool TMainForm::ShowStep(const engine::TStepView& view) { return StepForm->ShowS
 bool TMainForm::AskInput(std::string_view prompt, std::string& text) { return Input->Ask(prompt, text); }
 
 bool TMainForm::ChooseLoadFile(std::string_view initial_dir, int filter_index, std::string& path) {
-    LoadDialog->setDirectory(DialogFolder(initial_dir));
+    Prepared(LoadDialog, this, "LoadDialog")->setDirectory(DialogFolder(initial_dir));
     LoadDialog->selectNameFilter(TextFilters().value(filter_index - 1, TextFilters().front()));
     if (LoadDialog->exec() != QDialog::Accepted || LoadDialog->selectedFiles().isEmpty()) return false;
     path = FromDialog(LoadDialog->selectedFiles().front());
@@ -860,7 +877,7 @@ bool TMainForm::ChooseLoadFile(std::string_view initial_dir, int filter_index, s
 }
 
 bool TMainForm::ChooseSaveFile(std::string_view initial_dir, std::string& path) {
-    SaveDialog->setDirectory(DialogFolder(initial_dir));
+    Prepared(SaveDialog, this, "SaveDialog")->setDirectory(DialogFolder(initial_dir));
     if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) return false;
     path = FromDialog(SaveDialog->selectedFiles().front());
     return true;

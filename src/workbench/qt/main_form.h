@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <array>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -183,7 +184,8 @@ private:
     platform::RegistryStore& registry_;
     std::unique_ptr<TWorkbench> wb_;
     bool shown_ = false;
-    bool widths_pending_ = false;  // the stored pane sizes still follow the window's size
+    bool widths_pending_ = false;
+    std::chrono::steady_clock::time_point last_pump_;  // when window messages were last processed  // the stored pane sizes still follow the window's size
     std::map<QString, QAction*> items_;
     // Fonts and colours of the font and colour dialogs, each keeping its last confirmed choice.
     QFont sur_font_, out_font_, scr_font_, trs_font_, set_font_;

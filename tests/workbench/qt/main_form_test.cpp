@@ -171,6 +171,22 @@ private slots:
         QCOMPARE(form->Bench().Engine.StepMode, uint8_t(0));
     }
 
+    void escapeEndsALongRunAtOnce() {
+        // The cursor never moves on, so the loop never ends.
+        const QString script = Write("endless.txt", "Num(0,n)\r\nFor !_Eof Do Inc(n)\r\n");
+        auto form = Start();
+        form->Bench().SourcePane.SetText("x");
+        form->Bench().Settings.ExecScript = script.toStdString();
+        bool pressed = false;
+        QTimer::singleShot(100, [&] {
+            pressed = true;
+            Key(*form, Qt::Key_Escape);
+        });
+        form->Bench().RunCmdClick();
+        QVERIFY(pressed);
+        QCOMPARE(Status(*form), std::string("\x92\x86\x92" "f"));  // "中断"
+    }
+
     void quickClicksDuringARunStartNoSecondRun() {
         const QString script = Write("quick.txt", "Step ON\r\nInsert('q')\r\n");
         auto form = Start();
