@@ -221,9 +221,14 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->Controller().OpenPath(platform::NativeFromQt(exe));
+        w->Controller().TreeMouseUp(TNode::Sections);
+        QTreeWidgetItem* section = w->TreeItem(peview::SectionNode(0));
+        QVERIFY(section && !section->isDisabled());
         bool busy_seen = false;
         QTimer::singleShot(30, w.get(), [&] {
-            busy_seen = w->Controller().Busy() && !w->Item("OpenExeFile")->isEnabled();
+            // the section's dump is refused and shown so; the header views stay usable
+            busy_seen = w->Controller().Busy() && !w->Item("OpenExeFile")->isEnabled() && section->isDisabled() &&
+                        !w->TreeItem(TNode::Dos)->isDisabled();
             if (close) {
                 w->close();
             } else {
@@ -235,6 +240,7 @@ private slots:
         QVERIFY(busy_seen);
         QVERIFY(w->AssembleOut->Model().Count() < (4 << 20));
         QVERIFY(w->Item("OpenExeFile")->isEnabled());
+        QVERIFY(!section->isDisabled());
         if (close) QTRY_VERIFY(!w->isVisible());
         else QVERIFY(w->isVisible());
         w.reset();
