@@ -15,7 +15,7 @@ namespace platform {
 
 namespace {
 
-constexpr size_t kMaxBlockRows = 512;                // a block that grows past this is split in halves
+constexpr size_t kMaxBlockRows = 512;                // a block that grows past this is split
 constexpr size_t kMinBlockRows = kMaxBlockRows / 4;  // a block that shrinks below this joins a neighbour
 constexpr size_t kLoadBlockRows = 384;               // a loaded text leaves room for inserts in each block
 constexpr uint32_t kOwnBit = 0x80000000u;            // Span::off: the row's bytes are in the block's own area
@@ -29,6 +29,7 @@ struct Span {
     uint32_t len;
 };
 
+// Whether s starts inside the storage of area, which growing area may move.
 bool Overlaps(std::string_view s, const std::string& area) {
     const auto p = reinterpret_cast<uintptr_t>(s.data());
     const auto a = reinterpret_cast<uintptr_t>(area.data());
