@@ -117,6 +117,23 @@ TEST_F(Listing, HeaderLinesAndSummary) {
     EXPECT_EQ(dis().Summary, "disasm start 401000 size 0 asmsize 0");
 }
 
+TEST_F(Listing, ASinkGetsThePanesTextInPieces) {
+    // Over ten thousand lines, so the text comes in several batches.
+    const Sample big = BuildSample(std::string(10000, '\x90') + SampleCode(0), false);
+    Load(big.bytes);
+    dis().Disassemble(big.text_offset, 0x401000, 10000 + 0x1C);
+    std::string streamed;
+    int pieces = 0;
+    dis().OutputSink = [&](std::string_view text) {
+        streamed += text;
+        ++pieces;
+    };
+    dis().Disassemble(big.text_offset, 0x401000, 10000 + 0x1C);
+    EXPECT_GT(pieces, 2);
+    EXPECT_EQ(streamed, memo.Text());
+    EXPECT_EQ(dis().Summary, "disasm start 401000 size 272C asmsize 272C");
+}
+
 TEST_F(Listing, PlainListingHasNoLabels) {
     const Sample s = BuildSample();
     Load(s.bytes);
