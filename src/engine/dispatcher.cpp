@@ -313,10 +313,13 @@ struct Buckets {
     }
 };
 
-// Built when the program starts (after kTable, above), so a dispatch tests no guard.
-const Buckets kBuckets;
-
-const Buckets& TheBuckets() { return kBuckets; }
+const Buckets& TheBuckets() {
+    static const Buckets b;
+    return b;
+}
+// Bound when the program starts, so that a compiled dispatch tests no guard; KeywordAt goes through
+// TheBuckets and works at any time.
+const Buckets& kBuckets = TheBuckets();
 
 // The keyword at the 1-based position pos (below 1 reads from the first byte): the first row in test
 // order whose bytes are a prefix of the text there, or nullptr.
@@ -355,9 +358,9 @@ void TScriptEngine::ExecuteCommand() {
     if (slot != nullptr) {
         if (slot->keyword == 0) {
             entry = Lookup(ScriptLine, TextPtr);
-            slot->keyword = entry ? static_cast<int32_t>(entry - TheBuckets().entries.data()) + 1 : CompiledLine::kNone;
+            slot->keyword = entry ? static_cast<int32_t>(entry - kBuckets.entries.data()) + 1 : CompiledLine::kNone;
         } else if (slot->keyword > 0) {
-            entry = &TheBuckets().entries[static_cast<size_t>(slot->keyword) - 1];
+            entry = &kBuckets.entries[static_cast<size_t>(slot->keyword) - 1];
         }
     } else {
         entry = Lookup(ScriptLine, TextPtr);
