@@ -60,8 +60,10 @@ bool DecodeDib(std::string_view dib, TPicture* picture, std::string* error) {
     uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
     if (bits == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
     if (bitfields) {
-        for (int i = 0; i < 3; ++i) masks[i] = r.U32(at + 4 * i);
-        at += 12;
+        // A header of 52 bytes or more holds the colour masks itself; a 40-byte one is followed by them.
+        const int64_t masks_at = header >= 52 ? 40 : at;
+        for (int i = 0; i < 3; ++i) masks[i] = r.U32(masks_at + 4 * i);
+        if (header < 52) at += 12;
     }
     std::vector<uint32_t> palette;
     if (bits <= 8) {

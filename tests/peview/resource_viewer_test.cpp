@@ -209,6 +209,21 @@ TEST(ResourceViewer, BrokenPicturesTakeTheErrorPath) {
     }
 }
 
+TEST(DecodeDib, BitFieldMasksAfterOrInsideTheHeader) {
+    // one 16-bit pixel of 5-6-5 red; the masks follow a 40-byte header, or lie in a larger one at 40
+    const std::string masks = Palette({0xF800, 0x07E0, 0x001F});
+    const std::string pixel("\x00\xF8\0\0", 4);
+    std::string v4 = Dib(1, 1, 16, masks + std::string(108 - 52, '\0') + pixel, 3);
+    v4[0] = 108;
+    for (const std::string& dib : {Dib(1, 1, 16, masks + pixel, 3), v4}) {
+        SCOPED_TRACE(static_cast<int>(dib[0]));
+        TPicture picture;
+        std::string error;
+        ASSERT_TRUE(DecodeDib(dib, &picture, &error)) << error;
+        EXPECT_EQ(picture.Pixels, std::vector<uint32_t>{0xFFFF0000u});
+    }
+}
+
 TEST(ResourceViewer, LongStringsAndDataPastTheEnd) {
     const std::u16string long_text(300, u'x');
     Bytes table;
