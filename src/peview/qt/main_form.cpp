@@ -275,7 +275,12 @@ void TMain::BuildMenus() {
         }
     };
     QMenuBar* bar = menuBar();
-    add(bar->addMenu(U("ファイル")), {
+    auto top = [bar](const char* name, const char* caption) {
+        QMenu* menu = bar->addMenu(U(caption));
+        menu->setObjectName(name);
+        return menu;
+    };
+    add(top("N1", "ファイル"), {
         {"OpenExeFile", "開く", [&c] { c.OpenExeFileClick(); }},
         {"", "", {}},
         {"Analize", "逆アセンブル", [&c] { c.AnalizeClick(); }},
@@ -289,15 +294,14 @@ void TMain::BuildMenus() {
         {"", "", {}},
         {"N6", "閉じる", [this] { close(); }},
     });
-    add(bar->addMenu(U("Map編集")), {
+    add(top("N10", "Map編集"), {
         {"LabelRegistMenu", "登録", [&c] { c.RegistLabelClick(); }},
         {"", "", {}},
         {"LabelShowMenu", "メンテナンス", [&c] { c.LabelShowMenuClick(); }},
         {"", "", {}},
         {"MapAsm", "逆アセンブル", [&c] { c.MapAsmClick(); }},
     });
-    QMenu* view = bar->addMenu(U("表示"));
-    view->setObjectName("GamenDisp");
+    QMenu* view = top("GamenDisp", "表示");
     connect(view, &QMenu::aboutToShow, this, [&c] { c.GamenDispClick(); });
     add(view, {
         {"SectionMenu", "セクション", [&c] { c.SectionMenuClick(); }},
@@ -305,8 +309,8 @@ void TMain::BuildMenus() {
     });
     Item("SectionMenu")->setCheckable(true);
     Item("CodeMenu")->setCheckable(true);
-    add(bar->addMenu(U("設定")), {{"N8", "パラメータ", [&c] { c.N8Click(); }}});
-    add(bar->addMenu(U("ヘルプ")), {
+    add(top("N7", "設定"), {{"N8", "パラメータ", [&c] { c.N8Click(); }}});
+    add(top("N16", "ヘルプ"), {
         {"CvPalvero1", "トピック", [&c] { c.CvPalvero1Click(); }},
         {"", "", {}},
         {"N32", "ネット　ヘルプ", [&c] { c.N32Click(); }},
