@@ -248,10 +248,23 @@ TEST_F(Controller, EntryPointAndBeginPoint) {
     EXPECT_EQ(c.ViewMode(), 3);
     EXPECT_TRUE(c.Panes().AssembleOut.Empty());
 
-    PeFile none;  // no sections: an empty listing
+    PeFile none;  // no sections: an empty listing from the entry point and the code start
     Open("c.exe", none.Build());
     c.ShowBeginPoint();
     EXPECT_TRUE(c.Panes().AssembleOut.Empty());
+    c.SetViewMode(2);
+    c.DisassembleEntryPoint();
+    EXPECT_EQ(c.ViewMode(), 3);
+    EXPECT_TRUE(c.Panes().AssembleOut.Empty());
+    // and an address listing has no section 0 to lie in: the range message
+    ui.iasm = [](TIAsmFields&, int32_t* a, int32_t* s) {
+        *a = 0x401000;
+        *s = 16;
+        return true;
+    };
+    c.AnalizeClick();
+    EXPECT_TRUE(c.Panes().AssembleOut.Empty());
+    EXPECT_EQ(c.Panes().Status(1), Sjis("指定したアドレスの値が範囲を超えています。"));
 
     Open("d.exe", CodeFile(std::string("\x90\xC3", 2)));
     c.ShowBeginPoint();
