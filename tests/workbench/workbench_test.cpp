@@ -719,3 +719,22 @@ TEST_F(WorkbenchTest, UtilityDialogResults) {
 
 }  // namespace
 }  // namespace workbench
+
+namespace workbench {
+namespace {
+
+// File names from the dialogs keep the system's bytes; the engine gets them as scripts write paths
+// and the status shows them in code page 932.
+TEST_F(WorkbenchTest, StartScriptWithAJapaneseNameRuns) {
+    const std::string path = Write("\xE5\xA4\x89\xE6\x8F\x9B.txt", "Insert('ok')\r\n");  // "変換.txt" in UTF-8
+    ChooseStart(path);
+    EXPECT_EQ(wb->Settings.ExecScript, path);
+    EXPECT_EQ(wb->Status(), "Load : " + dir.string() + "/\x95\xCF\x8A\xB7.txt");
+    EXPECT_EQ(wb->PageControl1.Tab(0).Caption(), "\x95\xCF\x8A\xB7.txt");
+    wb->RunCmdClick();
+    EXPECT_EQ(wb->OutputPane.Text(), "ok");
+    EXPECT_EQ(wb->Status(), "\x8E\xC0\x8Ds\x8A\xAE\x97\xB9");  // "実行完了"
+}
+
+}  // namespace
+}  // namespace workbench
