@@ -32,6 +32,7 @@
 #include "shared/qt/document_tab_widget.h"
 #include "shared/launchers.h"
 #include "shared/qt/info_form.h"
+#include "shared/qt/menu_rows.h"
 #include "shared/qt/qt_text.h"
 #include "shared/qt/replace_form.h"
 
@@ -190,29 +191,8 @@ void TMainForm::Build() {
     resize(615, 450);
 }
 
-// One row of a menu: an item with the model's or the window's handler, or a separator (no name).
-struct TMainForm::MenuRow {
-    const char* name;
-    const char* caption;
-    void (TEditorModel::*command)() = nullptr;
-    void (TMainForm::*view)() = nullptr;
-};
-
 void TMainForm::AddItems(QMenu* menu, std::initializer_list<MenuRow> rows) {
-    for (const MenuRow& row : rows) {
-        if (row.name == nullptr) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* a = menu->addAction(QString::fromUtf8(row.caption));
-        a->setObjectName(row.name);
-        items_[a->objectName()] = a;
-        if (row.command != nullptr) {
-            connect(a, &QAction::triggered, this, [this, command = row.command] { (model_.get()->*command)(); });
-        } else if (row.view != nullptr) {
-            connect(a, &QAction::triggered, this, [this, view = row.view] { (this->*view)(); });
-        }
-    }
+    shared::AddMenuRows(menu, rows, items_, model_.get(), this);
 }
 
 void TMainForm::ApplyStates(const std::vector<MenuItemState>& states) {

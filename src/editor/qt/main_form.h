@@ -15,6 +15,7 @@
 
 #include "editor/editor_model.h"
 #include "platform/qt/qt_clipboard.h"
+#include "shared/qt/menu_rows.h"
 
 class QAction;
 class QColorDialog;
@@ -107,7 +108,8 @@ private:
     void BuildMenus();
     void PlaceCheckForm();
     void SetUpMemo(platform::QtMemo& memo);
-    struct MenuRow;
+    // One row of a menu: an item with the model's or the window's handler, or a separator (no name).
+    using MenuRow = shared::MenuRow<TEditorModel, TMainForm>;
     void AddItems(QMenu* menu, std::initializer_list<MenuRow> rows);
     void ApplyStates(const std::vector<MenuItemState>& states);
     // The memo that a watched object is (or whose viewport it is); null for anything else.

@@ -65,6 +65,16 @@ QHBoxLayout* Row(QWidget* label, QWidget* edit) {
     return row;
 }
 
+// The browse button of a path box: an open dialog for one existing file, whose choice goes into the
+// box; a cancel leaves the box as it is.
+void BrowseInto(QWidget* parent, const char* name, const char* filter, QLineEdit* box) {
+    QFileDialog dialog(parent, QString(), QString(), QString::fromUtf8(filter));
+    dialog.setObjectName(name);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) box->setText(dialog.selectedFiles().front());
+}
+
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption) {
     auto* l = new QLabel(QString::fromUtf8(caption), parent);
     l->setObjectName(name);
@@ -197,15 +207,7 @@ TQuickScriptForm::TQuickScriptForm(QWidget* parent) : QDialog(parent) {
     resize(495, 118);
 }
 
-void TQuickScriptForm::BitBtn1Click() {
-    QFileDialog dialog(this, QString(), QString(), QString("Script (*.txt)"));
-    dialog.setObjectName("QuickOpen");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        ScriptFileEdit->setText(dialog.selectedFiles().front());
-    }
-}
+void TQuickScriptForm::BitBtn1Click() { BrowseInto(this, "QuickOpen", "Script (*.txt)", ScriptFileEdit); }
 
 // ---------------------------------------------------------------------------------------------
 
@@ -303,13 +305,7 @@ TUtilityForm::TUtilityForm(platform::Clipboard& clipboard, QWidget* parent) : QD
 void TUtilityForm::BitBtn1Click() {
     ExePath->clear();
     // Programs here have no ".exe": the filter shows every file under its usual caption.
-    QFileDialog dialog(this, QString(), QString(), QString("exe File (*)"));
-    dialog.setObjectName("OpenDialog1");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        ExePath->setText(dialog.selectedFiles().front());
-    }
+    BrowseInto(this, "OpenDialog1", "exe File (*)", ExePath);
 }
 
 // ---------------------------------------------------------------------------------------------

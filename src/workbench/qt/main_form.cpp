@@ -41,6 +41,7 @@
 #include "shared/qt/check_form.h"
 #include "shared/qt/document_tab_widget.h"
 #include "shared/qt/info_form.h"
+#include "shared/qt/menu_rows.h"
 #include "shared/qt/qt_text.h"
 #include "shared/qt/replace_form.h"
 #include "workbench/qt/forms.h"
@@ -377,33 +378,12 @@ void TMainForm::SetUpScriptMemo(platform::QtMemo& memo) {
     memo.viewport()->installEventFilter(this);
 }
 
-// One row of a menu: an item with the controller's handler, the window's, or a separator (no name).
-struct TMainForm::MenuRow {
-    const char* name;
-    const char* caption;
-    void (TWorkbench::*command)() = nullptr;
-    void (TMainForm::*view)() = nullptr;
-};
-
 QMenu* TMainForm::AddMenu(const char* name, const char* caption, std::initializer_list<MenuRow> rows, QMenu* menu) {
     if (menu == nullptr) {
         menu = menuBar()->addMenu(QString::fromUtf8(caption));
         menu->setObjectName(name);
     }
-    for (const MenuRow& row : rows) {
-        if (row.name == nullptr) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* a = menu->addAction(QString::fromUtf8(row.caption));
-        a->setObjectName(row.name);
-        items_[a->objectName()] = a;
-        if (row.command != nullptr) {
-            connect(a, &QAction::triggered, this, [this, command = row.command] { ((*wb_).*command)(); });
-        } else if (row.view != nullptr) {
-            connect(a, &QAction::triggered, this, [this, view = row.view] { (this->*view)(); });
-        }
-    }
+    shared::AddMenuRows(menu, rows, items_, wb_.get(), this);
     return menu;
 }
 

@@ -18,6 +18,7 @@
 
 #include "platform/qt/qt_clipboard.h"
 #include "platform/registry.h"
+#include "shared/qt/menu_rows.h"
 #include "workbench/workbench.h"
 
 class QAction;
@@ -132,7 +133,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct MenuRow;
+    // One row of a menu: an item with the controller's or the window's handler, or a separator.
+    using MenuRow = shared::MenuRow<TWorkbench, TMainForm>;
     void Build();
     void BuildToolBar();
     void BuildCentre();
