@@ -40,7 +40,8 @@ constexpr PrefixBytes kPrefixBytes;
 
 }  // namespace
 
-void TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& out) {
+// The whole decoder is inlined into this one entry point: an instruction then costs no calls.
+[[gnu::flatten]] void TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& out) {
     out.Clear();
     out_ = &out;
     start_ = start;
