@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "editor/qt/main_form.h"
+#include "platform/paths.h"
 #include "platform/qt/application.h"
 #include "platform/qt/qt_memo.h"
 #include "platform/support/temp_dir.h"
@@ -57,6 +58,8 @@ int ScrivantChild(const char* program, const char* file) {
     int argc = 2;
     char* argv[] = {const_cast<char*>(program), const_cast<char*>(file), nullptr};
     QApplication app(argc, argv);
+    // As the program's main does: the file names on the command line with their own bytes.
+    platform::SetProgramArguments(argc, argv);
     platform::SetUpApplication(app, "Scrivant");
     ReadyWatch watch;
     app.installEventFilter(&watch);
