@@ -31,7 +31,18 @@
 
 namespace engine {
 
+class TScriptEngine;
+struct FastForm;
 struct ScriptImage;
+
+// A command found at a position of a line: its handler, its form with compiled arguments (nullptr when
+// it has none, dispatcher.cpp) and the length of its keyword. A line keeps the few it runs together,
+// so a pass over it touches no table.
+struct CommandCode {
+    void (*run)(TScriptEngine&) = nullptr;
+    const FastForm* fast = nullptr;
+    int32_t size = 0;
+};
 
 // One step of a numeric program.
 struct NumOp {
@@ -132,7 +143,7 @@ public:
     // to reuse (no keyword, or a parse that fails), else 1 + the row or the part's number.
     struct Slot {
         int32_t sentence = 0;
-        int32_t keyword = 0;
+        int32_t keyword = 0;  // a CommandCode
         int32_t num = 0;
         int32_t str = 0;
         int32_t var = 0;
@@ -172,6 +183,7 @@ public:
     std::vector<StrExpr> strExprs;
     std::vector<VarRefCode> varRefs;
     std::vector<ArgsCode> argLists;
+    std::vector<CommandCode> commands;
 
 private:
     ScriptImage* image_;

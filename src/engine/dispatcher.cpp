@@ -179,11 +179,16 @@ const std::vector<E::KeywordRow> kTable = {
 // 'N' numeric expression, 'V' variable reference), with what they do once the arguments are read. On
 // a compiled line their argument lists are compiled too, and the command acts on the values without
 // parsing; when the list does not compile or its evaluation fails, the handler runs as always.
+}  // namespace
+
 struct FastForm {
     std::string_view keyword;
     std::string_view signature;
     void (*act)(E&, const FastArgs&);
 };
+
+namespace {
+
 const FastForm kFast[] = {
     {"_GetString", "SV", [](E& e, const FastArgs& a) { e.GetStringWith(0, 0, a.text[0], a.text[1], a.index[1], a.strSlot[1]); }},
     {"GetString", "SV", [](E& e, const FastArgs& a) { e.GetStringWith(1, 0, a.text[0], a.text[1], a.index[1], a.strSlot[1]); }},
@@ -317,9 +322,6 @@ const Buckets& TheBuckets() {
     static const Buckets b;
     return b;
 }
-// Bound when the program starts, so that a compiled dispatch tests no guard; KeywordAt goes through
-// TheBuckets and works at any time.
-const Buckets& kBuckets = TheBuckets();
 
 // The keyword at the 1-based position pos (below 1 reads from the first byte): the first row in test
 // order whose bytes are a prefix of the text there, or nullptr.
@@ -352,29 +354,30 @@ std::string_view TScriptEngine::KeywordAt(std::string_view text, int32_t pos) {
 
 void TScriptEngine::ExecuteCommand() {
     ++CommandCount;
-    // A compiled line keeps the entry found at each position: 1 + its index, or kNone.
-    const Entry* entry = nullptr;
-    CompiledLine::Slot* slot = SlotAt(ScriptLine, TextPtr);
-    if (slot != nullptr) {
+    // A compiled line keeps the command found at each position: 1 + its number, or kNone.
+    if (CompiledLine::Slot* slot = SlotAt(ScriptLine, TextPtr)) {
         if (slot->keyword == 0) {
-            entry = Lookup(ScriptLine, TextPtr);
-            slot->keyword = entry ? static_cast<int32_t>(entry - kBuckets.entries.data()) + 1 : CompiledLine::kNone;
-        } else if (slot->keyword > 0) {
-            entry = &kBuckets.entries[static_cast<size_t>(slot->keyword) - 1];
+            const Entry* entry = Lookup(ScriptLine, TextPtr);
+            if (entry != nullptr) line_->commands.push_back(CommandCode{entry->run, entry->fast, entry->size});
+            slot->keyword = entry ? static_cast<int32_t>(line_->commands.size()) : CompiledLine::kNone;
         }
-    } else {
-        entry = Lookup(ScriptLine, TextPtr);
-    }
-    if (entry != nullptr && entry->fast != nullptr && slot != nullptr && RunState < kStopped) {
-        FastArgs args;
-        int32_t end = 0;
-        if (CompiledArgs(*slot, TextPtr + entry->size, entry->fast->signature, args, end)) {
-            TextPtr = end;
-            entry->fast->act(*this, args);
-            return;
+        if (slot->keyword < 0) return ErrorLine("Command or Function Error >");
+        // A copy: the handler may move to another line.
+        const CommandCode command = line_->commands[static_cast<size_t>(slot->keyword) - 1];
+        if (command.fast != nullptr && RunState < kStopped) {
+            FastArgs args;
+            int32_t end = 0;
+            if (CompiledArgs(*slot, TextPtr + command.size, command.fast->signature, args, end)) {
+                TextPtr = end;
+                command.fast->act(*this, args);
+                return;
+            }
         }
+        TextPtr += command.size;
+        command.run(*this);
+        return;
     }
-    if (entry) {
+    if (const Entry* entry = Lookup(ScriptLine, TextPtr)) {
         TextPtr += entry->size;
         entry->run(*this);
         return;
