@@ -1,7 +1,6 @@
 #include "peview/imports_part.h"
 
 #include <algorithm>
-#include <climits>
 #include <map>
 #include <unordered_map>
 
