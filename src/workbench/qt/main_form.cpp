@@ -738,6 +738,7 @@ void TMainForm::DisplayFontClick() {
 }
 
 void TMainForm::ChoosePaneFont(Pane pane, QFont& kept) {
+    if (PaneWidget(pane) == nullptr) return;  // the script pop-up without a tab (or without a memo)
     bool ok = false;
     const QFont font = QFontDialog::getFont(&ok, kept, this);
     if (!ok) return;
@@ -746,6 +747,7 @@ void TMainForm::ChoosePaneFont(Pane pane, QFont& kept) {
 }
 
 void TMainForm::ChoosePaneColor(Pane pane, QColor& kept) {
+    if (PaneWidget(pane) == nullptr) return;
     const QColor colour = QColorDialog::getColor(kept.isValid() ? kept : QColor(Qt::white), this);
     if (!colour.isValid()) return;
     kept = colour;

@@ -4,7 +4,10 @@
 #include <QtTest>
 
 #include <QClipboard>
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -23,6 +26,8 @@
 #include "shared/launchers.h"
 #include "shared/qt/document_tab_widget.h"
 #include "shared/qt/modal_helper.h"
+#include "workbench/qt/forms.h"
+#include "shared/qt/replace_form.h"
 #include "workbench/qt/forms.h"
 #include "workbench/qt/main_form.h"
 
@@ -231,6 +236,39 @@ private slots:
             QCOMPARE(boxes.boxes.size(), size_t(1));
             QVERIFY(!registry_.keys.empty());
         }
+    }
+
+    void debugDialogStaysOpenUntilItsChecksPass() {
+        auto form = Start();
+        workbench::TDebugForm* debug = form->DebugForm;
+        WhenModal([debug](QWidget* w) {
+            QCOMPARE(w, static_cast<QWidget*>(debug));
+            debug->ValCheck->setChecked(true);
+            debug->RadioGroup1->SetItemIndex(1);
+            debug->Edit1->setText("a");
+            debug->Edit2->setText("-1");
+            debug->Button1->click();
+            QCOMPARE(debug->ErrMes->text(), QString("Array Value Error"));
+            QVERIFY(debug->isVisible());
+            debug->Edit2->setText("x");
+            debug->Button1->click();
+            QCOMPARE(debug->ErrMes->text(), QString("Array Number Error"));
+            debug->Edit2->setText("2");
+            debug->Button1->click();
+        });
+        form->Item("DebugMenu")->trigger();
+        QCOMPARE(form->Bench().Engine.WatchOn, uint8_t(1));
+        QCOMPARE(form->Bench().Engine.WatchKind, 1);
+        QCOMPARE(form->Bench().Engine.WatchIndex, 2);
+        // With the watch off the dialog closes at once, whatever the boxes hold.
+        WhenModal([debug](QWidget*) {
+            QVERIFY(debug->ErrMes->text().isEmpty());  // emptied whenever the dialog is shown
+            debug->ValCheck->setChecked(false);
+            debug->Edit1->clear();
+            debug->Button1->click();
+        });
+        form->Item("DebugMenu")->trigger();
+        QCOMPARE(form->Bench().Engine.WatchOn, uint8_t(0));
     }
 
     void editMenuActsOnTheFocusedPaneAndMarksTheTab() {
