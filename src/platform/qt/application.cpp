@@ -11,8 +11,12 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/paths.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_paths.h"
 #include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_shell.h"
 
@@ -49,6 +53,16 @@ bool LoadQtTranslations(QApplication& app) {
 void SetUpApplication(QApplication& app, const char* name) {
     app.setApplicationName(QString::fromLatin1(name));
     LoadQtTranslations(app);
+    // A start that did not hand over its argv (the programs' main does) gets the toolkit's list,
+    // exact for every name that is UTF-8.
+    if (ProgramArguments().empty()) {
+        const QStringList args = QCoreApplication::arguments();
+        std::vector<std::string> native;
+        for (qsizetype i = 1; i < args.size(); ++i) native.push_back(NativeFromQt(args[i]));
+        std::vector<const char*> argv{""};
+        for (const std::string& a : native) argv.push_back(a.c_str());
+        SetProgramArguments(static_cast<int>(argv.size()), argv.data());
+    }
     for (const FontRow& f : kFonts) {
         QStringList families;
         for (const char* family : f.families) families << QString::fromLatin1(family);

@@ -7,7 +7,8 @@ class QWidget;
 
 namespace platform {
 
-// Names the application, loads Qt's Japanese translations for its standard dialogs, installs the Qt
+// Names the application, loads Qt's Japanese translations for its standard dialogs, takes the
+// command line from the toolkit when platform::SetProgramArguments was not called, installs the Qt
 // key state, message pump, shell and message boxes as the program's own, and maps the Windows font
 // names that the windows use to families found here. Call once, right after the application object
 // is made; what it installs lives until the application ends.
