@@ -4,24 +4,28 @@
 
 # One Python for every Python-driven test: the one that has the pefile module (Debian's
 # python3-pefile belongs to the system interpreter; a python3 earlier on PATH, such as a pyenv one,
-# usually lacks it). -DQDX_PYTHON3=... picks another.
-if(NOT QDX_PYTHON3)
+# usually lacks it). -DQDX_PYTHON3=... picks another, which must have pefile too.
+if(QDX_PYTHON3)
+  set(python_candidates ${QDX_PYTHON3})
+else()
   find_program(qdx_path_python3 python3)
-  foreach(candidate /usr/bin/python3 ${qdx_path_python3})
-    if(EXISTS ${candidate})
-      execute_process(COMMAND ${candidate} -c "import pefile" RESULT_VARIABLE no_pefile
-                      OUTPUT_QUIET ERROR_QUIET)
-      if(no_pefile EQUAL 0)
-        set(QDX_PYTHON3 ${candidate} CACHE FILEPATH "The Python that runs the tests (with pefile)")
-        break()
-      endif()
-    endif()
-  endforeach()
-  if(NOT QDX_PYTHON3)
-    message(FATAL_ERROR "No python3 with the pefile module (tried /usr/bin/python3 and ${qdx_path_python3}): "
-                        "install python3 and python3-pefile (tools/install-deps.sh), or pass -DQDX_PYTHON3=...")
-  endif()
+  set(python_candidates /usr/bin/python3 ${qdx_path_python3})
 endif()
+set(qdx_python3_found)
+foreach(candidate ${python_candidates})
+  if(EXISTS ${candidate})
+    execute_process(COMMAND ${candidate} -c "import pefile" RESULT_VARIABLE no_pefile OUTPUT_QUIET ERROR_QUIET)
+    if(no_pefile EQUAL 0)
+      set(qdx_python3_found ${candidate})
+      break()
+    endif()
+  endif()
+endforeach()
+if(NOT qdx_python3_found)
+  message(FATAL_ERROR "No python3 with the pefile module (tried ${python_candidates}): install python3 "
+                      "and python3-pefile (tools/install-deps.sh), or pass -DQDX_PYTHON3=... with pefile")
+endif()
+set(QDX_PYTHON3 ${qdx_python3_found} CACHE FILEPATH "The Python that runs the tests (with pefile)")
 
 # GNU objdump that reads 32-bit PE files (binutils).
 find_program(QDX_OBJDUMP objdump)
