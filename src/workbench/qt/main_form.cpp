@@ -559,6 +559,7 @@ void TMainForm::BuildDialogs() {
     LoadConformForm = new TLoadConformForm(this);
     ReplaceForm = new shared::TReplaceForm(clipboard_, this);
     CheckForm = new shared::TCheckForm(this);
+    CheckForm->move(736, 478);  // where Quendrix has always shown it
     ExecSaveForm = new engine::TExecSaveForm(this);
 }
 
