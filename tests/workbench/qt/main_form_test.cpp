@@ -192,6 +192,22 @@ private slots:
         QCOMPARE(Status(*form), std::string("\x92\x86\x92" "f"));  // "中断"
     }
 
+    void closeDuringARunWaitsForTheRun() {
+        const QString script = Write("endless.txt", "Num(0,n)\r\nFor !_Eof Do Inc(n)\r\n");
+        registry_.keys.clear();
+        auto form = Start();
+        form->Bench().SourcePane.SetText("x");
+        form->Bench().Settings.ExecScript = script.toStdString();
+        bool refused = false;
+        QTimer::singleShot(100, [&] { refused = !form->close(); });
+        form->Bench().RunCmdClick();
+        QVERIFY(refused);  // the window stayed while the run went on
+        QCOMPARE(form->Bench().Engine.RunState, engine::kAborted);
+        QVERIFY(form->isVisible());
+        QTRY_VERIFY(!form->isVisible());  // closed once the run had returned
+        QVERIFY(!registry_.keys.empty());
+    }
+
     void quickClicksDuringARunStartNoSecondRun() {
         const QString script = Write("quick.txt", "Step ON\r\nInsert('q')\r\n");
         auto form = Start();
