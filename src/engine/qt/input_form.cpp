@@ -8,6 +8,7 @@
 
 #include "engine/input_text.h"
 #include "platform/cp932.h"
+#include "platform/qt/one_line_edit.h"
 
 namespace engine {
 
@@ -23,7 +24,7 @@ TInput::TInput(QWidget* parent)
     Prompt->setTextFormat(Qt::PlainText);
     Prompt->move(24, 16);
     Prompt->resize(161, 20);
-    Buffer = new QLineEdit(this);
+    Buffer = new platform::OneLineEdit(this);  // a paste keeps its first line
     Buffer->setObjectName("Buffer");
     Buffer->setGeometry(24, 40, 161, 21);
     Buffer->installEventFilter(this);

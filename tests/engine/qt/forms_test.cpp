@@ -1,5 +1,6 @@
 // The engine's dialogs: the input prompt, the save-before-run question and the step window.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +63,13 @@ private slots:
         QVERIFY(form.Ask("prompt", answer));
         QCOMPARE(stayedOpen, !closesOnEnter);
         QCOMPARE(QString::fromStdString(answer), typed);
+    }
+
+    void inputBoxKeepsAPastedFirstLine() {
+        TInput form;
+        QApplication::clipboard()->setText("12\r\n34");
+        QTest::keySequence(form.Buffer, QKeySequence::Paste);
+        QCOMPARE(form.Buffer->text(), QString("12"));
     }
 
     void inputCancelKeepsTheBoxAndCutsThePrompt() {
