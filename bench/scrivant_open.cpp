@@ -4,12 +4,13 @@
 // most 10) and Scrivant's peak resident memory against the file's size (goal: at most 1.3 times the
 // file plus 80 MB).
 //
-// The Scrivant process is this program started again with --scrivant-child FILE: the real window,
-// set up as the program's main sets it up, with a watcher that ends the process once the key shows.
+// The Scrivant process is this program started again with --scrivant-child FILE: the program's own
+// start (apps/main.h) with its real window, and a watcher that ends the process once the key shows.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include <cstdlib>
 #include <cstring>
@@ -19,9 +20,8 @@
 
 #include <unistd.h>
 
+#include "../apps/main.h"
 #include "editor/qt/main_form.h"
-#include "platform/paths.h"
-#include "platform/qt/application.h"
 #include "platform/qt/qt_memo.h"
 #include "platform/support/temp_dir.h"
 #include "process_run.h"
@@ -55,17 +55,17 @@ private:
 };
 
 int ScrivantChild(const char* program, const char* file) {
+    // The watcher goes onto the application object as soon as the program's start has made it; a
+    // start that never shows the document ends after two minutes as a failure instead of hanging.
+    qAddPreRoutine([] {
+        static ReadyWatch watch;
+        qApp->installEventFilter(&watch);
+        QTimer::singleShot(120'000, [] { _exit(3); });
+    });
     int argc = 2;
     char* argv[] = {const_cast<char*>(program), const_cast<char*>(file), nullptr};
-    QApplication app(argc, argv);
-    // As the program's main does: the file names on the command line with their own bytes.
-    platform::SetProgramArguments(argc, argv);
-    platform::SetUpApplication(app, "Scrivant");
-    ReadyWatch watch;
-    app.installEventFilter(&watch);
-    editor::TMainForm window;
-    window.show();
-    return app.exec() == 0 ? 2 : 3;  // ending without the key shown is a failure
+    RunProgram<editor::TMainForm>(argc, argv, "Scrivant");
+    return 2;  // the window closed without the key shown
 }
 
 // ---- the benchmark
@@ -76,28 +76,30 @@ struct Files {
     double size = 0;
 };
 
+// Made once; the folder and the file go when the program ends.
 const Files& TheFiles() {
-    static Files* const files = [] {
-        auto* f = new Files;
-        f->text = f->dir.path() + "/big.txt";
+    static Files files;
+    static const bool made = [](Files& f) {
+        f.text = f.dir.path() + "/big.txt";
         // 1 million lines of 333 bytes and CR LF: ASCII, kana and kanji
         const std::string piece = "Scrivant \x82\xa0\x82\xa2\x82\xa4 \x8a\xbf\x8e\x9a abc 0123456789 \x83\x41\x83\x42\x83\x43 ";
         std::string line;
         while (line.size() + piece.size() <= 320) line += piece;
-        std::ofstream out(f->text, std::ios::binary);
+        std::ofstream out(f.text, std::ios::binary);
         for (int i = 0; i < 1'000'000; ++i) {
             std::string row = line + std::to_string(i);
             row.resize(333, '.');
             out << row << "\r\n";
         }
         out.close();
-        f->size = 1'000'000.0 * 335;
+        f.size = 1'000'000.0 * 335;
         // the settings of the started programs go into the temporary folder
-        setenv("XDG_CONFIG_HOME", f->dir.path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", f.dir.path().c_str(), 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return f;
-    }();
-    return *files;
+        return true;
+    }(files);
+    (void)made;
+    return files;
 }
 
 std::string Self() {
