@@ -152,6 +152,7 @@ char* TLineFormatter::Begin() {
 }
 
 std::string_view TLineFormatter::Format(const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va) {
+    name_written_ = false;
     char* p = Room(Begin(), 2 * size_t{ins.length} + kRoom);
     char* const start = p;
     p = PutHex8(p, va);
@@ -239,6 +240,7 @@ char* TLineFormatter::WriteNearTarget(const DisOperand& op, char* p) {
     if (!op.wide) return PutHex(p, op.value, 4);
     if (Options.FilterMode && symbols_ &&
         (symbols_->FindLabel(op.value, &name_) || symbols_->FindExportName(op.value, &name_))) {
+        name_written_ = true;
         p = Room(p, name_.size() + kRoom);
         p = PutText(p, name_.data(), name_.size());
         p = PutText(p, "  // ", 5);
@@ -281,6 +283,7 @@ char* TLineFormatter::WriteModRm32(const DecodedInstruction& ins, const DisOpera
     const int rm = op.modrm & 7;
     if (mod == 0 && rm == 5) {
         if (symbols_ && symbols_->FindImportName(op.value, &name_)) {
+            name_written_ = true;
             p = Room(p, name_.size() + kRoom);
             *p++ = '[';
             p = PutText(p, name_.data(), name_.size());

@@ -44,6 +44,9 @@ public:
     // address `va`, in the formatter's kept buffer (valid until the next call). Runs the import-thunk
     // callback when the instruction is one.
     std::string_view Format(const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va);
+    // Whether the last line holds a name (label, export, import), the only part of it not written
+    // from the formatter's own tables, which may hold any bytes.
+    bool NameWritten() const { return name_written_; }
     // The same line copied into `line`.
     void FormatLine(const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va, std::string& line);
 
@@ -63,6 +66,7 @@ private:
 
     TDisasmSymbols* symbols_;
     std::string name_;    // scratch for lookups
+    bool name_written_ = false;
     std::string buffer_;    // the line being written; keeps its size from line to line
     char* end_ = nullptr;   // buffer_'s end
 };

@@ -99,9 +99,13 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
         EmitLabelLine(out, address);
         decoder.Decode(static_cast<size_t>(Position), address, ins);
         last = formatter.Format(ins, data + Position, address);
-        out.Add(last);
+        if (formatter.NameWritten()) {
+            out.Add(last);
+        } else {
+            out.AddUnbroken(last);
+        }
         Position += ins.length;
-        if (FilterMode && IsBlockEnd(ins.mnemonic)) out.Add(" ");
+        if (FilterMode && IsBlockEnd(ins.mnemonic)) out.AddUnbroken(" ");
     }
     out.Flush();
     Line.assign(last);

@@ -1,6 +1,7 @@
 #include "platform/text_model.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -562,6 +563,57 @@ struct TextModel::Rows {
         }
     }
 
+    // Appends n > 0 rows after the last row (with `into_empty_last`, in place of the empty last row and
+    // followed by an empty row, as Add does): row k is the next lengths[k] bytes of text, the rows
+    // separated by CR LF there. The last block is filled up to a loaded block's rows, then new blocks of that
+    // size are made; each block takes its share of the text in one copy, the breaks between its rows
+    // staying in its own area as garbage (two bytes a row, which the text holds anyway).
+    void AppendRows(std::string_view text, const uint32_t* lengths, size_t n, bool into_empty_last) {
+        Node* node = Last();
+        std::string copy;
+        if (Overlaps(text, node->block.own)) text = copy.assign(text);  // the append may move it
+        if (into_empty_last) {
+            node->block.spans.pop_back();  // no bytes: the block may be left without rows until filled
+            AddUp(node, -1, 0);
+        }
+        size_t k = 0;
+        size_t at = 0;  // where row k starts in text
+        while (k < n) {
+            Block& b = node->block;
+            const bool fresh = b.spans.empty();
+            size_t to = k;
+            int64_t bytes = 0;
+            while (to < n && b.spans.size() + (to - k) < kLoadBlockRows &&
+                   ((fresh && to == k) || b.bytes + bytes + lengths[to] <= kMaxBlockBytes / 2)) {
+                bytes += lengths[to++];
+            }
+            if (to > k) {
+                const size_t span = static_cast<size_t>(bytes) + 2 * (to - k - 1);  // the rows and the breaks between
+                auto off = static_cast<uint32_t>(b.own.size());
+                b.own.append(text.substr(at, span));
+                b.spans.reserve(std::max(b.spans.size() + (to - k), size_t{kLoadBlockRows}));
+                for (size_t r = k; r < to; ++r) {
+                    b.spans.push_back({off | kOwnBit, lengths[r]});
+                    off += lengths[r] + 2;
+                }
+                b.own_live += bytes;
+                b.bytes += bytes;
+                AddUp(node, static_cast<int>(to - k), bytes);
+                at += span + 2;
+                k = to;
+            }
+            if (k < n) {
+                Node* next = new Node;
+                InsertAfter(node, next);
+                node = next;
+            }
+        }
+        if (into_empty_last) {
+            node->block.spans.push_back({static_cast<uint32_t>(node->block.own.size()) | kOwnBit, 0});
+            AddUp(node, 1, 0);
+        }
+    }
+
     // The block holding row r: its own area tidied, split when overfull, joined to a neighbour when small.
     void Rebalance(int r) {
         Node* n = Locate(r).node;
@@ -772,6 +824,35 @@ void TextModel::Add(std::string_view s) {
         Notify(last, 1, added);
     } else {
         Insert(RowCount(), s);
+    }
+}
+
+void TextModel::AddRows(std::string_view text, std::span<const uint32_t> lengths) {
+    if (lengths.empty()) return;
+    uint64_t bytes = 2 * (lengths.size() - 1);
+    for (uint32_t n : lengths) bytes += n;
+    if (bytes != text.size()) {
+        Add(text);  // not the rows it says: the rows the text holds
+        return;
+    }
+    assert(text.size() < 2 || [&] {
+        size_t at = 0;
+        for (uint32_t n : lengths) {
+            if (text.substr(at, n).find("\r\n") != std::string_view::npos) return false;
+            at += n + 2;
+        }
+        return true;
+    }());
+    const int last = RowCount() - 1;
+    const bool into_empty_last = Line(last).empty();
+    rows_->AppendRows(text, lengths.data(), lengths.size(), into_empty_last);
+    modified_ = true;
+    const int added = static_cast<int>(lengths.size());
+    if (into_empty_last) {
+        Notify(last, 1, added + 1);
+    } else {
+        ClampSelection();
+        Notify(last + 1, 0, added);
     }
 }
 

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,12 @@ public:
 
     // Add: a text that is empty or ends with CR LF gets s followed by CR LF; a text whose last line has
     // no break gets CR LF followed by s.
+
+    // Add for a writer that knows its lines: `text` is lengths.size() rows joined by CR LF, row k
+    // being lengths[k] bytes with no CR LF pair in it. The text, rows and notification are Add(text)'s;
+    // the rows' bytes are copied once and not scanned for breaks. (Lengths that do not add up to
+    // the text make it an Add.)
+    void AddRows(std::string_view text, std::span<const uint32_t> lengths);
 
     // ---- offsets
     int64_t RowOffset(int row) const;  // offset of the row's first character; -1 past the last row

@@ -604,6 +604,84 @@ TEST(TextModel, RowsOfMegabytes) {
     ExpectRows(m, ref, "rows of megabytes");
 }
 
+// AddRows gives the model, the rows and the notifications that Add gives for the same text, and the
+// blocks it makes edit like any others afterwards.
+TEST(TextModel, AddRowsMatchesAdd) {
+    struct Change {
+        int first, removed, added;
+        bool operator==(const Change&) const = default;
+    };
+    struct Recorder : TextObserver {
+        std::vector<Change> changes;
+        void RowsReplaced(int first, int removed, int added) override { changes.push_back({first, removed, added}); }
+    };
+    using Batch = std::vector<std::string>;
+    const auto numbered = [](int n, const std::string& stem) {
+        Batch rows;
+        for (int k = 0; k < n; ++k) rows.push_back(stem + std::to_string(k));
+        return rows;
+    };
+    struct Case {
+        const char* name;
+        std::string start;
+        std::vector<Batch> batches;
+    };
+    const std::string big(12 << 20, 'b');
+    const Case cases[] = {
+        {"into an empty text", "", {{"a", "bc"}, {"d"}}},
+        {"after a final break", "x\r\ny\r\n", {{"a"}, {"b", "c"}}},
+        {"after a last row without a break", "x\r\ny", {{"a", "b"}, {"c"}}},
+        {"empty rows", "", {{""}, {"", "", ""}, {"z", ""}}},
+        {"lone CR and LF at the rows' ends", "\r", {{"a\r", "\nb", "\r", "\n"}, {"\n\r"}}},
+        {"double-byte rows", "", {{"\x82\xa0\x82\xa2", "\x83\x5c"}}},
+        {"batches over many blocks", "row\r\n", {numbered(1000, "n"), numbered(5, "s"), numbered(4096, "m")}},
+        {"rows over a block's bytes", "", {{big, big, "small", big}}},
+    };
+    for (const auto& c : cases) {
+        TextModel bulk(c.start), plain(c.start);
+        Recorder bulk_seen, plain_seen;
+        bulk.SetObserver(&bulk_seen);
+        plain.SetObserver(&plain_seen);
+        for (const Batch& rows : c.batches) {
+            std::string text;
+            std::vector<uint32_t> lengths;
+            for (const std::string& r : rows) {
+                text += (lengths.empty() ? "" : "\r\n") + r;
+                lengths.push_back(static_cast<uint32_t>(r.size()));
+            }
+            bulk.AddRows(text, lengths);
+            plain.Add(text);
+        }
+        Reference ref{plain.Text()};
+        ExpectSame(bulk, ref, c.name);
+        ASSERT_EQ(bulk.Count(), plain.Count()) << c.name;
+        for (int i = 0; i < plain.RowCount(); ++i) ASSERT_EQ(bulk.Line(i), plain.Line(i)) << c.name << " row " << i;
+        EXPECT_TRUE(bulk.Modified()) << c.name;
+        EXPECT_TRUE(bulk_seen.changes == plain_seen.changes) << c.name;
+        // edits across the appended rows, and one more batch taken from the model's own last row
+        for (TextModel* m : {&bulk, &plain}) {
+            const int rows = m->RowCount();
+            m->Insert(rows / 2, "inserted");
+            m->Delete(rows / 3);
+            m->Put(rows - 1, "last");
+            m->Replace(m->Length() / 4, m->Length() / 2, "cut\r\nhere");
+        }
+        const std::string_view own = bulk.Line(bulk.RowCount() - 1);
+        const uint32_t own_size[] = {static_cast<uint32_t>(own.size())};
+        bulk.AddRows(own, own_size);
+        plain.Add(std::string(plain.Line(plain.RowCount() - 1)));
+        ref.text = plain.Text();
+        ExpectSame(bulk, ref, c.name);
+        EXPECT_TRUE(bulk_seen.changes == plain_seen.changes) << c.name;
+    }
+    // lengths that do not fit the text: the text's own rows, as Add makes them
+    TextModel m("x");
+    const uint32_t wrong[] = {1, 1};
+    m.AddRows("ab\r\nc", wrong);
+    EXPECT_EQ(m.Text(), "x\r\nab\r\nc");
+    EXPECT_EQ(m.RowCount(), 3);
+}
+
 // Saving writes the text in few large pieces; an edited row changes only its own bytes of the file.
 TEST(TextModel, SaveRoundTripChangesOnlyTheEditedRow) {
     std::string file;
