@@ -57,6 +57,7 @@ const Files& TheFiles() {
         char tmpl[] = "/tmp/bench_engine_fields_XXXXXX";
         const char* dir = mkdtemp(tmpl);
         if (dir == nullptr) std::abort();
+        bench_support::RemoveAtExit(dir);
         f.dir = dir;
         f.source = f.dir + "/source.csv";
         f.fieldScript = f.dir + "/fields.txt";

@@ -41,6 +41,7 @@ const Files& TheFiles() {
         char tmpl[] = "/tmp/bench_engine_loop_XXXXXX";
         const char* dir = mkdtemp(tmpl);
         if (dir == nullptr) std::abort();
+        bench_support::RemoveAtExit(dir);
         f.dir = dir;
         f.script = f.dir + "/loop.txt";
         f.awk = f.dir + "/loop.awk";
