@@ -31,8 +31,13 @@ bool IsTxt(std::string_view native) {
 
 // A text field of a dialog as a 32-bit integer: an optional sign and decimal digits, nothing else.
 bool ToInt32(std::string_view text, int32_t& value) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty() || text.front() == '+') return false;
+    // One sign at most: from_chars takes a '-' itself, so only a '+' is taken off, and then no
+    // second sign may follow it.
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && (text.front() == '+' || text.front() == '-')) return false;
+    }
+    if (text.empty()) return false;
     const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
     return r.ec == std::errc() && r.ptr == text.data() + text.size();
 }
@@ -205,8 +210,9 @@ void TWorkbench::ScriptLoadClick() {
     if (!path) return;
     if (shared::IsFileOpen(PageControl1, *path)) {
         if (!ui_.AskLoadConform()) return;
-    } else {
-        OpenScriptTab(*path);
+    } else if (!OpenScriptTab(*path)) {
+        // A script that cannot be read is not made the start script: the error box has said why.
+        return;
     }
     Settings.ExecScript = *path;
     if (!exec_enabled_) {
@@ -216,15 +222,15 @@ void TWorkbench::ScriptLoadClick() {
     SetStatus(std::string(msg::kLoadPrefix) + platform::DisplayPath(*path));
 }
 
-void TWorkbench::OpenScriptTab(const std::string& path) {
-    if (!platform::NativeFileExists(path)) return;
+bool TWorkbench::OpenScriptTab(const std::string& path) {
+    if (!platform::NativeFileExists(path)) return true;
     const bool with_memo = IsTxt(path);
     std::string bytes;
     std::string error;
     if (with_memo && !platform::ReadNativeFile(path, bytes, &error)) {
         // No tab for a file that cannot be read: an empty tab saved later would overwrite it.
         ui_.ErrorBox(error);
-        return;
+        return false;
     }
     shared::TDocumentTab& tab =
         PageControl1.Add(platform::DisplayPath(platform::NativeFileName(path)), path, with_memo);
@@ -233,6 +239,7 @@ void TWorkbench::OpenScriptTab(const std::string& path) {
         memo->SetModified(false);
     }
     PageControl1.SetActive(PageControl1.IndexOf(&tab));
+    return true;
 }
 
 void TWorkbench::ScriptNewClick() {

@@ -152,7 +152,9 @@ public:
     void ScriptLoadClick();
     void ScriptNewClick();
     void ScriptOpenClick();
-    void OpenScriptTab(const std::string& path);
+    // False when the file exists but could not be read (the error box has been shown); a missing
+    // file is passed over without a word.
+    bool OpenScriptTab(const std::string& path);
     void ScriptSaveClick(void* sender = nullptr) override;
     void ScriptRenameClick();
     void ScriptAllSaveClick(void* sender = nullptr) override;

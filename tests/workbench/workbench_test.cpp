@@ -182,6 +182,19 @@ TEST_F(WorkbenchTest, StartScriptAlreadyOpenAnsweredNoChangesNothing) {
     EXPECT_EQ(wb->PageControl1.Count(), 1);
 }
 
+TEST_F(WorkbenchTest, StartScriptThatCannotBeReadIsNotTaken) {
+    // A regular file whose every read fails, whatever the rights the tests run with.
+    const std::string a = (dir / "unreadable.txt").string();
+    fs::create_symlink("/proc/self/mem", a);
+    wb->SetStatus("before");
+    ChooseStart(a);
+    EXPECT_EQ(ui.errors.size(), 1u);
+    EXPECT_EQ(wb->PageControl1.Count(), 0);
+    EXPECT_EQ(wb->Settings.ExecScript, "C:\\*.*");
+    EXPECT_FALSE(wb->ExecMenuEnabled());
+    EXPECT_EQ(wb->Status(), "");
+}
+
 TEST_F(WorkbenchTest, StartScriptOfAnotherExtensionGetsATabWithoutMemo) {
     const std::string conv = Write("conv.scr", "Clear\r\n");
     ChooseStart(conv);
@@ -493,6 +506,7 @@ INSTANTIATE_TEST_SUITE_P(
         DebugCase{"not_a_number", Opt(true, 1, "a", "x"), false, "Array Number Error", 7},    // index x
         DebugCase{"too_large", Opt(true, 1, "a", "2147483648"), false, "Array Number Error", 7},  // past 32 bits
         DebugCase{"negative", Opt(true, 1, "a", "-1"), false, "Array Value Error", -1},       // converted, then refused
+        DebugCase{"two_signs", Opt(true, 1, "a", "+-5"), false, "Array Number Error", 7},     // one sign at most
         DebugCase{"good", Opt(true, 2, "s", "+3"), true, "", 3},                              // a sign is allowed
         DebugCase{"watch_off", Opt(false, -1, "", ""), true, "Variable Type ?", 7}),          // closes anyway
     [](const auto& info) { return info.param.name; });
