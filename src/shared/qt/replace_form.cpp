@@ -45,7 +45,15 @@ int TRadioGroup::ItemIndex() const {
 }
 
 void TRadioGroup::SetItemIndex(int index) {
-    if (index >= 0 && index < buttons_.size()) buttons_[index]->setChecked(true);
+    if (index >= 0 && index < buttons_.size()) {
+        buttons_[index]->setChecked(true);
+        return;
+    }
+    // No item chosen: an exclusive group never unchecks its last button by itself.
+    QButtonGroup* group = buttons_.isEmpty() ? nullptr : buttons_.front()->group();
+    if (group != nullptr) group->setExclusive(false);
+    for (QRadioButton* b : buttons_) b->setChecked(false);
+    if (group != nullptr) group->setExclusive(true);
 }
 
 QRadioButton* TRadioGroup::Item(int index) const { return buttons_.value(index); }

@@ -51,7 +51,7 @@ class TRadioGroup : public QWidget {
 public:
     TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
     int ItemIndex() const;
-    void SetItemIndex(int index);
+    void SetItemIndex(int index);  // -1 (or any index out of range): no item chosen
     QRadioButton* Item(int index) const;
 
 private:

@@ -1,7 +1,5 @@
 #include "workbench/qt/forms.h"
 
-#include <QAbstractButton>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
@@ -41,20 +39,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) 
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
-}
-
-// A radio group's item index, where -1 leaves no item chosen.
-void SetRadioIndex(shared::TRadioGroup* group, int index) {
-    if (index >= 0) {
-        group->SetItemIndex(index);
-        return;
-    }
-    QRadioButton* first = group->Item(0);
-    QButtonGroup* buttons = first != nullptr ? first->group() : nullptr;
-    if (buttons == nullptr) return;
-    buttons->setExclusive(false);
-    for (QAbstractButton* b : buttons->buttons()) b->setChecked(false);
-    buttons->setExclusive(true);
 }
 
 // A row of a label and an edit box.
@@ -100,7 +84,7 @@ TDebugForm::TDebugForm(QWidget* parent) : QDialog(parent) {
     RadioGroup1 = new shared::TRadioGroup(QString::fromUtf8("変数の型"),
                                           {QString::fromUtf8("ライン"), QString::fromUtf8("数値"), QString::fromUtf8("文字")}, this);
     RadioGroup1->setObjectName("RadioGroup1");
-    SetRadioIndex(RadioGroup1, -1);
+    RadioGroup1->SetItemIndex(-1);
     Edit1 = MakeEdit(this, "Edit1");
     Edit2 = MakeEdit(this, "Edit2");
     Edit2->setText("0");
@@ -161,7 +145,7 @@ TSearchForm::TSearchForm(platform::Clipboard& clipboard, QWidget* parent) : QDia
     N2->setObjectName("N2");
     RadioGroup1 = new shared::TRadioGroup(QString(), {"Source", "Output", "Script", "Trace"}, this);
     RadioGroup1->setObjectName("RadioGroup1");
-    SetRadioIndex(RadioGroup1, -1);
+    RadioGroup1->SetItemIndex(-1);
     Edit1 = MakeEdit(this, "Edit1");
     // The box holds one line: a pasted text is cut at its first line break.
     connect(N2, &QAction::triggered, this, [this] { Edit1->insert(platform::FirstLine(ToQ(clipboard_.GetText()))); });
@@ -273,6 +257,7 @@ TUtilityForm::TUtilityForm(platform::Clipboard& clipboard, QWidget* parent) : QD
     edit->setObjectName("EditSet");
     EditPaste = edit->addAction(QString::fromUtf8("貼り付け"));
     EditPaste->setObjectName("EditPaste");
+    EditPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
     connect(edit, &QMenu::aboutToShow, this, [this] { EditPaste->setEnabled(!clipboard_.GetText().empty()); });
     connect(EditPaste, &QAction::triggered, this,
             [this] { ExePath->insert(platform::FirstLine(ToQ(clipboard_.GetText()))); });

@@ -368,10 +368,21 @@ void TMainForm::BuildCentre() {
 }
 
 void TMainForm::SetUpScriptMemo(platform::QtMemo& memo) {
-    QFont font(QString::fromUtf8("ＭＳ ゴシック"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPointSize(9);
-    memo.setFont(font);
+    // A new script (a tab without a file yet) takes the script font dialog's font, an opened file
+    // the fixed script font.
+    bool fresh = false;
+    for (int i = 0; i < wb_->PageControl1.Count(); ++i) {
+        const shared::TDocumentTab& tab = wb_->PageControl1.Tab(i);
+        if (tab.Memo() == &memo.Model()) fresh = tab.Path().empty();
+    }
+    if (fresh) {
+        memo.setFont(scr_font_);
+    } else {
+        QFont font(QString::fromUtf8("ＭＳ ゴシック"));
+        font.setStyleHint(QFont::Monospace);
+        font.setPointSize(9);
+        memo.setFont(font);
+    }
     memo.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&memo, &QWidget::customContextMenuRequested, this,
             [this, m = &memo](QPoint pos) { PopupScrMenu->popup(m->mapToGlobal(pos)); });
@@ -870,9 +881,7 @@ void TMainForm::ShowDebugForm(DebugOptions& options) { DebugForm->Execute(option
 
 std::optional<SearchChoice> TMainForm::AskSearch(const std::string* preset, int target) {
     if (preset != nullptr) SearchForm->Edit1->setText(ToQ(*preset));
-    if (target >= 0) {
-        SearchForm->RadioGroup1->SetItemIndex(target);
-    }
+    SearchForm->RadioGroup1->SetItemIndex(target);  // no item for -1
     if (SearchForm->exec() != QDialog::Accepted) return std::nullopt;
     return SearchChoice{FromQ(SearchForm->Edit1->text()), SearchForm->RadioGroup1->ItemIndex()};
 }

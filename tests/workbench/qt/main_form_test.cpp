@@ -21,6 +21,7 @@
 #include "platform/cp932.h"
 #include "platform/dialogs.h"
 #include "platform/qt/qt_memo.h"
+#include "platform/qt/qt_paths.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "shared/launchers.h"
@@ -307,6 +308,41 @@ private slots:
         QCOMPARE(form->Clipboard().GetText(), std::string("ab"));
     }
 
+    // A new script takes the font of the script pop-up's font dialog, an opened file the fixed one.
+    void newScriptsTakeTheScriptDialogsFont() {
+        const QString path = Write("opened.txt", "x");
+        auto form = Start();
+        form->Item("ScriptNew")->trigger();
+        const QFont fresh = form->PageControl1->MemoWidget(0)->font();
+        QCOMPARE(fresh.family(), QString::fromUtf8("ＭＳ Ｐゴシック"));
+        QCOMPARE(fresh.pixelSize(), 12);
+        form->Bench().OpenScriptTab(platform::NativeFromQt(path));
+        const QFont opened = form->PageControl1->MemoWidget(1)->font();
+        QCOMPARE(opened.family(), QString::fromUtf8("ＭＳ ゴシック"));
+        QCOMPARE(opened.pointSize(), 9);
+    }
+
+    // The search dialog shows the area in use, and no area while none is chosen, even after an area
+    // was clicked in a cancelled dialog.
+    void searchDialogShowsNoAreaWhileNoneIsChosen() {
+        auto form = Start();
+        workbench::TSearchForm* search = form->SearchForm;
+        WhenModal([search](QWidget*) {
+            search->RadioGroup1->SetItemIndex(1);
+            search->Button2->click();
+        });
+        form->Item("SearchStr")->trigger();
+        QCOMPARE(form->Bench().Engine.SearchTarget, -1);
+        int shown = -2;
+        WhenModal([search, &shown](QWidget*) {
+            shown = search->RadioGroup1->ItemIndex();
+            search->Button1->click();
+        });
+        form->Item("SearchStr")->trigger();
+        QCOMPARE(shown, -1);
+        QCOMPARE(form->Bench().Engine.SearchTarget, -1);
+    }
+
     // Every one-line box keeps a pasted text's first line, through the dialogs' own 貼り付け and
     // through the paste key alike.
     void oneLineBoxesKeepAPastedFirstLine() {
@@ -318,6 +354,7 @@ private slots:
         workbench::TUtilityForm utility(clipboard);
         utility.EditPaste->trigger();
         QCOMPARE(utility.ExePath->text(), QString("first"));
+        QCOMPARE(utility.EditPaste->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
         workbench::TQuickScriptForm quick;
         QApplication::clipboard()->setText("hint\nmore");
         QTest::keySequence(quick.HintEdit, QKeySequence::Paste);
