@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "platform/cp932.h"
 #include "platform/file_save.h"
+#include "platform/parallel.h"
 
 namespace platform {
 namespace {
@@ -190,43 +192,144 @@ std::string FileErrorMessage(std::string_view what, std::string_view native_path
     return m;
 }
 
-bool ReadNativeFile(const std::string& native_path, std::string& bytes, std::string* error) {
-    auto fail = [&](const char* what, int err) {
-        if (error != nullptr) *error = FileErrorMessage(what, native_path, err);
-        return false;
-    };
+namespace {
+
+constexpr size_t kReadSlice = 12 << 20;  // a file this large or larger is read in slices at once
+
+// Opens a regular file for reading and gives its size; -1 (and *error filled) when it is not one or
+// cannot be opened.
+int OpenRegularFile(const std::string& native_path, size_t& size, std::string* error) {
     // Non-blocking, so that a pipe given as a path cannot hang the program before it is turned away.
     const int fd = ::open(native_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return fail("Cannot open file", errno);
+    if (fd < 0) {
+        if (error != nullptr) *error = FileErrorMessage("Cannot open file", native_path, errno);
+        return -1;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        return fail("Cannot open file", err);
+        if (error != nullptr) *error = FileErrorMessage("Cannot open file", native_path, err);
+        return -1;
     }
-    // Read straight into the result, sized by the file. Past that size the reads go through a small
-    // buffer: they find the end at once, or the bytes of a file that grew meanwhile (or reported no
-    // size, as some system files do).
-    std::string out(static_cast<size_t>(st.st_size), '\0');
+    size = static_cast<size_t>(st.st_size);
+    return fd;
+}
+
+// Reads up to `size` bytes from the start of the file into dest and returns how many came before
+// the end of the file (fewer when it shrank meanwhile), or -1 with errno set. A large file is read
+// in slices at the same time, which fills fresh memory several times faster than one thread can;
+// the file position is left after the bytes read.
+ssize_t ReadStart(int fd, char* dest, size_t size) {
+    const int pieces = ParallelPieces(size, kReadSlice);
+    if (pieces == 1) {
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::read(fd, dest + done, size - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return -1;
+            if (n == 0) break;
+            done += static_cast<size_t>(n);
+        }
+        return static_cast<ssize_t>(done);
+    }
+    struct Slice {
+        size_t from = 0;
+        size_t to = 0;
+        size_t got = 0;
+        int err = 0;
+    };
+    std::vector<Slice> slices(static_cast<size_t>(pieces));
+    for (size_t i = 0; i < slices.size(); ++i) {
+        slices[i].from = size / slices.size() * i;
+        slices[i].to = i + 1 == slices.size() ? size : size / slices.size() * (i + 1);
+    }
+    RunParallel(pieces, [&](int i) {
+        Slice& s = slices[static_cast<size_t>(i)];
+        while (s.from + s.got < s.to) {
+            const size_t at = s.from + s.got;
+            const ssize_t n = ::pread(fd, dest + at, s.to - at, static_cast<off_t>(at));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) s.err = errno;
+            if (n <= 0) break;
+            s.got += static_cast<size_t>(n);
+        }
+    });
+    // The bytes up to the first slice that found the end of the file are the file's.
     size_t done = 0;
+    for (const Slice& s : slices) {
+        if (s.err != 0) {
+            errno = s.err;
+            return -1;
+        }
+        done = s.from + s.got;
+        if (done < s.to) break;
+    }
+    if (::lseek(fd, static_cast<off_t>(done), SEEK_SET) < 0) return -1;
+    return static_cast<ssize_t>(done);
+}
+
+// What a whole file is read into: Room(size) makes room for the size the file had when opened and
+// gives where it starts, Keep(n) keeps the first n bytes read into it, Append adds more after them.
+struct StringResult {
+    std::string bytes;
+    char* Room(size_t size) {
+        bytes.resize(size);
+        return bytes.data();
+    }
+    void Keep(size_t n) { bytes.resize(n); }
+    void Append(std::string_view more) { bytes.append(more); }
+};
+
+struct BufferResult {
+    ByteBuffer bytes;
+    char* Room(size_t size) {
+        bytes = ByteBuffer::WithRoom(size);
+        return bytes.end();
+    }
+    void Keep(size_t n) { bytes.Fill(n); }
+    void Append(std::string_view more) { bytes.Append(more); }
+};
+
+// Reads a whole regular file: the size it had when opened straight into room made for it, then
+// through a small buffer whatever follows (the end at once, or the bytes of a file that grew
+// meanwhile or reported no size, as some system files do). On failure `to` is left as it was.
+template <class Result, class Bytes>
+bool ReadWholeFile(const std::string& native_path, Bytes& to, std::string* error) {
+    size_t size = 0;
+    const int fd = OpenRegularFile(native_path, size, error);
+    if (fd < 0) return false;
+    const auto fail = [&] {
+        const int err = errno;
+        ::close(fd);
+        if (error != nullptr) *error = FileErrorMessage("Read error on file", native_path, err);
+        return false;
+    };
+    Result out;
+    const ssize_t start = ReadStart(fd, out.Room(size), size);
+    if (start < 0) return fail();
+    out.Keep(static_cast<size_t>(start));
     char more[65536];
     for (;;) {
-        const bool inside = done < out.size();
-        const ssize_t n = inside ? ::read(fd, out.data() + done, out.size() - done) : ::read(fd, more, sizeof more);
+        const ssize_t n = ::read(fd, more, sizeof more);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int err = errno;
-            ::close(fd);
-            return fail("Read error on file", err);
-        }
+        if (n < 0) return fail();
         if (n == 0) break;
-        if (!inside) out.append(more, static_cast<size_t>(n));
-        done += static_cast<size_t>(n);
+        out.Append(std::string_view(more, static_cast<size_t>(n)));
     }
     ::close(fd);
-    out.resize(done);  // a file that shrank meanwhile
-    bytes = std::move(out);
+    to = std::move(out.bytes);
     return true;
+}
+
+}  // namespace
+
+bool ReadNativeFile(const std::string& native_path, std::string& bytes, std::string* error) {
+    return ReadWholeFile<StringResult>(native_path, bytes, error);
+}
+
+bool ReadNativeFile(const std::string& native_path, ByteBuffer& bytes, std::string* error) {
+    return ReadWholeFile<BufferResult>(native_path, bytes, error);
 }
 
 namespace {

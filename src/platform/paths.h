@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_buffer.h"
+
 namespace platform {
 
 // ---- Script paths (code page 932 text) ----
@@ -73,7 +75,10 @@ std::string FileErrorMessage(std::string_view what, std::string_view native_path
 
 // A whole regular file's bytes. On failure (missing, a folder or a device, unreadable) bytes are left
 // as they were and *error, when given, gets a message for the user naming the file.
+// A large file is read by several threads at once, into memory in huge pages for the ByteBuffer form
+// (which a text model adopts through LoadText).
 bool ReadNativeFile(const std::string& native_path, std::string& bytes, std::string* error = nullptr);
+bool ReadNativeFile(const std::string& native_path, ByteBuffer& bytes, std::string* error = nullptr);
 
 bool NativeFileExists(const std::string& native_path);  // a regular file (links followed)
 bool NativePathExists(const std::string& native_path);  // anything of that name, a dangling link too

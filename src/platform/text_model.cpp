@@ -11,6 +11,7 @@
 #endif
 
 #include "platform/clipboard.h"
+#include "platform/parallel.h"
 
 namespace platform {
 
@@ -22,6 +23,8 @@ constexpr size_t kLoadBlockRows = 384;               // a loaded text leaves roo
 constexpr uint32_t kOwnBit = 0x80000000u;            // Span::off: the row's bytes are in the block's own area
 constexpr int64_t kMaxBlockBytes = 64 << 20;         // a block of more rows than one holds at most this
 constexpr size_t kWritePiece = 1 << 20;              // WriteText gathers short rows into pieces this large
+constexpr size_t kSplitSlice = 8 << 20;              // a loaded text is split in runs of at least this many bytes
+constexpr size_t kIndexArea = 4 << 20;               // a load's row entries are kept in areas of this many bytes
 
 // Where a row's bytes are: `off` from the block's base pointer into the loaded buffer, or (with kOwnBit)
 // from the start of the block's own area. Eight bytes a row.
@@ -29,6 +32,45 @@ struct Span {
     uint32_t off;
     uint32_t len;
 };
+
+// The allocator of a block's row entries. A loaded text's blocks get their first storage from index areas
+// that the model owns: a load then takes a few large areas in huge pages instead of a heap allocation and
+// fresh pages for every block, which costs more than splitting the rows. Storage past that first, and all
+// storage of blocks made by edits, is the heap's. An area's part is never given back on its own; the
+// model frees the areas when the whole text is replaced.
+class SpanAllocator {
+public:
+    using value_type = Span;
+    using propagate_on_container_move_assignment = std::true_type;
+    template <class U>
+    struct rebind {
+        using other = SpanAllocator;
+    };
+
+    SpanAllocator() = default;
+    // The first allocation of up to `room` entries gets `storage`.
+    SpanAllocator(Span* storage, size_t room) : given_(storage), room_(room) {}
+
+    Span* allocate(size_t n) {
+        if (given_ != nullptr && n <= room_) {
+            area_ = std::exchange(given_, nullptr);
+            return area_;
+        }
+        return std::allocator<Span>().allocate(n);
+    }
+    void deallocate(Span* p, size_t n) {
+        if (p != area_) std::allocator<Span>().deallocate(p, n);
+    }
+    friend bool operator==(const SpanAllocator& a, const SpanAllocator& b) {
+        return a.given_ == b.given_ && a.area_ == b.area_;
+    }
+
+private:
+    Span* given_ = nullptr;
+    size_t room_ = 0;
+    Span* area_ = nullptr;  // the area's storage once handed out
+};
+using SpanVector = std::vector<Span, SpanAllocator>;
 
 // Whether s starts inside the storage of area, which growing area may move.
 bool Overlaps(std::string_view s, const std::string& area) {
@@ -103,7 +145,7 @@ struct TextModel::Rows {
     struct Block {
         const char* base = nullptr;  // this block's rows in the loaded buffer are at base + off
         std::string own;             // rows written since the load
-        std::vector<Span> spans;
+        SpanVector spans;
         int64_t bytes = 0;     // the rows' bytes
         int64_t own_live = 0;  // the bytes of `own` that rows still use
 
@@ -175,7 +217,8 @@ struct TextModel::Rows {
         int64_t first_char;
     };
 
-    std::string base;  // the loaded buffer
+    ByteBuffer base;  // the loaded buffer
+    std::vector<ByteBuffer> areas;  // the loaded blocks' first row entries (SpanAllocator)
     Node* root = nullptr;
     uint32_t seed = 2463534242u;
     mutable Place hint{nullptr, 0, 0, 0};  // the block of the last lookup: runs of lookups stay near
@@ -193,7 +236,7 @@ struct TextModel::Rows {
         near.node = nullptr;
     }
 
-    Rows() { Assign(std::string(), false); }
+    Rows() { Assign(ByteBuffer(), false); }
     ~Rows() { Free(root); }
     Rows(const Rows&) = delete;
     Rows& operator=(const Rows&) = delete;
@@ -338,31 +381,93 @@ struct TextModel::Rows {
         sums(root);
     }
 
-    // Replaces the whole text by `buffer`, split at CR LF (or at any break).
-    void Assign(std::string buffer, bool any_break) {
+    // The blocks of a text's rows, split at CR LF (or at any break), with their bases in the text, and
+    // the index areas that hold their row entries. A large text is cut into runs of whole rows that are
+    // split at the same time.
+    struct Blocks {
         std::vector<Node*> nodes;
+        std::vector<ByteBuffer> areas;
+    };
+    static Blocks BlocksOf(std::string_view text, bool any_break) {
+        const auto pieces = static_cast<size_t>(ParallelPieces(text.size(), kSplitSlice));
+        const bool in_areas = text.size() >= kSplitSlice;  // a short text's few blocks take the heap's storage
+        std::vector<size_t> cuts{0};
+        for (size_t i = 1; i < pieces; ++i) {
+            cuts.push_back(std::max(cuts.back(), RowStartFrom(text, text.size() / pieces * i, any_break)));
+        }
+        cuts.push_back(text.size());
+        // Runs of no rows (cuts that found no break after them) go, but an empty text is one run.
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        if (cuts.size() == 1) cuts.push_back(text.size());
+        const size_t count = cuts.size() - 1;
+        std::vector<Blocks> runs(count);
+        RunParallel(static_cast<int>(count), [&](int i) {
+            const auto k = static_cast<size_t>(i);
+            runs[k] = BlocksOfRun(text.substr(cuts[k], cuts[k + 1] - cuts[k]), any_break, k + 1 == count, in_areas);
+        });
+        Blocks all = std::move(runs[0]);
+        for (size_t k = 1; k < count; ++k) {
+            all.nodes.insert(all.nodes.end(), runs[k].nodes.begin(), runs[k].nodes.end());
+            for (ByteBuffer& a : runs[k].areas) all.areas.push_back(std::move(a));
+        }
+        return all;
+    }
+
+    // Where the first row that starts at or after `at` starts: after the first line break that ends
+    // there or later (the text's size when there is none).
+    static size_t RowStartFrom(std::string_view text, size_t at, bool any_break) {
+        for (size_t q = at; q < text.size(); ++q) {
+            if (text[q] == '\n' && (any_break || (q > 0 && text[q - 1] == '\r'))) return q + 1;
+            if (text[q] == '\r' && any_break) return q + 1 < text.size() && text[q + 1] == '\n' ? q + 2 : q + 1;
+        }
+        return text.size();
+    }
+
+    // The blocks of a run of rows, their row entries in index areas or on the heap. A run other than the
+    // text's last ends right after a line break, so the empty row after that break is the next run's
+    // first, not this one's.
+    static Blocks BlocksOfRun(std::string_view run, bool any_break, bool last, bool in_areas) {
+        Blocks out;
         Node* cur = nullptr;
+        Span* free = nullptr;  // room in the last index area for `left` more entries
+        size_t left = 0;
+        const char* const end = run.data() + run.size();
         const auto row = [&](const char* start, size_t len) {
+            if (start == end && !last) return;
             if (cur == nullptr || cur->block.spans.size() >= kLoadBlockRows ||
                 start + len - cur->block.base > kMaxBlockBytes / 2) {
-                cur = nodes.emplace_back(new Node);
+                cur = out.nodes.emplace_back(new Node);
                 cur->block.base = start;
+                if (in_areas) {
+                    if (left < kLoadBlockRows) {
+                        ByteBuffer& area = out.areas.emplace_back(ByteBuffer::WithRoom(kIndexArea));
+                        free = reinterpret_cast<Span*>(area.end());
+                        left = area.room() / sizeof(Span);
+                    }
+                    cur->block.spans = SpanVector(SpanAllocator(free, kLoadBlockRows));
+                    free += kLoadBlockRows;
+                    left -= kLoadBlockRows;
+                }
                 cur->block.spans.reserve(kLoadBlockRows);
             }
             cur->block.spans.push_back({static_cast<uint32_t>(start - cur->block.base), static_cast<uint32_t>(len)});
             cur->block.bytes += static_cast<int64_t>(len);
         };
-        if (any_break) SplitAnyBreak(buffer, row);
-        else SplitCrLf(buffer, row);
-        Free(root);
+        if (any_break) SplitAnyBreak(run, row);
+        else SplitCrLf(run, row);
+        return out;
+    }
+
+    // Replaces the whole text by `buffer`, split at CR LF (or at any break).
+    void Assign(ByteBuffer buffer, bool any_break) {
+        buffer.Tighten();
+        Blocks blocks = BlocksOf(buffer.view(), any_break);
+        Free(root);  // before the areas that hold its blocks' row entries go
+        areas = std::move(blocks.areas);
         const char* const was = buffer.data();
-        if (buffer.capacity() > buffer.size() + buffer.size() / 8 + 4096) {
-            base = std::string(buffer);  // a buffer with much spare room is worth one copy to a tight one
-        } else {
-            base = std::move(buffer);  // a short text moves with its bytes: the blocks are re-pointed below
-        }
-        for (Node* n : nodes) n->block.base = base.data() + (n->block.base - was);
-        Build(nodes);
+        base = std::move(buffer);  // a short string moves with its bytes: the blocks are re-pointed
+        for (Node* n : blocks.nodes) n->block.base = base.data() + (n->block.base - was);
+        Build(blocks.nodes);
         Forget();
     }
 
@@ -774,7 +879,9 @@ void TextModel::SetText(std::string&& text) {
 
 void TextModel::LoadText(std::string_view bytes) { LoadText(std::string(bytes)); }
 
-void TextModel::LoadText(std::string&& bytes) {
+void TextModel::LoadText(std::string&& bytes) { LoadText(ByteBuffer(std::move(bytes))); }
+
+void TextModel::LoadText(ByteBuffer&& bytes) {
     const int old = RowCount();
     rows_->Assign(std::move(bytes), true);
     sel_start_ = sel_length_ = 0;
@@ -882,7 +989,7 @@ void TextModel::Delete(int i) {
 
 void TextModel::Clear() {
     const int old = RowCount();
-    rows_->Assign(std::string(), false);
+    rows_->Assign(ByteBuffer(), false);
     modified_ = true;
     sel_start_ = sel_length_ = 0;
     Notify(0, old, 1);

@@ -27,6 +27,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_buffer.h"
+
 namespace platform {
 
 class Clipboard;
@@ -62,6 +64,7 @@ public:
     // Splits at CR LF, lone CR, lone LF; clears Modified, selection to 0. The rvalue form keeps the
     // given buffer as the text's storage instead of copying it.
     void LoadText(std::string&& bytes);
+    void LoadText(ByteBuffer&& bytes);  // a file's bytes as ReadNativeFile gives them for a model
     void LoadText(std::string_view bytes);
     void LoadText(const char* bytes) { LoadText(std::string_view(bytes)); }
     int64_t Length() const;  // in characters: bytes plus two per line break

@@ -217,6 +217,34 @@ TEST(NativePaths, ReadingSizesAndSystemFiles) {
     EXPECT_EQ(status.rfind("Name:", 0), 0u);
 }
 
+// The buffer form reads what the string form reads, a large file in slices at once, and fails alike.
+TEST(NativePaths, ReadingIntoABufferForAModel) {
+    test::TempDir dir;
+    std::string big(40 << 20, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 251);
+    for (const std::string& content : {std::string(), std::string("x"), big}) {
+        const std::string path = dir.path() + "/f";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+        ByteBuffer bytes(std::string("old"));
+        ASSERT_TRUE(ReadNativeFile(path, bytes));
+        EXPECT_TRUE(bytes.view() == content) << content.size();
+    }
+    ByteBuffer status;
+    ASSERT_TRUE(ReadNativeFile("/proc/self/status", status));
+    EXPECT_EQ(status.view().rfind("Name:", 0), 0u);
+
+    for (const std::string& path : {dir.path() + "/missing", dir.path()}) {
+        ByteBuffer bytes(std::string("kept"));
+        std::string error;
+        std::string string_error;
+        std::string string_bytes;
+        EXPECT_FALSE(ReadNativeFile(path, bytes, &error));
+        EXPECT_FALSE(ReadNativeFile(path, string_bytes, &string_error));
+        EXPECT_EQ(bytes.view(), "kept");
+        EXPECT_EQ(error, string_error);
+    }
+}
+
 TEST(NativePaths, ProgramArgumentsKeepTheirBytes) {
     const char* argv[] = {"prog", "a.txt", "\xE3\x80\x9C.txt", "\xFF"};
     SetProgramArguments(4, argv);

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/clipboard.h"
+#include "platform/paths.h"
+#include "support/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -711,6 +714,77 @@ TEST(TextModel, SaveRoundTripChangesOnlyTheEditedRow) {
     int calls = 0;
     EXPECT_FALSE(m.WriteText([&](std::string_view) { return ++calls > 1 ? true : false; }));
     EXPECT_EQ(calls, 1);
+}
+
+// The rows of a text read one byte at a time by the model's rules: CR LF ends a row, and for a loaded
+// file a lone CR or a lone LF too.
+std::vector<std::string_view> RowsByteByByte(std::string_view t, bool any_break) {
+    std::vector<std::string_view> rows;
+    size_t start = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const bool pair = t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n';
+        if (pair || (any_break && (t[i] == '\r' || t[i] == '\n'))) {
+            rows.push_back(t.substr(start, i - start));
+            i += pair ? 1 : 0;
+            start = i + 1;
+        }
+    }
+    rows.push_back(t.substr(start));
+    return rows;
+}
+
+// A large text is split in runs at the same time, cut at a fraction of its size. Repeating a unit a
+// multiple of 840 times (divisible by every count of runs) puts every cut at the start of a unit, so
+// each unit below puts the cuts where a run's split could go wrong: between the CR and the LF of a pair,
+// right after a lone CR or LF, inside a row, in a text of one row. Then rows are inserted into and
+// deleted from the loaded blocks, whose first row entries the model keeps apart from the heap.
+TEST(TextModel, LargeTextsSplitInRunsAsInOnePass) {
+    const std::string units[] = {
+        "\n" + std::string(60, 'a') + "\r",  // cuts between CR and LF
+        std::string(61, 'b') + "\r",        // cuts just after a lone CR
+        "\r\n" + std::string(60, 'c'),      // cuts at a pair
+        "\n\r" + std::string(60, 'd'),      // LF CR: two lone breaks, cut right after the CR
+        std::string(62, 'e'),               // one row of all the bytes
+    };
+    test::TempDir dir;
+    for (const std::string& unit : units) {
+        std::string text;
+        const size_t times = 840 * (((16u << 20) / unit.size()) / 840 + 1);  // past two runs' worth
+        text.reserve(unit.size() * times);
+        for (size_t k = 0; k < times; ++k) text += unit;
+        for (const bool loaded : {true, false}) {
+            SCOPED_TRACE(std::string(loaded ? "loaded: " : "set: ") + unit.substr(0, 3));
+            TextModel m;
+            if (loaded) {
+                const std::string path = dir.path() + "/large.txt";
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+                ByteBuffer bytes;
+                ASSERT_TRUE(ReadNativeFile(path, bytes));
+                m.LoadText(std::move(bytes));
+            } else {
+                m.SetText(std::string(text));
+            }
+            std::vector<std::string_view> want = RowsByteByByte(text, loaded);
+            const auto expect_rows = [&](const char* when) {
+                ASSERT_EQ(m.RowCount(), static_cast<int>(want.size())) << when;
+                int64_t offset = 0;
+                for (size_t k = 0; k < want.size(); ++k) {
+                    ASSERT_EQ(m.Line(static_cast<int>(k)), want[k]) << when << " row " << k;
+                    ASSERT_EQ(m.RowOffset(static_cast<int>(k)), offset) << when << " row " << k;
+                    offset += static_cast<int64_t>(want[k].size()) + 2;
+                }
+                ASSERT_EQ(m.Length(), offset - 2) << when;
+            };
+            expect_rows("as split");
+            const int middle = m.RowCount() / 2;
+            for (int k = 0; k < 600; ++k) m.Insert(middle, "new");
+            want.insert(want.begin() + middle, 600, "new");
+            m.Delete(1);
+            if (want.size() > 1) want.erase(want.begin() + 1);
+            else want[0] = "";
+            expect_rows("after edits");
+        }
+    }
 }
 
 }  // namespace

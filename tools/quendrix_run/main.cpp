@@ -69,8 +69,7 @@ int main(int argc, char** argv) {
     ToolHost host;
     engine::TScriptEngine eng(host);
     host.SetEngine(&eng);
-    std::string bytes;
-    const auto load = [&](const char* opt, auto&& apply) {
+    const auto load = [&](const char* opt, auto bytes, auto&& apply) {
         auto it = opts.find(opt);
         if (it == opts.end()) return true;
         if (!platform::ReadNativeFile(it->second, bytes)) {
@@ -82,10 +81,10 @@ int main(int argc, char** argv) {
     };
     // The Source is loaded as the window loads a source file: the file's buffer becomes the pane's
     // storage, and CR LF, lone CR and lone LF each end a line.
-    if (!load("--source", [&](std::string&& b) { host.Source().LoadText(std::move(b)); }) ||
-        !load("--output", [&](std::string&& b) { host.Output().SetText(std::move(b)); }) ||
-        !load("--clipboard", [&](const std::string& b) { host.Clipboard().SetText(b); }) ||
-        !load("--answers", [&](const std::string& b) { host.SetAnswers(b); })) {
+    if (!load("--source", platform::ByteBuffer(), [&](platform::ByteBuffer&& b) { host.Source().LoadText(std::move(b)); }) ||
+        !load("--output", std::string(), [&](std::string&& b) { host.Output().SetText(std::move(b)); }) ||
+        !load("--clipboard", std::string(), [&](const std::string& b) { host.Clipboard().SetText(b); }) ||
+        !load("--answers", std::string(), [&](const std::string& b) { host.SetAnswers(b); })) {
         return 2;
     }
     // The engine's paths are code page 932, as scripts write them; the command line is UTF-8.

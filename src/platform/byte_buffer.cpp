@@ -1,0 +1,98 @@
+#include "platform/byte_buffer.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace platform {
+namespace {
+
+constexpr size_t kOwnAreaFrom = 4 << 20;  // smaller buffers are strings: a huge page would not fit
+constexpr size_t kHugePage = 2 << 20;     // the size (and alignment) of a transparent huge page
+
+size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
+
+}  // namespace
+
+ByteBuffer::~ByteBuffer() { Release(); }
+
+ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept { *this = std::move(other); }
+
+ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
+    if (this == &other) return *this;
+    Release();
+    string_ = std::move(other.string_);
+    other.string_.clear();
+    area_ = std::exchange(other.area_, nullptr);
+    map_ = std::exchange(other.map_, nullptr);
+    mapped_ = std::exchange(other.mapped_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    size_ = std::exchange(other.size_, 0);
+    return *this;
+}
+
+void ByteBuffer::Release() {
+    if (map_ != nullptr) ::munmap(map_, mapped_);
+    map_ = nullptr;
+    area_ = nullptr;
+    mapped_ = capacity_ = 0;
+}
+
+ByteBuffer ByteBuffer::WithRoom(size_t capacity) {
+    ByteBuffer b;
+    if (capacity >= kOwnAreaFrom) {
+        // Mapped one huge page larger than needed, so that the area can start on a huge-page boundary
+        // and every page of it can be a huge one; the unused ends go back at once.
+        const size_t length = RoundUp(capacity, kHugePage);
+        void* const map = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map != MAP_FAILED) {
+            auto* const start = static_cast<char*>(map);
+            auto* const aligned = reinterpret_cast<char*>(RoundUp(reinterpret_cast<uintptr_t>(start), kHugePage));
+            if (aligned > start) ::munmap(start, static_cast<size_t>(aligned - start));
+            const size_t tail = static_cast<size_t>(start + length + kHugePage - (aligned + length));
+            if (tail > 0) ::munmap(aligned + length, tail);
+#ifdef MADV_HUGEPAGE
+            ::madvise(aligned, length, MADV_HUGEPAGE);  // advice only: without huge pages it still works
+#endif
+            b.map_ = aligned;
+            b.mapped_ = length;
+            b.area_ = aligned;
+            b.capacity_ = length;
+            return b;
+        }
+    }
+    b.string_.resize(capacity);
+    return b;
+}
+
+void ByteBuffer::Append(std::string_view bytes) {
+    if (bytes.size() > room()) {
+        ByteBuffer grown = WithRoom(std::max(size_ + bytes.size(), 2 * size_));
+        std::memcpy(grown.end(), data(), size_);
+        grown.Fill(size_);
+        std::memcpy(grown.end(), bytes.data(), bytes.size());
+        grown.Fill(bytes.size());
+        *this = std::move(grown);
+        return;
+    }
+    if (!bytes.empty()) std::memcpy(end(), bytes.data(), bytes.size());
+    Fill(bytes.size());
+}
+
+void ByteBuffer::Tighten() {
+    if (map_ != nullptr) {
+        const size_t keep = std::max(RoundUp(size_, kHugePage), kHugePage);
+        if (keep < mapped_ && ::munmap(area_ + keep, mapped_ - keep) == 0) mapped_ = capacity_ = keep;
+        return;
+    }
+    if (string_.capacity() > size_ + size_ / 8 + 4096) {
+        string_ = std::string(view());
+    } else {
+        string_.resize(size_);
+    }
+}
+
+}  // namespace platform
