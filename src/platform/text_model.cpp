@@ -19,6 +19,7 @@ namespace {
 
 constexpr size_t kMaxBlockRows = 512;                // a block that grows past this is split
 constexpr size_t kMinBlockRows = kMaxBlockRows / 4;  // a block that shrinks below this joins a neighbour
+constexpr size_t kTailRows = 8;                     // a split this near the end of the last block keeps it full
 constexpr size_t kLoadBlockRows = 384;               // a loaded text leaves room for inserts in each block
 constexpr uint32_t kOwnBit = 0x80000000u;            // Span::off: the row's bytes are in the block's own area
 constexpr int64_t kMaxBlockBytes = 64 << 20;         // a block of more rows than one holds at most this
@@ -230,6 +231,10 @@ struct TextModel::Rows {
         int64_t offset;
     };
     mutable Near near{nullptr, 0, 0};
+    // The last block, kept so that the line count (which looks at the last row) and appends at the end
+    // need no walk down the tree; rotations keep the order of the blocks, so only a block put in or
+    // taken out makes it stale.
+    mutable Node* last = nullptr;
 
     void Forget() const {
         hint.node = nullptr;
@@ -293,9 +298,10 @@ struct TextModel::Rows {
         return n->parent;
     }
     Node* Last() const {
-        Node* n = root;
-        while (n->right != nullptr) n = n->right;
-        return n;
+        if (last == nullptr) {
+            for (last = root; last->right != nullptr;) last = last->right;
+        }
+        return last;
     }
 
     // Turns n about its parent, so that n takes the parent's place.
@@ -322,6 +328,7 @@ struct TextModel::Rows {
 
     // Puts a new node into the order right after `after` (at the front when null).
     void InsertAfter(Node* after, Node* n) {
+        last = nullptr;
         n->priority = NextPriority();
         Node* at = after;
         if (at == nullptr) {
@@ -340,6 +347,7 @@ struct TextModel::Rows {
 
     // Takes n out of the tree without freeing it.
     void Unlink(Node* n) {
+        last = nullptr;
         while (n->left != nullptr && n->right != nullptr) {
             RotateUp(n->left->priority > n->right->priority ? n->left : n->right);
         }
@@ -355,6 +363,7 @@ struct TextModel::Rows {
 
     // Builds a tree of these blocks in order, in linear time (a Cartesian tree on random priorities).
     void Build(std::vector<Node*>& nodes) {
+        last = nullptr;
         std::vector<Node*> spine;  // the right spine of the tree built so far
         for (Node* n : nodes) {
             n->priority = NextPriority();
@@ -586,6 +595,20 @@ struct TextModel::Rows {
         if (b.bytes > kMaxBlockBytes && b.spans.size() > 1) Rebalance(r);
     }
 
+    // A new row r (0 <= r <= Count()) with these bytes (no line break in them): it goes into the block
+    // that holds row r, or at the end of the last block. Only an overfull block needs tidying after it.
+    void InsertRow(int r, std::string_view s) {
+        const Place p = Locate(r);
+        Block& b = p.node->block;
+        std::string copy;
+        if (Overlaps(s, b.own)) s = copy.assign(s);  // the append may move the own area
+        const Span span = b.Append(s);
+        b.spans.insert(b.spans.begin() + static_cast<long>(p.index), span);
+        AddUp(p.node, 1, static_cast<int64_t>(s.size()));
+        hint = p;  // the rows and characters before this block are as they were
+        if (b.spans.size() > kMaxBlockRows || b.bytes > kMaxBlockBytes) Rebalance(r);
+    }
+
     // Rows [first, first + removed) are replaced by `added`; the text keeps at least one row. The added
     // rows may be views of the model's own rows.
     void Splice(int first, int removed, std::vector<std::string_view> added) {
@@ -618,6 +641,7 @@ struct TextModel::Rows {
         }
         if (root == nullptr) {
             root = new Node;
+            last = nullptr;
             root->priority = NextPriority();
         }
         // Insert into the block that holds row `first` (or at the end of the last block).
@@ -721,18 +745,24 @@ struct TextModel::Rows {
 
     // The block holding row r: its own area tidied, split when overfull, joined to a neighbour when small.
     void Rebalance(int r) {
-        Node* n = Locate(r).node;
+        const Place at = Locate(r);
+        Node* n = at.node;
         Block& b = n->block;
         const size_t count = b.spans.size();
         if (count > kMaxBlockRows || (count > 1 && b.bytes > kMaxBlockBytes)) {
+            std::vector<size_t> starts{0};
             // Pieces about half full (in rows, and at most half the bytes a block may hold), so that the
             // next inserts do not split them again at once.
             const size_t by_rows = (count + kMaxBlockRows / 2 - 1) / (kMaxBlockRows / 2);
             const size_t per_piece = (count + by_rows - 1) / by_rows;
-            std::vector<size_t> starts{0};
             size_t rows_in = 0;
             int64_t bytes_in = 0;
-            for (size_t k = 0; k < count; ++k) {
+            const bool growing_at_end = count <= kMaxBlockRows + kTailRows && b.bytes <= kMaxBlockBytes &&
+                                        count - at.index <= kTailRows && Next(n) == nullptr;
+            // A text written row by row near its end: the rows from r on start a new last block, so the
+            // blocks behind stay full and a split moves a few rows, not half a block.
+            if (growing_at_end) starts.push_back(at.index);
+            for (size_t k = 0; k < count && !growing_at_end; ++k) {
                 const uint32_t len = b.spans[k].len;
                 if (rows_in > 0 && (rows_in == per_piece || bytes_in + len > kMaxBlockBytes / 2)) {
                     starts.push_back(k);
@@ -965,6 +995,14 @@ void TextModel::AddRows(std::string_view text, std::span<const uint32_t> lengths
 
 void TextModel::Insert(int i, std::string_view s) {
     if (i < 0 || i > RowCount()) return;
+    if (s.find("\r\n") == std::string_view::npos) {
+        // one row, the common case of a program writing line by line
+        rows_->InsertRow(i, s);
+        modified_ = true;
+        ClampSelection();
+        Notify(i, 0, 1);
+        return;
+    }
     auto parts = ViewsAtCrLf(s);
     const int added = static_cast<int>(parts.size());
     rows_->Splice(i, 0, std::move(parts));

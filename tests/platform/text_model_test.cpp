@@ -607,6 +607,36 @@ TEST(TextModel, RowsOfMegabytes) {
     ExpectRows(m, ref, "rows of megabytes");
 }
 
+// A text written row by row near its end, as a conversion writes its output (each row put in before the
+// two empty rows that close the text, then an empty row inserted after it): the blocks split near the
+// end of the last block, and the line count follows the last block as blocks come and go.
+TEST(TextModel, WritingRowByRowNearTheEnd) {
+    TextModel m;
+    RowsReference ref;
+    Apply({Edit::kAdd, 0, 0, "\r\n"}, m, ref);
+    const auto check = [&](const std::string& what) {
+        ASSERT_EQ(m.Count(), ref.rows.back().empty() ? static_cast<int>(ref.rows.size()) - 1
+                                                       : static_cast<int>(ref.rows.size()))
+            << what;
+    };
+    for (int k = 0; k < 3000; ++k) {
+        Apply({Edit::kPut, k, 0, "row " + std::to_string(k)}, m, ref);
+        Apply({Edit::kInsert, k + 1, 0, ""}, m, ref);
+        if (k % 97 == 0) check("row " + std::to_string(k));
+    }
+    ExpectRows(m, ref, "written row by row");
+    // the last rows and blocks go again, a row at a time from the end, then the last one gets bytes
+    for (int k = 0; k < 1200; ++k) {
+        Apply({Edit::kDelete, static_cast<int64_t>(ref.rows.size()) - 2, 0, ""}, m, ref);
+        if (k % 89 == 0) check("deleted " + std::to_string(k));
+    }
+    Apply({Edit::kPut, static_cast<int64_t>(ref.rows.size()) - 1, 0, "last"}, m, ref);
+    check("last row with bytes");
+    Apply({Edit::kInsert, static_cast<int64_t>(ref.rows.size()), 0, ""}, m, ref);
+    Apply({Edit::kInsert, 5, 0, "a row\r\nin two"}, m, ref);
+    ExpectRows(m, ref, "after deleting at the end");
+}
+
 // AddRows gives the model, the rows and the notifications that Add gives for the same text, and the
 // blocks it makes edit like any others afterwards.
 TEST(TextModel, AddRowsMatchesAdd) {
