@@ -45,15 +45,6 @@ char* PutText(char* p, const char* text, size_t n) {
     return p + n;
 }
 
-// A table text (register, size, mnemonic, comment): short, copied byte by byte.
-char* PutName(char* p, const char* text) {
-    while (*text != '\0') *p++ = *text++;
-    return p;
-}
-
-// A bracketed table name without its closing bracket ("[ebx]" -> "[ebx").
-char* PutOpen(char* p, const char* bracketed) { return PutName(p, bracketed) - 1; }
-
 char* PutHex8(char* p, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) {
         std::memcpy(p, kHexPairs.pair[(v >> shift) & 0xFF], 2);
@@ -135,6 +126,35 @@ void ApplyCase(char* text, size_t n) {
 
 void ApplyCase(std::string& line) { ApplyCase(line.data(), line.size()); }
 
+// Table texts (mnemonics, registers, size texts, fixed operands, comments) arrive as C strings of a
+// few bytes from the opcode tables. Copied byte by byte, each would cost a branch per byte and a
+// mispredicted one at its end; so a text is measured once, the first time it is seen, and kept padded
+// to 16 bytes in a slot chosen by its address. The tables hold a few hundred texts and a listing
+// uses far fewer, so the slots hold them all but for a rare collision, which costs a new measuring.
+inline const TLineFormatter::PaddedName& TLineFormatter::Padded(const char* text) {
+    const auto key = reinterpret_cast<uintptr_t>(text);
+    PaddedName& slot = names_[(key * 0x9E3779B97F4A7C15ull) >> 54 & (kNameSlots - 1)];
+    if (slot.text != text) [[unlikely]]
+        Measure(slot, text);
+    return slot;
+}
+
+void TLineFormatter::Measure(PaddedName& slot, const char* text) {
+    slot.text = text;
+    slot.size = static_cast<uint32_t>(std::strlen(text));
+    std::memset(slot.padded, ' ', sizeof slot.padded);
+    std::memcpy(slot.padded, text, std::min<size_t>(slot.size, sizeof slot.padded));
+}
+
+// A table text; one longer than a slot holds is copied as it is.
+inline char* TLineFormatter::PutName(char* p, const char* text) {
+    const PaddedName& name = Padded(text);
+    if (name.size > sizeof name.padded) [[unlikely]]
+        return PutText(p, text, name.size);
+    std::memcpy(p, name.padded, sizeof name.padded);
+    return p + name.size;
+}
+
 // At least n bytes from p to the buffer's end; the buffer may move, so the pointer is returned anew.
 char* TLineFormatter::Room(char* p, size_t n) {
     if (static_cast<size_t>(end_ - p) >= n) [[likely]]
@@ -156,17 +176,25 @@ std::string_view TLineFormatter::Format(const DecodedInstruction& ins, const uin
     char* p = Room(Begin(), 2 * size_t{ins.length} + kRoom);
     char* const start = p;
     p = PutHex8(p, va);
-    *p++ = ' ';
+    // the bytes over blanks that reach past the column: an instruction has at most 15 bytes
+    std::memcpy(p, kBlanks, 32);
+    ++p;
     for (uint32_t i = 0; i < ins.length; ++i) {
         std::memcpy(p, kHexPairs.pair[bytes[i]], 2);
         p += 2;
     }
-    p = PadTo(p, start + 27);
+    p = std::max(p, start + 27);
     *p++ = ' ';
-    char* const mnemonic = p;
-    p = PutName(p, ins.mnemonic);
-    p = PadTo(p, mnemonic + 7);
-    *p++ = ' ';
+    // the mnemonic in 7 columns and a blank: a padded text of up to 15 bytes brings its blanks along
+    const PaddedName& mnemonic = Padded(ins.mnemonic);
+    if (mnemonic.size < sizeof mnemonic.padded) [[likely]] {
+        std::memcpy(p, mnemonic.padded, sizeof mnemonic.padded);
+        p += std::max<uint32_t>(mnemonic.size, 7) + 1;
+    } else {
+        char* const column = p;
+        p = PadTo(PutText(p, ins.mnemonic, mnemonic.size), column + 7);
+        *p++ = ' ';
+    }
     p = WriteOperands(ins, va, p);
     if (ins.comment && Options.CommentMode) {
         p = Room(p, kRoom);
@@ -266,7 +294,7 @@ char* TLineFormatter::WriteModRm16(const DisOperand& op, char* p) {
         return PutChar(p, ']');
     }
     if (mod == 0) return PutName(p, ModRm16Names[rm]);
-    p = PutOpen(p, ModRm16Names[rm]);
+    p = PutName(p, ModRm16Names[rm]) - 1;  // "[bx+si" of "[bx+si]"
     if (mod == 1) {
         p = PutSigned8(p, op.value);
     } else {
@@ -296,7 +324,7 @@ char* TLineFormatter::WriteModRm32(const DecodedInstruction& ins, const DisOpera
         return PutChar(p, ']');
     }
     if (mod == 0) return PutName(p, Base32Names[rm]);
-    p = PutOpen(p, Base32Names[rm]);
+    p = PutName(p, Base32Names[rm]) - 1;  // "[ebx" of "[ebx]"
     if (mod == 1) {
         p = PutSigned8(p, op.value);
     } else {
@@ -314,7 +342,7 @@ char* TLineFormatter::WriteSib(const DisOperand& op, char* p) {
     const int index = (op.sib >> 3) & 7;
     const int base = op.sib & 7;
     const bool no_base = mod == 0 && base == 5;
-    p = no_base ? PutChar(p, '[') : PutOpen(p, Base32Names[base]);
+    p = no_base ? PutChar(p, '[') : PutName(p, Base32Names[base]) - 1;
     if (index != 4) {
         if (!no_base) *p++ = '+';
         p = PutName(p, Reg32Names[index]);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -36,7 +37,8 @@ struct TFormatOptions {
 
 class TLineFormatter {
 public:
-    explicit TLineFormatter(TDisasmSymbols* symbols = nullptr) : symbols_(symbols) {}
+    explicit TLineFormatter(TDisasmSymbols* symbols = nullptr)
+        : symbols_(symbols), names_(std::make_unique<PaddedName[]>(kNameSlots)) {}
 
     TFormatOptions Options;
 
@@ -54,6 +56,18 @@ public:
     void FormatOperands(const DecodedInstruction& ins, uint32_t va, std::string& out);
 
 private:
+    // A table text kept with its size and padded with blanks to 16 bytes, so that it is written by
+    // one fixed-size copy.
+    struct PaddedName {
+        const char* text = nullptr;
+        uint32_t size = 0;
+        char padded[16];
+    };
+    static constexpr size_t kNameSlots = 1024;
+    const PaddedName& Padded(const char* text);
+    [[gnu::noinline]] static void Measure(PaddedName& slot, const char* text);
+    char* PutName(char* p, const char* text);
+
     char* Begin();
     char* Room(char* p, size_t n);
     char* WriteOperands(const DecodedInstruction& ins, uint32_t va, char* p);
@@ -65,6 +79,7 @@ private:
     char* WriteNearTarget(const DisOperand& op, char* p);
 
     TDisasmSymbols* symbols_;
+    std::unique_ptr<PaddedName[]> names_;  // by the text's address, direct-mapped
     std::string name_;    // scratch for lookups
     bool name_written_ = false;
     std::string buffer_;    // the line being written; keeps its size from line to line
