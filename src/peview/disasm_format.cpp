@@ -165,7 +165,7 @@ char* TLineFormatter::Room(char* p, size_t n) {
     return buffer_.data() + used;
 }
 
-char* TLineFormatter::Begin() {
+inline char* TLineFormatter::Begin() {
     if (buffer_.size() < 2 * kRoom) buffer_.resize(2 * kRoom);
     end_ = buffer_.data() + buffer_.size();
     return buffer_.data();
@@ -226,7 +226,9 @@ char* TLineFormatter::WriteOperands(const DecodedInstruction& ins, uint32_t va, 
     return p;
 }
 
-char* TLineFormatter::WriteOperand(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p) {
+// (inlined into the operand loop: one call a line instead of one an operand)
+[[gnu::always_inline]] inline char* TLineFormatter::WriteOperand(const DecodedInstruction& ins, const DisOperand& op,
+                                                                 uint32_t va, char* p) {
     switch (op.kind) {
         case Kind::kText:
             return PutName(p, op.text);
