@@ -41,8 +41,8 @@ constexpr size_t kLineMax = 96;
 // Per byte: its printable form and its Shift-JIS classes, looked up once per byte of a dump.
 struct ByteTable {
     char printable[256] = {};
-    bool lead[256] = {};
-    bool trail[256] = {};
+    uint8_t lead[256] = {};   // 1 or 0
+    uint8_t trail[256] = {};  // 1 or 0
     char hex_blank[256][4] = {};  // two digits and a blank
     constexpr ByteTable() {
         for (int i = 0; i < 256; ++i) {
@@ -89,23 +89,24 @@ static char* PutHexDumpLine(const TFileBytes& file, int64_t offset, bool long_wo
             p += 3;
         }
     }
-    // Characters: a Shift-JIS lead byte waits for its trail byte; one left at the end is dropped.
-    for (int i = 0; i < 16; ++i) {
+    // Characters: a Shift-JIS lead byte waits for its trail byte; one left at the end is dropped. Lead
+    // bytes are frequent and unforeseeable in code and data, so a step does not branch on them: it
+    // writes both characters of a possible pair, chosen by a mask, and moves on by one byte or by
+    // two; the second character of a single byte is written over by the next step.
+    int i = 0;
+    while (i < 15) {
         const uint8_t v = b[i];
-        if (!kBytes.lead[v]) {
-            *p++ = kBytes.printable[v];
-        } else if (i == 15) {
-            break;  // no byte left for its pair
-        } else {
-            const uint8_t next = b[++i];
-            if (kBytes.trail[next]) {
-                *p++ = static_cast<char>(v);
-                *p++ = static_cast<char>(next);
-            } else {
-                *p++ = kBytes.printable[v];
-                *p++ = kBytes.printable[next];
-            }
-        }
+        const uint8_t next = b[i + 1];
+        const unsigned lead = kBytes.lead[v];
+        const auto pair = static_cast<uint8_t>(0u - (lead & kBytes.trail[next]));  // all ones for a pair
+        p[0] = static_cast<char>((v & pair) | (static_cast<uint8_t>(kBytes.printable[v]) & ~pair));
+        p[1] = static_cast<char>((next & pair) | (static_cast<uint8_t>(kBytes.printable[next]) & ~pair));
+        p += 1 + lead;
+        i += 1 + static_cast<int>(lead);
+    }
+    if (i == 15) {
+        *p = kBytes.printable[b[15]];
+        p += 1 - kBytes.lead[b[15]];
     }
     return p;
 }

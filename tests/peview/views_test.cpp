@@ -155,6 +155,8 @@ TEST(HexDump, CharacterPart) {
         {Line16({0x7F, 0xFF, 0xE0, 0x20}), ".." ". " + std::string(12, '.')},     // E0 20: lead then no trail
         {Line16({0x9F, 0xE0}), "\x9F\xE0" + std::string(14, '.')},             // 9F E0: a pair
         {std::string(15, 'a') + "\x82", std::string(15, 'a')},                 // a lead byte left at the end is dropped
+        {std::string(14, 'a') + "\x82\xA0", std::string(14, 'a') + "\x82\xA0"},  // a pair that ends the line
+        {std::string(14, 'a') + "\x82\x7F", std::string(16, 'a').replace(14, 2, "..")},  // 82 7F: no pair
     };
     for (const auto& c : cases) {
         peview::TComponents parts;
