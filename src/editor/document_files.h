@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/byte_buffer.h"
 #include "platform/text_model.h"
 
 namespace editor {
@@ -33,7 +34,7 @@ bool RegularFileExists(std::string_view path);  // a file that can be opened as 
 
 // The file's bytes, or an error message in the framework's words.
 struct ReadResult {
-    std::string bytes;
+    platform::ByteBuffer bytes;  // a large file in huge pages, for the document's model to adopt
     std::string error;  // empty on success
 };
 ReadResult ReadFileBytes(std::string_view path);

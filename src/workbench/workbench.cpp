@@ -176,7 +176,7 @@ void TWorkbench::LoadClick() {
     if (!choice) return;
     // The file is read before anything changes, so a file that cannot be read leaves the pane and
     // the dialog's settings as they were.
-    std::string bytes;
+    platform::ByteBuffer bytes;
     std::string error;
     if (!platform::ReadNativeFile(choice->path, bytes, &error)) {
         ui_.ErrorBox(error);
@@ -225,7 +225,7 @@ void TWorkbench::ScriptLoadClick() {
 bool TWorkbench::OpenScriptTab(const std::string& path) {
     if (!platform::NativeFileExists(path)) return true;
     const bool with_memo = IsTxt(path);
-    std::string bytes;
+    platform::ByteBuffer bytes;
     std::string error;
     if (with_memo && !platform::ReadNativeFile(path, bytes, &error)) {
         // No tab for a file that cannot be read: an empty tab saved later would overwrite it.
