@@ -511,6 +511,16 @@ struct TextModel::Rows {
         const Place p = Locate(r);
         return p.node->block.Row(p.index);
     }
+    // Row r, or nothing outside the text. A program reads the rows near its last one over and over,
+    // so a row of the block it looked at last is answered first.
+    std::string_view RowOrNone(int r) const {
+        if (hint.node != nullptr) {
+            const auto k = static_cast<size_t>(static_cast<unsigned>(r - hint.first_row));
+            if (k < hint.node->block.spans.size()) return hint.node->block.Row(k);
+        }
+        if (r < 0 || r >= Count()) return {};
+        return Row(r);
+    }
 
     int64_t Offset(int r) const {
         const Place p = Locate(r);
@@ -929,10 +939,7 @@ int TextModel::Count() const {
     return last.spans.back().len == 0 ? n - 1 : n;
 }
 
-std::string_view TextModel::Line(int i) const {
-    if (i < 0 || i >= RowCount()) return {};
-    return rows_->Row(i);
-}
+std::string_view TextModel::Line(int i) const { return rows_->RowOrNone(i); }
 
 void TextModel::Put(int i, std::string_view s) {
     if (i < 0 || i >= RowCount()) return;
