@@ -607,6 +607,11 @@ TEST_F(WorkbenchTest, FindNextOverTheFourAreas) {
     wb->SearchNextLine = 50;
     wb->FindNext(1, "hit");
     EXPECT_EQ(wb->SearchNextLine, 1);
+    // A text that ends with a line break has no further line: the start line 1 is past its end.
+    wb->OutputPane.SetText("hit\r\n");
+    wb->FindNext(1, "hit");
+    EXPECT_EQ(wb->OutputPane.SelStart(), 0);
+    EXPECT_EQ(wb->SearchNextLine, 1);
     wb->ScriptCloseClick();
     wb->SearchNextLine = 9;
     wb->FindNext(2, "hit");
