@@ -3,7 +3,9 @@
 #include <iconv.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace platform::cp932 {
@@ -17,31 +19,92 @@ constexpr char16_t kReplacement = u'?';  // what a character outside the code pa
 constexpr bool IsRaw(char16_t c) { return c >= kRawBase && c <= kRawBase + 0xFF; }
 constexpr bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
-// The conversion tables, built once from the C library's converter.
+// The conversion tables, filled from the C library's converter as they are first needed: the single
+// bytes at once, the pairs of a lead byte and the bytes of a block of 256 characters on first use. A
+// program that converts a few texts (a path, a status line) then pays for a few hundred conversions, not
+// for the 25,000 of the whole tables.
 //
 // A character's bytes are what the converter writes for it. A byte or pair decodes to a character
 // only when that character's bytes are exactly this unit; so the NEC and IBM duplicates, which the
-// converter reads as characters that it writes back as other bytes, stay bytes of their own.
-struct Tables {
-    std::array<char16_t, 256> single;  // single-byte units; kNone for lead bytes and undefined codes
-    std::vector<char16_t> pair;        // (lead << 8 | trail); kNone where undefined
-    std::vector<uint16_t> bytes;       // per character: byte (< 0x100) or lead << 8 | trail
-    std::vector<char16_t> read;        // (lead << 8 | trail): what the converter reads, duplicates too
+// converter reads as characters that it writes back as other bytes, stay bytes of their own. A
+// character is written only as a unit that decodes to it, so every character we write reads back as
+// itself.
+class Tables {
+public:
+    Tables() : pair_(0x10000, kNone), bytes_(0x10000, kNoBytes), read_(0x10000, kNone) {
+        decoder_ = iconv_open("UTF-16LE", "CP932");
+        encoder_ = iconv_open("CP932", "UTF-16LE");
+        for (unsigned b = 0; b < 0x100; ++b) {
+            if (IsLeadByte(b)) {
+                single_[b] = kNone;
+                continue;
+            }
+            const char in[1] = {static_cast<char>(b)};
+            const char16_t c = DecodeUnit(in, 1);
+            single_[b] = c != kNone && EncodeChar(c) == b ? c : kNone;
+        }
+    }
+    Tables(const Tables&) = delete;
+    Tables& operator=(const Tables&) = delete;
 
-    Tables() : pair(0x10000, kNone), bytes(0x10000, kNoBytes), read(0x10000, kNone) {
-        single.fill(kNone);
-        const iconv_t decoder = iconv_open("UTF-16LE", "CP932");
-        if (decoder == kNoConverter) return;  // no converter: only the raw bytes work
-        const iconv_t encoder = iconv_open("CP932", "UTF-16LE");
-        Build(decoder, encoder);
-        if (encoder != kNoConverter) iconv_close(encoder);
-        iconv_close(decoder);
+    // A single byte that is no lead byte: its character, or kNone.
+    char16_t Single(unsigned b) const { return single_[b]; }
+    // A pair (lead << 8 | trail) with a lead byte: its character, or kNone.
+    char16_t Pair(unsigned code) {
+        EnsureRow(code >> 8);
+        return pair_[code];
+    }
+    // What the converter reads a pair as, the duplicates too; kNone when it reads no one character.
+    char16_t Read(unsigned code) {
+        EnsureRow(code >> 8);
+        return read_[code];
+    }
+    // A character's byte (< 0x100) or pair, or kNoBytes.
+    uint16_t Bytes(char16_t c) {
+        if (!page_ready_[c >> 8].load(std::memory_order_acquire)) FillPage(c >> 8);
+        return bytes_[c];
     }
 
+private:
     static inline const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+    void EnsureRow(unsigned lead) {
+        if (!row_ready_[lead].load(std::memory_order_acquire)) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            FillRow(lead);
+        }
+    }
+
+    // The pairs of one lead byte (with mutex_ held).
+    void FillRow(unsigned lead) {
+        if (row_ready_[lead].load(std::memory_order_relaxed)) return;
+        for (unsigned trail = 0; trail < 0x100; ++trail) {
+            const unsigned code = lead << 8 | trail;
+            const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            const char16_t c = DecodeUnit(in, 2);
+            read_[code] = c;
+            if (c != kNone && EncodeChar(c) == code) pair_[code] = c;
+        }
+        row_ready_[lead].store(true, std::memory_order_release);
+    }
+
+    // The bytes of the characters (page << 8) to (page << 8 | 0xFF).
+    void FillPage(unsigned page) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (page_ready_[page].load(std::memory_order_relaxed)) return;
+        for (unsigned low = 0; low < 0x100; ++low) {
+            const auto c = static_cast<char16_t>(page << 8 | low);
+            const uint16_t code = EncodeChar(c);
+            if (code == kNoBytes) continue;
+            if (code >= 0x100) FillRow(code >> 8);
+            if ((code < 0x100 ? single_[code] : pair_[code]) == c) bytes_[c] = code;
+        }
+        page_ready_[page].store(true, std::memory_order_release);
+    }
 
     // Converts one unit with the converter; false when it fails.
     static bool Convert(iconv_t cd, const char* in, size_t inleft, char (&out)[8], size_t& written) {
+        if (cd == kNoConverter) return false;
         char buf[2] = {in[0], inleft > 1 ? in[1] : '\0'};
         char* inp = buf;
         char* outp = out;
@@ -53,75 +116,40 @@ struct Tables {
     }
 
     // Decodes one unit; kNone when it is not exactly one character.
-    static char16_t DecodeUnit(iconv_t cd, const unsigned char* unit, size_t len) {
-        const char in[2] = {static_cast<char>(unit[0]), len > 1 ? static_cast<char>(unit[1]) : '\0'};
+    char16_t DecodeUnit(const char* in, size_t len) const {
         char out[8];
         size_t n = 0;
-        if (!Convert(cd, in, len, out, n) || n != 2) return kNone;
+        if (!Convert(decoder_, in, len, out, n) || n != 2) return kNone;
         return static_cast<char16_t>(static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8);
     }
 
     // The bytes the converter writes for a character, when they are one unit.
-    static uint16_t EncodeChar(iconv_t cd, char16_t ch) {
-        if (cd == kNoConverter || IsSurrogate(ch) || IsRaw(ch) || ch == kNone) return kNoBytes;
+    uint16_t EncodeChar(char16_t ch) const {
+        if (IsSurrogate(ch) || IsRaw(ch) || ch == kNone) return kNoBytes;
         const char in[2] = {static_cast<char>(ch & 0xFF), static_cast<char>(ch >> 8)};
         char out[8];
         size_t n = 0;
-        if (!Convert(cd, in, 2, out, n)) return kNoBytes;
+        if (!Convert(encoder_, in, 2, out, n)) return kNoBytes;
         const auto b0 = static_cast<unsigned char>(out[0]);
         if (n == 1 && !IsLeadByte(b0)) return b0;
         if (n == 2 && IsLeadByte(b0)) return static_cast<uint16_t>(b0 << 8 | static_cast<unsigned char>(out[1]));
         return kNoBytes;
     }
 
-    // Every unit is decoded first; then only the characters that some unit decodes to are encoded (a
-    // character no unit decodes to is never written, see below): about 9,400 encodings instead of one
-    // for each of the 63,000 characters, a cost every program pays at start.
-    void Build(iconv_t decoder, iconv_t encoder) {
-        std::array<char16_t, 256> one;
-        one.fill(kNone);
-        for (unsigned b = 0; b < 0x100; ++b) {
-            if (IsLeadByte(b)) continue;
-            const unsigned char unit[1] = {static_cast<unsigned char>(b)};
-            one[b] = DecodeUnit(decoder, unit, 1);
-        }
-        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!IsLeadByte(lead)) continue;
-            for (unsigned trail = 0; trail < 0x100; ++trail) {
-                const unsigned char unit[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
-                read[lead << 8 | trail] = DecodeUnit(decoder, unit, 2);
-            }
-        }
-        std::vector<bool> encoded(0x10000, false);
-        const auto encode = [&](char16_t c) {
-            if (c == kNone || encoded[c]) return;
-            encoded[c] = true;
-            bytes[c] = EncodeChar(encoder, c);
-        };
-        for (const char16_t c : one) encode(c);
-        for (const char16_t c : read) encode(c);
-        // A unit decodes to a character only when that character's bytes are exactly this unit.
-        for (unsigned b = 0; b < 0x100; ++b) {
-            if (one[b] != kNone && bytes[one[b]] == b) single[b] = one[b];
-        }
-        for (unsigned code = 0; code < 0x10000; ++code) {
-            const char16_t c = read[code];
-            if (c != kNone && bytes[c] == code) pair[code] = c;
-        }
-        // A character that no unit decodes to is not written either: every character we write then
-        // reads back as itself.
-        for (unsigned c = 0; c < 0x10000; ++c) {
-            const uint16_t code = bytes[c];
-            if (code == kNoBytes) continue;
-            const char16_t back = code < 0x100 ? single[code] : pair[code];
-            if (back != c) bytes[c] = kNoBytes;
-        }
-    }
+    iconv_t decoder_ = kNoConverter;
+    iconv_t encoder_ = kNoConverter;
+    std::mutex mutex_;  // the converters and the filling of rows and pages
+    std::array<char16_t, 256> single_{};
+    std::vector<char16_t> pair_;
+    std::vector<uint16_t> bytes_;
+    std::vector<char16_t> read_;
+    std::array<std::atomic<bool>, 256> row_ready_{};
+    std::array<std::atomic<bool>, 256> page_ready_{};
 };
 
-const Tables& GetTables() {
-    static const Tables tables;  // built on first use; thread-safe
-    return tables;
+Tables& GetTables() {
+    static Tables* const tables = new Tables;  // made on first use (thread-safe), kept to the end
+    return *tables;
 }
 
 void AppendUtf8(std::string& out, uint32_t cp) {
@@ -145,7 +173,7 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 }  // namespace
 
 std::u16string Decode(std::string_view bytes) {
-    const Tables& t = GetTables();
+    Tables& t = GetTables();
     const size_t n = bytes.size();
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     std::u16string out(n, u'\0');  // never more characters than bytes
@@ -153,14 +181,14 @@ std::u16string Decode(std::string_view bytes) {
     for (size_t i = 0; i < n; ++i) {
         const unsigned b = in[i];
         if (IsLeadByte(b) && i + 1 < n) {
-            const char16_t c = t.pair[b << 8 | in[i + 1]];
+            const char16_t c = t.Pair(b << 8 | in[i + 1]);
             if (c != kNone) {
                 *o++ = c;
                 ++i;
                 continue;
             }
         }
-        const char16_t c = t.single[b];
+        const char16_t c = t.Single(b);
         *o++ = c != kNone ? c : static_cast<char16_t>(kRawBase + b);
     }
     out.resize(static_cast<size_t>(o - out.data()));
@@ -168,18 +196,18 @@ std::u16string Decode(std::string_view bytes) {
 }
 
 ShownUnit ShowUnit(std::string_view bytes, size_t i) {
-    const Tables& t = GetTables();
+    Tables& t = GetTables();
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (IsLeadByte(b) && i + 1 < bytes.size()) {
-        const char16_t c = t.read[b << 8 | static_cast<unsigned char>(bytes[i + 1])];
+        const char16_t c = t.Read(b << 8 | static_cast<unsigned char>(bytes[i + 1]));
         if (c != kNone) return {2, c};
     }
-    const char16_t c = t.single[b];
+    const char16_t c = t.Single(b);
     return {1, c != kNone ? c : u'\0'};
 }
 
 std::string Encode(std::u16string_view text) {
-    const Tables& t = GetTables();
+    Tables& t = GetTables();
     const size_t n = text.size();
     std::string out(n * 2, '\0');  // never more than two bytes a character
     char* o = out.data();
@@ -189,7 +217,7 @@ std::string Encode(std::u16string_view text) {
             *o++ = static_cast<char>(c - kRawBase);
             continue;
         }
-        const uint16_t code = t.bytes[c];
+        const uint16_t code = t.Bytes(c);
         if (code < 0x100) {
             *o++ = static_cast<char>(code);
         } else if (code != kNoBytes) {
