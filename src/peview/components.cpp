@@ -44,6 +44,10 @@ struct ByteTable {
     uint8_t lead[256] = {};   // 1 or 0
     uint8_t trail[256] = {};  // 1 or 0
     char hex_blank[256][4] = {};  // two digits and a blank
+    // For eight bytes with the lead-byte mask m, the first of them being the second byte of a pair
+    // when c is 1: second[c][m] has the mask of the bytes that are second bytes of a pair, and in
+    // bit 8 whether the byte after the eight is one.
+    uint16_t second[2][256] = {};
     constexpr ByteTable() {
         for (int i = 0; i < 256; ++i) {
             const auto b = static_cast<uint8_t>(i);
@@ -54,6 +58,17 @@ struct ByteTable {
             printable[i] = PrintableChar(b);
             lead[i] = IsSjisLeadByte(b);
             trail[i] = IsSjisTrailByte(b);
+        }
+        for (int c = 0; c < 2; ++c) {
+            for (int m = 0; m < 256; ++m) {
+                int mask = 0;
+                bool is_second = c != 0;
+                for (int j = 0; j < 8; ++j) {
+                    if (is_second) mask |= 1 << j;
+                    is_second = !is_second && ((m >> j) & 1) != 0;  // a lead byte that starts a character
+                }
+                second[c][m] = static_cast<uint16_t>(mask | (is_second ? 0x100 : 0));
+            }
         }
     }
 };
@@ -89,26 +104,27 @@ static char* PutHexDumpLine(const TFileBytes& file, int64_t offset, bool long_wo
             p += 3;
         }
     }
-    // Characters: a Shift-JIS lead byte waits for its trail byte; one left at the end is dropped. Lead
-    // bytes are frequent and unforeseeable in code and data, so a step does not branch on them: it
-    // writes both characters of a possible pair, chosen by a mask, and moves on by one byte or by
-    // two; the second character of a single byte is written over by the next step.
-    int i = 0;
-    while (i < 15) {
-        const uint8_t v = b[i];
-        const uint8_t next = b[i + 1];
-        const unsigned lead = kBytes.lead[v];
-        const auto pair = static_cast<uint8_t>(0u - (lead & kBytes.trail[next]));  // all ones for a pair
-        p[0] = static_cast<char>((v & pair) | (static_cast<uint8_t>(kBytes.printable[v]) & ~pair));
-        p[1] = static_cast<char>((next & pair) | (static_cast<uint8_t>(kBytes.printable[next]) & ~pair));
-        p += 1 + lead;
-        i += 1 + static_cast<int>(lead);
+    // Characters: a Shift-JIS lead byte waits for its trail byte; one left at the end is dropped. Taken
+    // byte after byte, each step would wait for the one before (is this byte a lead or the second of
+    // a pair?). But every byte gives one character, as itself or in its printable form, except a
+    // lead byte left at the end; so only which bytes start a character is worked out in sequence,
+    // from the lead bytes' mask eight at a time through a table, and the characters are written
+    // independently of each other.
+    unsigned lead = 0, trail = 0;
+    for (int i = 0; i < 16; ++i) {
+        lead |= unsigned{kBytes.lead[b[i]]} << i;
+        trail |= unsigned{kBytes.trail[b[i]]} << i;
     }
-    if (i == 15) {
-        *p = kBytes.printable[b[15]];
-        p += 1 - kBytes.lead[b[15]];
+    const unsigned low = kBytes.second[0][lead & 0xFF];
+    const unsigned second = (low & 0xFF) | (kBytes.second[low >> 8][lead >> 8] & 0xFF) << 8;
+    const unsigned starts = ~second & 0xFFFF;
+    const unsigned pairs = starts & lead & (trail >> 1) & 0x7FFF;  // lead bytes followed by a trail byte
+    const unsigned raw = pairs | pairs << 1;                       // bytes shown as they are
+    for (int i = 0; i < 16; ++i) {
+        const auto keep = static_cast<uint8_t>(0u - ((raw >> i) & 1));
+        p[i] = static_cast<char>((b[i] & keep) | (static_cast<uint8_t>(kBytes.printable[b[i]]) & ~keep));
     }
-    return p;
+    return p + 16 - ((starts & lead) >> 15);
 }
 
 std::string TComponents::HexDumpLine(int64_t offset) const {

@@ -2,6 +2,9 @@
 // hex dump line; the shared helpers.
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "peview/common.h"
 #include "peview/dump_text.h"
 #include "peview/pe_model.h"
 #include "peview/support/fixtures.h"
@@ -165,6 +168,35 @@ TEST(HexDump, CharacterPart) {
         parts.Attach(&f, 0);
         const std::string line = parts.HexDumpLine(0);
         EXPECT_EQ(line.substr(48), c.chars) << line;
+    }
+}
+
+// Lines of lead bytes, trail bytes and others in every mix against the rule taken a byte at a time:
+// a lead byte and a trail byte after it show as they are, a lead byte with any other byte after it
+// shows both in printable form, a lead byte left at the end is dropped.
+TEST(HexDump, CharacterPartFollowsTheRuleByteByByte) {
+    const uint8_t alphabet[] = {0x81, 0x9F, 0xE0, 0xEF, 0x40, 0x7E, 0x80, 0xFC, 0xF0, 0xA1, 'a', 0x0A, 0x7F};
+    std::mt19937 rng(7);
+    for (int n = 0; n < 20000; ++n) {
+        std::string bytes;
+        for (int i = 0; i < 16; ++i) bytes += static_cast<char>(alphabet[rng() % sizeof alphabet]);
+        std::string expected;
+        for (size_t i = 0; i < 16; ++i) {
+            const auto v = static_cast<uint8_t>(bytes[i]);
+            if (!peview::IsSjisLeadByte(v)) {
+                expected += peview::PrintableChar(v);
+            } else if (i + 1 < 16) {
+                const auto next = static_cast<uint8_t>(bytes[++i]);
+                const bool pair = peview::IsSjisTrailByte(next);
+                expected += pair ? static_cast<char>(v) : peview::PrintableChar(v);
+                expected += pair ? static_cast<char>(next) : peview::PrintableChar(next);
+            }
+        }
+        peview::TComponents parts;
+        peview::TFileBytes f;
+        f.Assign(bytes);
+        parts.Attach(&f, 0);
+        ASSERT_EQ(parts.HexDumpLine(0).substr(48), expected) << n;
     }
 }
 
