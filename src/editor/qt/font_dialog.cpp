@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
-#include <QWindow>
 #include <QVBoxLayout>
+
+#include "platform/qt/font_choice.h"
 
 namespace editor {
 namespace {
@@ -80,30 +80,9 @@ TFontDialog::TFontDialog(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
 }
 
-void TFontDialog::FitScreen() {
-    QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
-    if (screen == nullptr) return;
-    // The frame around the dialog takes its share of the screen's free area too.
-    const QRect area = screen->availableGeometry();
-    create();
-    const QMargins margins = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
-    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
-    const QSize room = area.size() - frame;
-    setMaximumSize(room);
-    resize(sizeHint().boundedTo(room));
-    // Placed by the dialog's own showing, which centres it on its parent within the screen.
-}
-
 bool TFontDialog::Execute() {
-    // The picker lists the families found here, so a font this system stands in for ("ＭＳ Ｐゴシック")
-    // starts it from the family that stands in, at the same size (the picker counts in points);
-    // otherwise it would start from the toolkit's default.
-    QFont shown = font_;
-    const QFontInfo actual(font_);
-    shown.setFamily(actual.family());
-    shown.setPointSizeF(actual.pointSizeF());
-    FontPicker->setCurrentFont(shown);
-    FitScreen();
+    FontPicker->setCurrentFont(platform::PickerFont(font_));
+    platform::FitToScreen(*this);
     int index = ColorBox->findData(color_);
     if (index < 0) {
         ColorBox->addItem(Swatch(color_), color_.name(), color_);

@@ -32,8 +32,6 @@ public:
     QPushButton* CancelButton;
 
 private:
-    void FitScreen();
-
     QFont font_;
     QColor color_;
 };
