@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QGridLayout>
 #include <QMouseEvent>
 #include <QHBoxLayout>
@@ -33,6 +32,7 @@
 #include "engine/qt/step_form.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "platform/qt/font_choice.h"
 #include "platform/qt/jpeg.h"
 #include "platform/qt/qt_memo.h"
 #include "platform/qt/qt_paths.h"
@@ -740,7 +740,7 @@ void TMainForm::QuickBarClick() { ControlBar1->setVisible(Item("QuickBar")->isCh
 
 void TMainForm::DisplayFontClick() {
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, set_font_, this);
+    const QFont font = platform::GetFont(&ok, set_font_, this);
     if (!ok) return;
     set_font_ = font;
     for (platform::QtMemo* memo : {Source, Output, Trace}) memo->setFont(font);
@@ -752,7 +752,7 @@ void TMainForm::DisplayFontClick() {
 void TMainForm::ChoosePaneFont(Pane pane, QFont& kept) {
     if (PaneWidget(pane) == nullptr) return;  // the script pop-up without a tab (or without a memo)
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, kept, this);
+    const QFont font = platform::GetFont(&ok, kept, this);
     if (!ok) return;
     kept = font;
     if (platform::QtMemo* memo = PaneWidget(pane)) memo->setFont(font);

@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
@@ -373,6 +375,28 @@ private slots:
         QCOMPARE(shell.calls.size(), size_t(2));
         QCOMPARE(shell.calls[0].target, std::string("https://example.com/a"));
         QCOMPARE(Status(*form), shared::OpenFailedMessage("https://example.com/b"));
+    }
+
+    // The font dialog starts from the family that stands in for "ＭＳ Ｐゴシック" at its size, and fits
+    // the screen.
+    void fontDialogStartsFromTheStandInFont() {
+        auto form = Start();
+        QFont asked(QString::fromUtf8("ＭＳ Ｐゴシック"));
+        asked.setPixelSize(12);
+        const QFontInfo stand_in(asked);
+        QFont started;
+        QRect area, placed;
+        testing_support::WhenModalIs<QFontDialog>([&](QFontDialog* d) {
+            started = d->currentFont();
+            area = d->screen()->availableGeometry();
+            placed = d->frameGeometry();
+            d->reject();
+        });
+        form->Item("DisplayFont")->trigger();
+        QCOMPARE(started.family(), stand_in.family());
+        QCOMPARE(started.pointSizeF(), stand_in.pointSizeF());
+        // Sized to the screen's free area; where it goes is the dialog's own showing.
+        QVERIFY(placed.width() <= area.width() && placed.height() <= area.height());
     }
 };
 
