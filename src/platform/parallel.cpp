@@ -1,6 +1,7 @@
 #include "platform/parallel.h"
 
 #include <algorithm>
+#include <exception>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -14,17 +15,29 @@ int ParallelPieces(size_t bytes, size_t per_piece) {
 }
 
 void RunParallel(int pieces, const std::function<void(int)>& job) {
+    // An exception (out of memory) leaves its piece's thread and is thrown again here.
+    std::vector<std::exception_ptr> failed(static_cast<size_t>(std::max(pieces, 0)));
+    const auto run = [&](int i) {
+        try {
+            job(i);
+        } catch (...) {
+            failed[static_cast<size_t>(i)] = std::current_exception();
+        }
+    };
     std::vector<std::thread> threads;
-    threads.reserve(static_cast<size_t>(std::max(pieces - 1, 0)));
+    threads.reserve(failed.size());
     for (int i = 1; i < pieces; ++i) {
         try {
-            threads.emplace_back(job, i);
+            threads.emplace_back(run, i);
         } catch (const std::system_error&) {
-            job(i);
+            run(i);
         }
     }
-    if (pieces > 0) job(0);
+    if (pieces > 0) run(0);
     for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& e : failed) {
+        if (e) std::rethrow_exception(e);
+    }
 }
 
 }  // namespace platform

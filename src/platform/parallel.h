@@ -11,7 +11,8 @@ namespace platform {
 int ParallelPieces(size_t bytes, size_t per_piece);
 
 // Runs job(0) ... job(pieces - 1) at the same time, job(0) on the calling thread, and returns when
-// all have ended. A piece whose thread cannot be started runs on the calling thread.
+// all have ended. A piece whose thread cannot be started runs on the calling thread; an exception
+// from a piece is thrown again here once all have ended.
 void RunParallel(int pieces, const std::function<void(int)>& job);
 
 }  // namespace platform

@@ -402,7 +402,8 @@ struct TextModel::Rows {
         const bool in_areas = text.size() >= kSplitSlice;  // a short text's few blocks take the heap's storage
         std::vector<size_t> cuts{0};
         for (size_t i = 1; i < pieces; ++i) {
-            cuts.push_back(std::max(cuts.back(), RowStartFrom(text, text.size() / pieces * i, any_break)));
+            const size_t at = text.size() / pieces * i;
+            cuts.push_back(at < cuts.back() ? cuts.back() : RowStartFrom(text, at, any_break));
         }
         cuts.push_back(text.size());
         // Runs of no rows (cuts that found no break after them) go, but an empty text is one run.
@@ -425,11 +426,22 @@ struct TextModel::Rows {
     // Where the first row that starts at or after `at` starts: after the first line break that ends
     // there or later (the text's size when there is none).
     static size_t RowStartFrom(std::string_view text, size_t at, bool any_break) {
-        for (size_t q = at; q < text.size(); ++q) {
-            if (text[q] == '\n' && (any_break || (q > 0 && text[q - 1] == '\r'))) return q + 1;
-            if (text[q] == '\r' && any_break) return q + 1 < text.size() && text[q + 1] == '\n' ? q + 2 : q + 1;
+        const char* const data = text.data();
+        const size_t size = text.size();
+        const auto find = [&](char c, size_t from, size_t to) {
+            const void* p = from < to ? std::memchr(data + from, c, to - from) : nullptr;
+            return p != nullptr ? static_cast<size_t>(static_cast<const char*>(p) - data) : to;
+        };
+        if (!any_break) {
+            for (size_t q = find('\n', at, size); q < size; q = find('\n', q + 1, size)) {
+                if (q > 0 && data[q - 1] == '\r') return q + 1;
+            }
+            return size;
         }
-        return text.size();
+        const size_t lf = find('\n', at, size);
+        const size_t cr = find('\r', at, lf);
+        if (cr < lf) return cr + 1 < size && data[cr + 1] == '\n' ? cr + 2 : cr + 1;
+        return lf < size ? lf + 1 : size;
     }
 
     // The blocks of a run of rows, their row entries in index areas or on the heap. A run other than the
