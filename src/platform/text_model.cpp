@@ -810,7 +810,7 @@ struct TextModel::Rows {
             const size_t keep = starts[1];
             for (size_t k = keep; k < count; ++k) b.Drop(b.spans[k]);
             b.spans.resize(keep);
-            b.Tidy(true);
+            b.Tidy(!growing_at_end);  // a few rows moved out leave too little garbage to rewrite for
             PullUp(n);
             Node* after = n;
             for (Node* piece : made) {
