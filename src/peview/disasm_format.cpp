@@ -159,21 +159,30 @@ inline char* TLineFormatter::PutName(char* p, const char* text) {
 char* TLineFormatter::Room(char* p, size_t n) {
     if (static_cast<size_t>(end_ - p) >= n) [[likely]]
         return p;
-    const auto used = static_cast<size_t>(p - buffer_.data());
-    buffer_.resize(std::max(2 * buffer_.size(), used + n));
-    end_ = buffer_.data() + buffer_.size();
-    return buffer_.data() + used;
+    std::string& out = *out_;
+    const auto used = static_cast<size_t>(p - out.data());
+    out.resize(std::max(2 * out.size(), used + n));
+    end_ = out.data() + out.size();
+    return out.data() + used;
 }
 
-inline char* TLineFormatter::Begin() {
-    if (buffer_.size() < 2 * kRoom) buffer_.resize(2 * kRoom);
-    end_ = buffer_.data() + buffer_.size();
-    return buffer_.data();
+// A line is written at `at` in `out`.
+inline char* TLineFormatter::Begin(std::string& out, size_t at) {
+    out_ = &out;
+    if (out.size() < at + 2 * kRoom) out.resize(std::max(2 * out.size(), at + 2 * kRoom));
+    end_ = out.data() + out.size();
+    return out.data() + at;
 }
 
 std::string_view TLineFormatter::Format(const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va) {
+    const size_t size = FormatInto(buffer_, 0, ins, bytes, va);
+    return {buffer_.data(), size};
+}
+
+size_t TLineFormatter::FormatInto(std::string& out, size_t at, const DecodedInstruction& ins, const uint8_t* bytes,
+                                  uint32_t va) {
     name_written_ = false;
-    char* p = Room(Begin(), 2 * size_t{ins.length} + kRoom);
+    char* p = Room(Begin(out, at), 2 * size_t{ins.length} + kRoom);
     char* const start = p;
     p = PutHex8(p, va);
     // the bytes over blanks that reach past the column: an instruction has at most 15 bytes
@@ -198,13 +207,14 @@ std::string_view TLineFormatter::Format(const DecodedInstruction& ins, const uin
     p = WriteOperands(ins, va, p);
     if (ins.comment && Options.CommentMode) {
         p = Room(p, kRoom);
-        p = PadTo(p, buffer_.data() + 50);
+        p = PadTo(p, out.data() + at + 50);
         p = PutText(p, " ; ", 3);
         p = PutName(p, ins.comment);
     }
-    const auto size = static_cast<size_t>(p - buffer_.data());
-    if (Options.UpperMode) ApplyCase(buffer_.data(), size);
-    return {buffer_.data(), size};
+    char* const line = out.data() + at;
+    const auto size = static_cast<size_t>(p - line);
+    if (Options.UpperMode) ApplyCase(line, size);
+    return size;
 }
 
 void TLineFormatter::FormatLine(const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va,
@@ -213,7 +223,7 @@ void TLineFormatter::FormatLine(const DecodedInstruction& ins, const uint8_t* by
 }
 
 void TLineFormatter::FormatOperands(const DecodedInstruction& ins, uint32_t va, std::string& out) {
-    const char* end = WriteOperands(ins, va, Begin());
+    const char* end = WriteOperands(ins, va, Begin(buffer_, 0));
     out.append(buffer_.data(), static_cast<size_t>(end - buffer_.data()));
 }
 

@@ -46,6 +46,9 @@ public:
     // address `va`, in the formatter's kept buffer (valid until the next call). Runs the import-thunk
     // callback when the instruction is one.
     std::string_view Format(const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va);
+    // The same line written at `at` in `out`, which is grown as the line needs (by doubling); returns
+    // its size. The bytes of `out` before `at` stay as they are.
+    size_t FormatInto(std::string& out, size_t at, const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va);
     // Whether the last line holds a name (label, export, import), the only part of it not written
     // from the formatter's own tables, which may hold any bytes.
     bool NameWritten() const { return name_written_; }
@@ -68,7 +71,7 @@ private:
     [[gnu::noinline]] static void Measure(PaddedName& slot, const char* text);
     char* PutName(char* p, const char* text);
 
-    char* Begin();
+    char* Begin(std::string& out, size_t at);
     char* Room(char* p, size_t n);
     char* WriteOperands(const DecodedInstruction& ins, uint32_t va, char* p);
     char* WriteOperand(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
@@ -82,8 +85,9 @@ private:
     std::unique_ptr<PaddedName[]> names_;  // by the text's address, direct-mapped
     std::string name_;    // scratch for lookups
     bool name_written_ = false;
-    std::string buffer_;    // the line being written; keeps its size from line to line
-    char* end_ = nullptr;   // buffer_'s end
+    std::string buffer_;    // Format's line; keeps its size from line to line
+    std::string* out_ = &buffer_;  // the string the line is written into
+    char* end_ = nullptr;   // out_'s end
 };
 
 // Appends value as upper-case hexadecimal with at least `digits` digits (zero-padded).

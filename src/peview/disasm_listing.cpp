@@ -84,7 +84,7 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
     });
 
     DecodedInstruction ins;
-    std::string_view last;  // the line in the formatter's buffer
+    bool listed = false;  // an instruction was listed: `ins` is the last one
     bool first = true;
     while (Position >= 0 && Position < end && Position < file_size) {
         if (first) {
@@ -98,17 +98,22 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
         const uint32_t address = PositionToAddress(Position);
         EmitLabelLine(out, address);
         decoder.Decode(static_cast<size_t>(Position), address, ins);
-        last = formatter.Format(ins, data + Position, address);
-        if (formatter.NameWritten()) {
-            out.Add(last);
-        } else {
-            out.AddUnbroken(last);
-        }
+        size_t at = 0;
+        std::string& batch = out.Place(&at);
+        out.Placed(formatter.FormatInto(batch, at, ins, data + Position, address), formatter.NameWritten());
+        listed = true;
         Position += ins.length;
         if (FilterMode && IsBlockEnd(ins.mnemonic)) out.AddUnbroken(" ");
     }
     out.Flush();
-    Line.assign(last);
+    // The lines went straight into the pane's batches: the last one is formatted again for Line (the
+    // same text, as its import thunk label, if any, is already set).
+    if (listed) {
+        const int64_t at = Position - ins.length;
+        Line.assign(formatter.Format(ins, data + at, PositionToAddress(at)));
+    } else {
+        Line.clear();
+    }
     Summary = platform::Format("disasm start %x size %x asmsize %x", start_address, size,
                                static_cast<uint64_t>(Position - StartOffset));
 }

@@ -70,6 +70,19 @@ public:
         }
         return p;
     }
+    // A line written in place by a writer that grows the batch itself (doubling its size, as Begin
+    // does): Place gives the batch and the offset of the line's first byte, Placed takes the `size`
+    // bytes written there as the next line; `may_break` when they may hold a CR LF pair.
+    std::string& Place(size_t* at) {
+        *at = static_cast<size_t>(Begin(0) - batch_.data());
+        return batch_;
+    }
+    void Placed(size_t size, bool may_break) {
+        if (may_break && !split_ && HasCrLf(std::string_view(batch_).substr(used_ + (lines_ > 0 ? 2 : 0), size))) {
+            split_ = true;
+        }
+        End(size);
+    }
     void End(size_t size) {
         used_ += size + (lines_ > 0 ? 2 : 0);
         lengths_.push_back(static_cast<uint32_t>(size));

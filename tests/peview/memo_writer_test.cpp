@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -11,7 +13,7 @@ namespace {
 
 // A batch gives the pane the rows that adding its lines joined by CR LF gives, whether it goes in with
 // its lines' lengths or, when a line holds a CR LF pair (a name from the file), split by the model;
-// lone CR and LF stay bytes of their lines.
+// lone CR and LF stay bytes of their lines. Lines are added as they are or written in place.
 TEST(MemoWriter, PaneRowsAreThoseOfTheLinesAdded) {
     struct Case {
         const char* name;
@@ -31,7 +33,15 @@ TEST(MemoWriter, PaneRowsAreThoseOfTheLinesAdded) {
                 for (int b = 0; b < batches; ++b) {
                     std::string joined;
                     for (const auto& line : c.lines) {
-                        out.Add(line);
+                        if (b % 2 == 0) {
+                            out.Add(line);
+                        } else {  // written in place, as the listing's formatter does
+                            size_t at = 0;
+                            std::string& batch = out.Place(&at);
+                            batch.resize(std::max(batch.size(), at + line.size()));
+                            batch.replace(at, line.size(), line);
+                            out.Placed(line.size(), true);
+                        }
                         if (&line != &c.lines.front()) joined += "\r\n";
                         joined += line;
                     }
