@@ -30,15 +30,16 @@
 
 namespace {
 
-constexpr uint64_t kSentenceBudget = 256;
-constexpr uint64_t kPumpBudget = 64;
-constexpr const char* kFolderPrefix = "qdx-engine-fuzz-";
-constexpr size_t kMaxBlock = size_t{16} << 20;
-bool g_running = false;
+constexpr uint64_t kSentenceBudget = 256;  // sentences before Escape is held
+constexpr uint64_t kPumpBudget = 64;        // message pumps (64 run-loop steps each) before the same
+constexpr const char* kFolderPrefix = "qdx-engine-fuzz-";  // + process id: the scripts' folder
+constexpr size_t kMaxBlock = size_t{16} << 20;  // the largest block a run may allocate
+bool g_running = false;                         // a run is going on: kMaxBlock applies
 
 // The folder of this process's scripts, named by its process id, in memory where the system has it
-// (the two scripts are written for every input). libFuzzer ends without running exit handlers, so
-// each process first removes the folders of processes that are gone.
+// (the two scripts are written for every input). A fuzzer process usually ends by a signal or an
+// immediate exit that leaves it behind, so each process first removes the folders of processes
+// that are gone.
 const std::string& Folder() {
     static const std::string folder = [] {
         for (const char* parent : {"/dev/shm", "/tmp"}) {
