@@ -780,7 +780,7 @@ struct TextModel::Rows {
             size_t rows_in = 0;
             int64_t bytes_in = 0;
             const bool growing_at_end = count <= kMaxBlockRows + kTailRows && b.bytes <= kMaxBlockBytes &&
-                                        count - at.index <= kTailRows && Next(n) == nullptr;
+                                        at.index < count && count - at.index <= kTailRows && Next(n) == nullptr;
             // A text written row by row near its end: the rows from r on start a new last block, so the
             // blocks behind stay full and a split moves a few rows, not half a block.
             if (growing_at_end) starts.push_back(at.index);
