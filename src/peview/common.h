@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,19 @@ constexpr bool IsSjisTrailByte(uint8_t b) { return platform::cp932::IsTrailByte(
 // "." for control bytes, $7F-$9F and $E0-$FF; the byte itself otherwise.
 constexpr char PrintableChar(uint8_t b) {
     return (b < 0x20 || (b >= 0x7F && b <= 0x9F) || b >= 0xE0) ? '.' : static_cast<char>(b);
+}
+
+// Writes v as eight upper-case hexadecimal digits at p and returns the position after them. The
+// nibbles are spread to one a byte and turned into digits all at once, and stored by one write.
+inline char* PutHex8(char* p, uint32_t v) {
+    uint64_t x = v;
+    x = ((x & 0xFFFF0000u) << 16) | (x & 0xFFFFu);
+    x = ((x & 0x0000FF000000FF00u) << 8) | (x & 0x000000FF000000FFu);
+    x = ((x & 0x00F000F000F000F0u) << 4) | (x & 0x000F000F000F000Fu);  // byte k holds nibble k
+    const uint64_t letters = ((x + 0x0606060606060606u) >> 4) & 0x0101010101010101u;  // nibbles above 9
+    x = __builtin_bswap64(x + 0x3030303030303030u + 7 * letters);  // the highest nibble first
+    std::memcpy(p, &x, 8);
+    return p + 8;
 }
 
 // The last line of a dump that DumpTextLimit ended, naming the file offset where it stopped.

@@ -32,9 +32,6 @@ char* PutHex(char* p, uint32_t v, int digits) {
     return p;
 }
 
-// Eight digits by byte pairs.
-char* PutHex8(char* p, uint32_t v);
-
 // The longest line: 8 + 1 + 8 + 3 position and address, 48 hex, 16 characters.
 constexpr size_t kLineMax = 96;
 
@@ -73,14 +70,6 @@ struct ByteTable {
     }
 };
 constexpr ByteTable kBytes;
-
-char* PutHex8(char* p, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        std::memcpy(p, kBytes.hex_blank[(v >> shift) & 0xFF], 2);
-        p += 2;
-    }
-    return p;
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "peview/common.h"
 #include "platform/cp932.h"
 
 namespace peview {
@@ -43,14 +44,6 @@ char* PutChar(char* p, char c) {
 char* PutText(char* p, const char* text, size_t n) {
     std::memcpy(p, text, n);
     return p + n;
-}
-
-char* PutHex8(char* p, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        std::memcpy(p, kHexPairs.pair[(v >> shift) & 0xFF], 2);
-        p += 2;
-    }
-    return p;
 }
 
 // Value as upper-case hexadecimal with at least `digits` digits (zero-padded).
