@@ -27,18 +27,15 @@ ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
     string_ = std::move(other.string_);
     other.string_.clear();
     area_ = std::exchange(other.area_, nullptr);
-    map_ = std::exchange(other.map_, nullptr);
-    mapped_ = std::exchange(other.mapped_, 0);
     capacity_ = std::exchange(other.capacity_, 0);
     size_ = std::exchange(other.size_, 0);
     return *this;
 }
 
 void ByteBuffer::Release() {
-    if (map_ != nullptr) ::munmap(map_, mapped_);
-    map_ = nullptr;
+    if (area_ != nullptr) ::munmap(area_, capacity_);
     area_ = nullptr;
-    mapped_ = capacity_ = 0;
+    capacity_ = 0;
 }
 
 ByteBuffer ByteBuffer::WithRoom(size_t capacity) {
@@ -57,8 +54,6 @@ ByteBuffer ByteBuffer::WithRoom(size_t capacity) {
 #ifdef MADV_HUGEPAGE
             ::madvise(aligned, length, MADV_HUGEPAGE);  // advice only: without huge pages it still works
 #endif
-            b.map_ = aligned;
-            b.mapped_ = length;
             b.area_ = aligned;
             b.capacity_ = length;
             return b;
@@ -83,9 +78,9 @@ void ByteBuffer::Append(std::string_view bytes) {
 }
 
 void ByteBuffer::Tighten() {
-    if (map_ != nullptr) {
+    if (area_ != nullptr) {
         const size_t keep = std::max(RoundUp(size_, kHugePage), kHugePage);
-        if (keep < mapped_ && ::munmap(area_ + keep, mapped_ - keep) == 0) mapped_ = capacity_ = keep;
+        if (keep < capacity_ && ::munmap(area_ + keep, capacity_ - keep) == 0) capacity_ = keep;
         return;
     }
     if (string_.capacity() > size_ + size_ / 8 + 4096) {

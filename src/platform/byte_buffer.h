@@ -45,11 +45,9 @@ private:
     void Release();
 
     // Without an own area, string_ holds the contents in its first size_ bytes and the room after
-    // them; an own area holds capacity_ bytes at area_, within the mapping map_ of mapped_ bytes.
+    // them; an own area is a mapping of capacity_ bytes at area_.
     std::string string_;
     char* area_ = nullptr;
-    void* map_ = nullptr;
-    size_t mapped_ = 0;
     size_t capacity_ = 0;
     size_t size_ = 0;
 };

@@ -10,13 +10,14 @@
 // line by line does.
 //
 // Storage: a text given to SetText or LoadText stays in one buffer (the rvalue forms adopt the
-// caller's), with eight bytes of index a row; rows written by edits go to small append areas of their
-// blocks, and the loaded buffer is given back only when the whole text is replaced. Rows are kept in
-// blocks of a few hundred in a balanced tree. Finding a row by number costs a walk from the root,
-// logarithmic in the number of rows; an offset, that walk plus a scan of one block's row entries. An
-// edit costs the bytes of the rows it writes, the row entries of the blocks it touches and that walk
-// (splitting, joining and tidying blocks adds a constant on average); it never copies or walks the
-// whole text. A row holds less than 1 GB.
+// caller's, a file's ByteBuffer too), with eight bytes of index a row; a large text is split into rows
+// by several threads at once, each over a run of whole rows. Rows written by edits go to small append
+// areas of their blocks, and the loaded buffer is given back only when the whole text is replaced.
+// Rows are kept in blocks of a few hundred in a balanced tree. Finding a row by number costs a walk
+// from the root, logarithmic in the number of rows; an offset, that walk plus a scan of one block's
+// row entries. An edit costs the bytes of the rows it writes, the row entries of the blocks it touches
+// and that walk (splitting, joining and tidying blocks adds a constant on average); it never copies or
+// walks the whole text. A row holds less than 1 GB.
 #pragma once
 
 #include <cstdint>
