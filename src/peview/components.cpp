@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "peview/common.h"
 
 namespace peview {
@@ -71,6 +75,37 @@ struct ByteTable {
 };
 constexpr ByteTable kBytes;
 
+// The byte classes as two ranges each, for testing sixteen bytes at once; checked against the
+// classes themselves below.
+struct ByteRanges {
+    uint8_t lo1, hi1, lo2, hi2;
+    constexpr bool Has(int b) const { return (b >= lo1 && b <= hi1) || (b >= lo2 && b <= hi2); }
+};
+constexpr ByteRanges kLeadRanges{0x81, 0x9F, 0xE0, 0xEF};
+constexpr ByteRanges kTrailRanges{0x40, 0x7E, 0x80, 0xFC};
+constexpr ByteRanges kPrintableRanges{0x20, 0x7E, 0xA0, 0xDF};
+constexpr bool RangesHoldTheClasses() {
+    for (int b = 0; b < 256; ++b) {
+        const auto u = static_cast<uint8_t>(b);
+        if (kLeadRanges.Has(b) != IsSjisLeadByte(u) || kTrailRanges.Has(b) != IsSjisTrailByte(u) ||
+            kPrintableRanges.Has(b) != (PrintableChar(u) != '.' || u == '.')) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(RangesHoldTheClasses());
+
+#if defined(__SSE2__)
+// All ones in the bytes of v that lie in one of the ranges: (v - lo) wraps below lo, and a saturating
+// subtraction of the range's width leaves zero only inside it.
+__m128i InRange(__m128i v, uint8_t lo, uint8_t hi) {
+    const __m128i from_lo = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(lo)));
+    return _mm_cmpeq_epi8(_mm_subs_epu8(from_lo, _mm_set1_epi8(static_cast<char>(hi - lo))), _mm_setzero_si128());
+}
+__m128i InRanges(__m128i v, ByteRanges r) { return _mm_or_si128(InRange(v, r.lo1, r.hi1), InRange(v, r.lo2, r.hi2)); }
+#endif
+
 }  // namespace
 
 // The hex part and the character part of the 16 bytes at offset, written at p; returns the end.
@@ -99,20 +134,38 @@ static char* PutHexDumpLine(const TFileBytes& file, int64_t offset, bool long_wo
     // lead byte left at the end; so only which bytes start a character is worked out in sequence,
     // from the lead bytes' mask eight at a time through a table, and the characters are written
     // independently of each other.
+#if defined(__SSE2__)
+    // the byte classes of all sixteen bytes at once
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    const auto lead = static_cast<unsigned>(_mm_movemask_epi8(InRanges(v, kLeadRanges)));
+    const auto trail = static_cast<unsigned>(_mm_movemask_epi8(InRanges(v, kTrailRanges)));
+#else
     unsigned lead = 0, trail = 0;
     for (int i = 0; i < 16; ++i) {
         lead |= unsigned{kBytes.lead[b[i]]} << i;
         trail |= unsigned{kBytes.trail[b[i]]} << i;
     }
+#endif
     const unsigned low = kBytes.second[0][lead & 0xFF];
     const unsigned second = (low & 0xFF) | (kBytes.second[low >> 8][lead >> 8] & 0xFF) << 8;
     const unsigned starts = ~second & 0xFFFF;
     const unsigned pairs = starts & lead & (trail >> 1) & 0x7FFF;  // lead bytes followed by a trail byte
     const unsigned raw = pairs | pairs << 1;                       // bytes shown as they are
+#if defined(__SSE2__)
+    // the raw mask a byte for each bit, or'ed with the printable bytes; the rest become dots
+    const __m128i bits = _mm_set1_epi64x(static_cast<int64_t>(0x8040201008040201u));
+    const __m128i spread = _mm_and_si128(_mm_set_epi64x(static_cast<int64_t>((raw >> 8) * 0x0101010101010101u),
+                                                        static_cast<int64_t>((raw & 0xFF) * 0x0101010101010101u)),
+                                         bits);
+    const __m128i keep = _mm_or_si128(_mm_cmpeq_epi8(spread, bits), InRanges(v, kPrintableRanges));
+    const __m128i chars = _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, _mm_set1_epi8('.')));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), chars);
+#else
     for (int i = 0; i < 16; ++i) {
         const auto keep = static_cast<uint8_t>(0u - ((raw >> i) & 1));
         p[i] = static_cast<char>((b[i] & keep) | (static_cast<uint8_t>(kBytes.printable[b[i]]) & ~keep));
     }
+#endif
     return p + 16 - ((starts & lead) >> 15);
 }
 
