@@ -95,8 +95,17 @@ MapFileResult TMap::SaveToFile(const std::string& path) {
 }
 
 MapFileResult TMap::LoadFromFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a named pipe in the label file's place must not wait for a writer; only a regular
+    // file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return Failure("cannot open", path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (errno == 0) errno = EINVAL;
+        const MapFileResult r = Failure("cannot read", path);
+        ::close(fd);
+        return r;
+    }
     std::string text;
     char buf[65536];
     for (;;) {

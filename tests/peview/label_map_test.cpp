@@ -151,6 +151,10 @@ TEST_F(MapFileIo, FailuresReportThePathAndKeepModified) {
     EXPECT_NE(r.error.find(missing), std::string::npos);
     EXPECT_TRUE(m.Modified());
     EXPECT_EQ(m.Count(), 1);
+    const std::string fifo = dir_ + "/pipe.map";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(m.LoadFromFile(fifo).ok);  // refused at once instead of waiting for a writer
+    EXPECT_EQ(m.Count(), 1);
 }
 
 }  // namespace

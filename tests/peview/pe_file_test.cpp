@@ -1,6 +1,8 @@
 // The loaded file: bounds-checked reads, the signatures, and the RVA translation.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 
@@ -90,6 +92,9 @@ TEST(Exe, AFileThatCannotBeReadKeepsThePreviousOne) {
     EXPECT_FALSE(cv.LoadFromFile(path + ".missing", &error));
     EXPECT_NE(error.find(path + ".missing"), std::string::npos);
     EXPECT_FALSE(cv.LoadFromFile(temp.path(), &error));  // a folder
+    const std::string fifo = temp.path() + "/pipe.exe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(cv.LoadFromFile(fifo, &error));  // refused at once instead of waiting for a writer
     EXPECT_EQ(cv.Stream.Size(), size);
     EXPECT_TRUE(cv.IsPe());
 }
