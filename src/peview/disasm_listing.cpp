@@ -1,5 +1,7 @@
 #include "peview/disasm_listing.h"
 
+#include <algorithm>
+
 #include "peview/disasm_decoder.h"
 #include "platform/format.h"
 #include "platform/message_clock.h"
@@ -31,6 +33,21 @@ void TDisAssemble::AddHeaderLines(TMemoWriter& out, int64_t offset) {
 // label with an empty name does not hide the export name.
 void TDisAssemble::EmitLabelLine(TMemoWriter& out, uint32_t address) {
     if (!FilterMode) return;
+    const uint32_t offset = address - StartAddress;
+    if (Labels.Count() != marked_labels_) {
+        // User labels added (or the labels cleared) while the listing ran: only those at or after
+        // this address can still be met, and they go in at their places.
+        if (Labels.Count() < marked_labels_) marked_labels_ = 0;
+        for (int32_t i = marked_labels_; i < Labels.Count(); ++i) {
+            const uint32_t at = static_cast<uint32_t>(Labels.AddressAt(i)) - StartAddress;
+            if (at >= offset && at < mark_span_) {
+                marks_.insert(std::upper_bound(marks_.begin() + static_cast<long>(next_mark_), marks_.end(), at), at);
+            }
+        }
+        marked_labels_ = Labels.Count();
+    }
+    while (next_mark_ < marks_.size() && marks_[next_mark_] < offset) ++next_mark_;
+    if (next_mark_ == marks_.size() || marks_[next_mark_] != offset) return;  // no label here
     const auto key = static_cast<int32_t>(address);
     if (!Labels.Find(key, &name_) || name_.empty()) {
         if (!Exports.NameMap.Find(key, &name_)) return;
@@ -39,6 +56,14 @@ void TDisAssemble::EmitLabelLine(TMemoWriter& out, uint32_t address) {
     out.Add(" ");
     name_ += " : ";
     out.Add(name_);
+}
+
+// Marks the map's addresses inside the listing's range.
+void TDisAssemble::MarkLabels(const TMap& map) {
+    for (int32_t i = 0; i < map.Count(); ++i) {
+        const uint32_t at = static_cast<uint32_t>(map.AddressAt(i)) - StartAddress;
+        if (at < mark_span_) marks_.push_back(at);
+    }
 }
 
 void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t size) {
@@ -57,6 +82,16 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
 
     TMemoWriter out(OutputMemo, OutputSink);
     AddHeaderLines(out, offset);
+
+    marks_.clear();
+    next_mark_ = 0;
+    if (FilterMode) {
+        mark_span_ = size;
+        MarkLabels(Labels);
+        MarkLabels(Exports.NameMap);
+        std::sort(marks_.begin(), marks_.end());
+        marked_labels_ = Labels.Count();
+    }
 
     TLineFormatter formatter(this);
     formatter.Options.FilterMode = FilterMode;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "peview/components.h"
 #include "peview/disasm_format.h"
@@ -61,6 +62,7 @@ public:
 private:
     void AddHeaderLines(TMemoWriter& out, int64_t offset);
     void EmitLabelLine(TMemoWriter& out, uint32_t address);
+    void MarkLabels(const TMap& map);
 
     // TDisasmSymbols: the user labels first, then the export names; import slots.
     bool FindLabel(uint32_t address, std::string* name) override;
@@ -71,6 +73,14 @@ private:
     int depth_ = 0;               // listings running, the newest innermost
     uint64_t generation_ = 0;     // counts listings started; a listing ends when a newer one started
     std::string name_;            // scratch for label lookups
+    // The addresses of the running listing that have a user label or an export name, as offsets
+    // from its start, sorted: the listing walks up the addresses, so a cursor tells in one step
+    // whether an instruction's address needs the lookups at all. User labels added meanwhile are
+    // marked when the label count changes.
+    std::vector<uint32_t> marks_;
+    size_t next_mark_ = 0;
+    uint32_t mark_span_ = 0;
+    int32_t marked_labels_ = 0;   // user labels marked so far
 };
 
 }  // namespace peview

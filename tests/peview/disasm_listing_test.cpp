@@ -200,6 +200,25 @@ TEST_F(Listing, FilterModeLabelsTargetsAndBlocks) {
     EXPECT_EQ((thunk + 1)->substr(0, 8), "0040100A");
 }
 
+// Labels added while the listing runs (from a window message) get their label lines when the
+// listing reaches them; one at an address already passed changes nothing.
+TEST_F(Listing, LabelsAddedWhileTheListingRuns) {
+    const Sample s = BuildSample();
+    Load(s.bytes);
+    dis().FilterMode = true;
+    host.on_messages = [&] {
+        if (dis().Labels.Count() > 0) return;
+        dis().Labels.Add(0x401017, "later");
+        dis().Labels.Add(0x401000, "passed");
+    };
+    dis().Disassemble(s.text_offset + 1, 0x401001, 0x1B);
+    const auto body = Body();
+    const auto later = std::find(body.begin(), body.end(), "later : ");
+    ASSERT_NE(later, body.end());
+    EXPECT_EQ((later + 1)->substr(0, 8), "00401017");
+    EXPECT_EQ(std::find(body.begin(), body.end(), "passed : "), body.end());
+}
+
 TEST_F(Listing, EmptyUserLabelDoesNotHideTheExportName) {
     const Sample s = BuildSample();
     Load(s.bytes);
