@@ -14,6 +14,7 @@
 
 #include "engine/engine.h"
 #include "engine/headless_host.h"
+#include "whole_process.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ std::string TempDir() {
         char tmpl[] = "/tmp/bench_box_commands_XXXXXX";
         const char* d = mkdtemp(tmpl);
         if (d == nullptr) std::abort();
+        bench_support::RemoveAtExit(d);
         return std::string(d);
     }();
     return dir;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "process_run.h"
+#include "whole_process.h"
 #include "platform/support/temp_dir.h"
 
 namespace {
@@ -22,7 +23,8 @@ struct Files {
 
 const Files& TheFiles() {
     static Files* const files = [] {
-        auto* f = new Files;
+        auto* f = new Files;  // kept to the end of the program; its folder goes at exit
+        bench_support::RemoveAtExit(f->dir.path());
         f->source = f->dir.path() + "/source.txt";
         f->script = f->dir.path() + "/start.txt";
         std::string text;

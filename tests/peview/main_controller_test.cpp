@@ -566,7 +566,9 @@ TEST(DialogChecks, ListingSizeAndLabel) {
         SCOPED_TRACE(std::string(k.size) + (k.negative_allowed ? " label" : " export"));
         const TDialogCheck r = CheckListingSize(k.size, k.negative_allowed);
         EXPECT_EQ(r.ok, k.taken.has_value());
-        if (k.taken) EXPECT_EQ(r.first, *k.taken);
+        if (k.taken) {
+            EXPECT_EQ(r.first, *k.taken);
+        }
     }
     EXPECT_EQ(CheckLabel("", "x").message, Sjis("アドレスエラー"));
     EXPECT_EQ(CheckLabel("401000", "").message, Sjis("ラベルエラー"));
