@@ -143,7 +143,7 @@ int TResourceViewer::AddNode(std::string text, int parent) {
 
 bool TResourceViewer::Stopped() {
     if (truncated_) return true;
-    if (nodes_.size() >= kMaxNodes) truncated_ = true;
+    if (nodes_.size() >= NodeLimit(file_.Size())) truncated_ = true;
     if ((++polls_ & 255) == 0) {
         host_.ProcessMessages();
         if (host_.EscapeHeld()) truncated_ = true;

@@ -48,8 +48,13 @@ struct TResourceNode {
 class TResourceViewer {
 public:
     // Builds past this many nodes are cut short (a small file can name one directory from many
-    // entries and unfold without end).
+    // entries and unfold without end). Below that, a build stops at NodeLimit(): every node but the
+    // root stands for an 8-byte directory entry, so a tree that reads each entry once never reaches it.
     static constexpr size_t kMaxNodes = 100000;
+    static size_t NodeLimit(int64_t file_size) {
+        const auto by_size = static_cast<size_t>(file_size > 0 ? file_size / 8 : 0) + 64;
+        return by_size < kMaxNodes ? by_size : kMaxNodes;
+    }
 
     TResourceViewer(const TFileBytes& file, int64_t resource_offset, uint32_t resource_rva,
                     TViewerHost& host = NullHost());

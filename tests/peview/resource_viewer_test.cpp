@@ -287,7 +287,9 @@ TEST(ResourceViewer, HostileDirectoriesAreBounded) {
         TResourceViewer v(exe.Stream, offset, kRsrc);
         v.FormShow();
         EXPECT_TRUE(v.Truncated());
-        EXPECT_LE(v.Nodes().size(), TResourceViewer::kMaxNodes);
+        // a few nodes past the bound that the file's size gives, never the 100,000 of a large file
+        EXPECT_LE(v.Nodes().size(), TResourceViewer::NodeLimit(exe.Stream.Size()) + 2);
+        EXPECT_GE(v.Nodes().size(), TResourceViewer::NodeLimit(exe.Stream.Size()));
     }
     struct EscapeSoon : TViewerHost {
         int polls = 0;

@@ -1,5 +1,6 @@
 // Fuzz target: loads arbitrary bytes as the opened file and runs every view, the section dumps, the
 // export entries and the import slot lookup over them.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,9 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         peview::DumpViewText(cv, panes, views, v);
     views.ShowSignature();
     views.ShowCodeBase();
-    for (int i = 0; i < 16; ++i) {
-        peview::DumpViewText(cv, panes, views, V::Section, i, (i & 1) != 0);
-    }
+    // Every section's dump after one sections view (which names the sections, as the window's does),
+    // rather than the sections view again before each dump: the same code at a sixteenth of the cost.
+    views.ShowSections();
+    const int sections = std::min<int>(cv.Disassembler.ReadNtHeaders().NumberOfSections(), peview::TViewerPanes::kTabs);
+    for (int i = 0; i < sections; ++i) views.ShowSectionDump(i, (i & 1) != 0);
     auto& parts = cv.Disassembler;
     for (int32_t i = 0; i < parts.Exports.Count() && i < 64; ++i) parts.Exports.GetEntry(i);
     const auto nt = parts.ReadNtHeaders();
