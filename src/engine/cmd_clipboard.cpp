@@ -13,8 +13,8 @@ namespace {
 // Writes the rows of a text, joined by CR LF, through the platform's atomic save: a failure at any
 // point leaves an existing file as it was, a symbolic link is followed and a read-only file is not
 // replaced.
-bool SaveTextReplacing(const platform::TextModel& text, std::string_view path) {
-    return platform::SaveFileAtomic(platform::ToNativePath(path), [&text](platform::FileSink& file) {
+bool SaveTextReplacing(const platform::TextModel& text, const std::string& native_path) {
+    return platform::SaveFileAtomic(native_path, [&text](platform::FileSink& file) {
         return text.WriteText([&file](std::string_view piece) { return file.Write(piece); });
     });
 }
@@ -113,14 +113,17 @@ void TScriptEngine::CmdLoad() {
     const bool given = ByteAt(ScriptLine, TextPtr) == '(';
     if (given && (!ExpectOpen() || !ArgString(file) || !ExpectClose())) return;
     ResultFlag = 1;
-    if (!given && !host_.ShowLoadDialog(host_.SourceFolder(), host_.SourceType(), file)) {
+    // A name from the script is code page 932 text; the dialog gives the file system's own name.
+    if (given) {
+        file = platform::ToNativePath(file);
+    } else if (!host_.ShowLoadDialog(host_.SourceFolder(), host_.SourceType(), file)) {
         ResultFlag = 0;
         return;
     }
     platform::TextModel& work = host_.Work();
     work.Clear();
     std::string bytes;
-    if (!platform::FileExists(file) || !platform::ReadFileBytes(file, bytes)) {
+    if (!platform::NativeFileExists(file) || !platform::ReadNativeFile(file, bytes)) {
         ResultFlag = 0;
         return;
     }
@@ -140,7 +143,11 @@ void TScriptEngine::CmdSave() {
     const bool given = ByteAt(ScriptLine, TextPtr) == '(';
     if (given && (!ExpectOpen() || !ArgString(file) || !ExpectClose())) return;
     ResultFlag = 0;
-    if (!given && !host_.ShowSaveDialog(host_.OutputFolder(), file)) return;
+    if (given) {
+        file = platform::ToNativePath(file);
+    } else if (!host_.ShowSaveDialog(host_.OutputFolder(), file)) {
+        return;
+    }
     if (SaveTextReplacing(Pane(1), file)) ResultFlag = 1;
 }
 

@@ -103,7 +103,9 @@ public:
     // The input prompt: true and the edit box's text unless cancelled. The box keeps its text
     // from one showing to the next.
     virtual bool ShowInput(std::string_view /*prompt*/, std::string& /*text*/) { return false; }
-    // The Load and Save commands' file dialogs: true and the chosen path unless cancelled.
+    // The Load and Save commands' file dialogs: true and the chosen file's path unless cancelled. The
+    // path is the file system's own name (it came from the system, not from a script's text), so a
+    // name with characters that code page 932 lacks still reaches the right file.
     virtual bool ShowLoadDialog(std::string_view /*initialDir*/, int /*filterIndex*/, std::string& /*path*/) {
         return false;
     }

@@ -1,6 +1,7 @@
 #include "engine/headless_host.h"
 
 #include "engine/script_files.h"
+#include "platform/paths.h"
 
 namespace engine {
 
@@ -24,9 +25,18 @@ bool HeadlessHost::ShowInput(std::string_view prompt, std::string& text) {
     return true;
 }
 
-bool HeadlessHost::ShowLoadDialog(std::string_view, int, std::string& path) { return NextAnswer(path); }
+// The answers are written the way scripts write names, so they are mapped as a script's names are.
+bool HeadlessHost::ShowLoadDialog(std::string_view, int, std::string& path) {
+    if (!NextAnswer(path)) return false;
+    path = platform::ToNativePath(path);
+    return true;
+}
 
-bool HeadlessHost::ShowSaveDialog(std::string_view, std::string& path) { return NextAnswer(path); }
+bool HeadlessHost::ShowSaveDialog(std::string_view, std::string& path) {
+    if (!NextAnswer(path)) return false;
+    path = platform::ToNativePath(path);
+    return true;
+}
 
 bool HeadlessHost::ShowStepForm(const TStepView& view) {
     ++stepFormShown_;

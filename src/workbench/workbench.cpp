@@ -145,15 +145,11 @@ void TWorkbench::FormClose(platform::RegistryStore& registry) { Settings.Save(re
 std::string TWorkbench::ExecScript() { return platform::DisplayPath(Settings.ExecScript); }
 
 bool TWorkbench::ShowLoadDialog(std::string_view initial_dir, int filter_index, std::string& path) {
-    if (!ui_.ChooseLoadFile(initial_dir, filter_index, path)) return false;
-    path = platform::DisplayPath(path);
-    return true;
+    return ui_.ChooseLoadFile(initial_dir, filter_index, path);  // the engine takes the system's name
 }
 
 bool TWorkbench::ShowSaveDialog(std::string_view initial_dir, std::string& path) {
-    if (!ui_.ChooseSaveFile(initial_dir, path)) return false;
-    path = platform::DisplayPath(path);
-    return true;
+    return ui_.ChooseSaveFile(initial_dir, path);
 }
 
 void TWorkbench::SetStatus(std::string_view text) {

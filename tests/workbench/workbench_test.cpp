@@ -736,6 +736,20 @@ TEST_F(WorkbenchTest, UtilityDialogResults) {
     }
 }
 
+TEST_F(WorkbenchTest, LoadAndSaveDialogsReachFilesNamedOutsideCodePage932) {
+    // "〜한.txt": U+301C and a Hangul syllable have no code page 932 form
+    const std::string in = Write("\xE3\x80\x9C\xED\x95\x9C.txt", "from the file\r\n");
+    const std::string out = (dir / "\xED\x95\x9C-out.txt").string();
+    ui.load_file = in;
+    ui.save_file = out;
+    ChooseStart(Write("start.txt", "Load\r\nInsert('saved')\r\nSave\r\n"));
+    wb->RunCmdClick();
+    EXPECT_EQ(wb->TracePane.Text(), "");  // no error line
+    EXPECT_EQ(clipboard.GetText(), "from the file\r\n");
+    std::ifstream saved(out, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "saved");
+}
+
 }  // namespace
 }  // namespace workbench
 

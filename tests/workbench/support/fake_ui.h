@@ -91,8 +91,15 @@ public:
         return true;
     }
     bool AskInput(std::string_view, std::string&) override { return false; }
-    bool ChooseLoadFile(std::string_view, int, std::string&) override { return false; }
-    bool ChooseSaveFile(std::string_view, std::string&) override { return false; }
+    bool ChooseLoadFile(std::string_view, int, std::string& path) override { return Choose(load_file, path); }
+    bool ChooseSaveFile(std::string_view, std::string& path) override { return Choose(save_file, path); }
+    std::string load_file;  // what the Load and Save commands' dialogs choose; empty: cancelled
+    std::string save_file;
+    static bool Choose(const std::string& chosen, std::string& path) {
+        if (chosen.empty()) return false;
+        path = chosen;
+        return true;
+    }
     void ShowDebugForm(DebugOptions& options) override {
         if (debug_form) debug_form(options);
     }
