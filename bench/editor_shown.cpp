@@ -14,6 +14,7 @@
 #include "shared/replace.h"
 
 #include "large_document.h"
+#include "qt_bench_main.h"
 
 namespace {
 
@@ -71,11 +72,4 @@ BENCHMARK(BM_ShownReplaceAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_support::RunQtBenchmarks(argc, argv); }

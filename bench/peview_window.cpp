@@ -23,6 +23,7 @@
 #include "platform/qt/qt_memo.h"
 #include "platform/registry.h"
 #include "platform/support/temp_dir.h"
+#include "qt_bench_main.h"
 
 namespace {
 
@@ -153,12 +154,4 @@ BENCHMARK(BM_CorvexDumpSection)->Unit(benchmark::kMillisecond)->Iterations(3)->U
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::SetUpApplication(app, "CorvexPalvero");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_support::RunQtBenchmarks(argc, argv, bench_support::Screen::AlwaysOffscreen, "CorvexPalvero"); }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/qt/qt_memo.h"
+#include "qt_bench_main.h"
 
 namespace {
 
@@ -231,11 +232,4 @@ BENCHMARK(BM_ShowWholeNewText)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMi
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_support::RunQtBenchmarks(argc, argv); }

@@ -28,6 +28,7 @@
 #include "process_run.h"
 #include "whole_process.h"
 #include "workbench/qt/main_form.h"
+#include "qt_bench_main.h"
 
 namespace {
 
@@ -163,11 +164,4 @@ BENCHMARK(BM_EscapeDuringARun)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_support::RunQtBenchmarks(argc, argv, bench_support::Screen::AlwaysOffscreen); }
