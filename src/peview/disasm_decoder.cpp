@@ -40,8 +40,272 @@ constexpr PrefixBytes kPrefixBytes;
 
 }  // namespace
 
-// The whole decoder is inlined into this one entry point: an instruction then costs no calls.
+// ---- The fast path
+//
+// One table row per opcode says everything the common patterns need (opcode_tables.h, FastRow); the
+// ModRM byte and the immediates are taken apart by table and by masked 4-byte reads, so an
+// instruction costs the one dispatch on its pattern and hardly any other unpredictable branch.
+
+namespace {
+
+// Bytes a fast decode may read from the instruction's first byte: the longest instruction (five
+// prefixes, two opcode bytes, ModRM, SIB, displacement and immediate: 16 bytes) and the 4-byte reads
+// its last fields are taken with.
+constexpr size_t kFastRoom = 24;
+
+// Four bytes, little-endian: one unaligned load.
+uint32_t Load32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+// What each byte is as a prefix.
+enum PrefixClass : uint8_t { kNotPrefix, kSegmentPrefix, kOperandSizePrefix, kAddressSizePrefix };
+struct PrefixClasses {
+    PrefixClass of[256] = {};
+    constexpr PrefixClasses() {
+        for (int b : {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65}) of[b] = kSegmentPrefix;
+        of[0x66] = kOperandSizePrefix;
+        of[0x67] = kAddressSizePrefix;
+    }
+};
+constexpr PrefixClasses kPrefixClasses;
+
+// The bytes that follow a ModRM byte of a memory operand with 32-bit addressing.
+struct ModRmShape {
+    uint8_t sib = 0;           // 1: a SIB byte follows
+    uint8_t disp = 0;          // displacement bytes: 0, 1 or 4
+    bool dispIfSibBase5 = false;  // mod 0 with a SIB byte: a SIB base of 5 means a 32-bit displacement
+};
+struct ModRmShapes {
+    ModRmShape of[256] = {};
+    constexpr ModRmShapes() {
+        for (int m = 0; m < 0xC0; ++m) {
+            const int mod = m >> 6;
+            const int rm = m & 7;
+            ModRmShape& s = of[m];
+            s.sib = rm == 4 ? 1 : 0;
+            s.disp = mod == 1 ? 1 : mod == 2 ? 4 : (rm == 5 ? 4 : 0);
+            s.dispIfSibBase5 = mod == 0 && rm == 4;
+        }
+    }
+};
+constexpr ModRmShapes kModRmShapes;
+
+// By displacement bytes (0, 1, 4): the mask that keeps them of a 4-byte read.
+constexpr uint32_t kDispMask[5] = {0, 0xFF, 0, 0, 0xFFFFFFFF};
+
+// An immediate by FastImm: its operand kind, digits, bytes and the mask that keeps them.
+struct ImmShape {
+    Kind kind;
+    uint8_t digits;
+    uint8_t bytes;
+    uint32_t mask;
+};
+constexpr ImmShape kImmShapes[] = {
+    {Kind::kHex, 0, 0, 0},                         // kNoImm
+    {Kind::kHex, 2, 1, 0xFF},                      // kFastImm8
+    {Kind::kSignedHex8, kSizeNone, 1, 0xFF},       // kFastImmSigned8
+    {Kind::kHex, 4, 2, 0xFFFF},                    // kFastImm16
+    {Kind::kHex, 8, 4, 0xFFFFFFFF},                // kFastImm32
+};
+
+// General register names by w and the operand size.
+constexpr const Name* kRegs[2][2] = {{Reg8Names.data(), Reg8Names.data()}, {Reg16Names.data(), Reg32Names.data()}};
+
+[[gnu::always_inline]] inline void PutText(DisOperand& op, Name text) {
+    op = DisOperand{};
+    op.text = text;
+}
+
+// An immediate at `at`; returns the byte after it.
+[[gnu::always_inline]] inline const uint8_t* PutImm(DisOperand& op, const uint8_t* at, uint8_t imm) {
+    const ImmShape& shape = kImmShapes[imm];
+    op = DisOperand{};
+    op.kind = shape.kind;
+    op.size = shape.digits;
+    op.value = Load32(at) & shape.mask;
+    return at + shape.bytes;
+}
+
+// The r/m operand of `modrm` with 32-bit addressing, its SIB byte and displacement from `at`;
+// returns the byte after them.
+[[gnu::always_inline]] inline const uint8_t* PutRm(DisOperand& op, const uint8_t* at, uint8_t modrm, const Name* regs,
+                                                   uint8_t size, uint8_t segment) {
+    op = DisOperand{};
+    if (modrm >= 0xC0) {
+        op.text = regs[modrm & 7];
+        return at;
+    }
+    const ModRmShape shape = kModRmShapes.of[modrm];
+    const uint8_t sib = shape.sib ? at[0] : 0;
+    at += shape.sib;
+    const uint32_t disp = shape.disp | (shape.dispIfSibBase5 && (sib & 7) == 5 ? 4u : 0u);
+    op.kind = Kind::kMemory;
+    op.size = size;
+    op.segment = segment;
+    op.modrm = modrm;
+    op.sib = sib;
+    op.value = Load32(at) & kDispMask[disp];
+    return at + disp;
+}
+
+}  // namespace
+
 [[gnu::flatten]] void TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& out) {
+    if (size_ - start >= kFastRoom && DecodeFast(start, va, out)) [[likely]]
+        return;
+    DecodeCarefully(start, va, out);
+}
+
+bool TDecoder::DecodeFast(size_t start, uint32_t va, DecodedInstruction& out) const {
+    if ((DefaultOperandSize | DefaultAddressSize) != 1) return false;  // 16-bit code: the general path
+    const uint8_t* const p = data_ + start;
+    int operand32 = 1;
+    uint8_t segment = 0;
+    uint8_t prefixes = 0;
+    if (kPrefixClasses.of[p[0]] != kNotPrefix) [[unlikely]] {
+        // Up to five prefix bytes; a sixth is an opcode.
+        for (; prefixes < 5; ++prefixes) {
+            const uint8_t b = p[prefixes];
+            const PrefixClass c = kPrefixClasses.of[b];
+            if (c == kNotPrefix) break;
+            if (c == kSegmentPrefix) segment = b;
+            if (c == kOperandSizePrefix) operand32 ^= 1;
+            if (c == kAddressSizePrefix) return false;  // 16-bit addressing
+        }
+    }
+    const uint8_t* q = p + prefixes;  // the opcode, later its last byte
+    const FastRow* row = &kFastOneByte[*q];
+    if (row->form == FastForm::kGeneral) {
+        if (*q != 0x0F) return false;
+        row = &kFastTwoByte[*++q];
+    }
+
+    out.prefixCount = prefixes;
+    out.mnemonic = row->names[operand32];
+    out.comment = nullptr;
+    out.indirectJump = false;
+    out.truncated = false;
+    DisOperand* const ops = out.operands.data();
+    const Name* const regs = kRegs[row->w][operand32];
+    const uint8_t imm = row->imm[operand32];
+    const uint8_t modrm = q[1];
+    const int reg = (modrm >> 3) & 7;
+    const uint8_t* end = q + 1;  // after the last byte read so far
+    uint8_t count = 0;
+
+    switch (row->form) {
+        case FastForm::kPlain:
+            if (row->a) {
+                PutText(ops[count++], row->a);
+                if (row->b) PutText(ops[count++], row->b);
+            }
+            break;
+        case FastForm::kRegLow3:
+            if (row->accFirst) PutText(ops[count++], regs[0]);
+            PutText(ops[count++], regs[*q & 7]);
+            break;
+        case FastForm::kRegLow3Imm:
+            PutText(ops[0], regs[*q & 7]);
+            end = PutImm(ops[1], end, imm);
+            count = 2;
+            break;
+        case FastForm::kAccImm:
+            PutText(ops[0], regs[0]);
+            end = PutImm(ops[1], end, imm);
+            count = 2;
+            break;
+        case FastForm::kRegRm:
+            PutText(ops[0], regs[reg]);
+            end = PutRm(ops[1], q + 2, modrm, regs, row->rmSize[operand32], segment);
+            count = 2;
+            if (imm != kNoImm) end = PutImm(ops[count++], end, imm);
+            break;
+        case FastForm::kRmReg:
+            end = PutRm(ops[0], q + 2, modrm, regs, row->rmSize[operand32], segment);
+            PutText(ops[1], regs[reg]);
+            count = 2;
+            if (row->b) {
+                PutText(ops[count++], row->b);
+            } else if (imm != kNoImm) {
+                end = PutImm(ops[count++], end, imm);
+            }
+            break;
+        case FastForm::kGroupRm: {
+            if (row->group) {
+                const Name name = row->group[reg];
+                if (!name) return false;
+                out.mnemonic = name;
+            }
+            end = PutRm(ops[0], q + 2, modrm, regs, row->rmSize[operand32], segment);
+            count = 1;
+            if (row->b) {
+                PutText(ops[count++], row->b);
+            } else if (imm != kNoImm && (reg == 0 || !row->groupImmReg0Only)) {
+                end = PutImm(ops[count++], end, imm);
+            }
+            break;
+        }
+        case FastForm::kGroup5: {
+            const Name name = Group5Names[static_cast<size_t>(reg)];
+            if (!name) return false;
+            out.mnemonic = name;
+            out.indirectJump = reg == 4 || reg == 5;  // jmp through memory
+            const uint8_t size = (reg == 3 || reg == 5 || operand32) ? kSizeDword : kSizeWord;
+            end = PutRm(ops[0], q + 2, modrm, regs, size, segment);
+            count = 1;
+            break;
+        }
+        case FastForm::kMovx:
+            // the destination has the operand size, the source is a byte or a word
+            PutText(ops[0], kRegs[1][operand32][reg]);
+            end = PutRm(ops[1], q + 2, modrm, kRegs[row->w][0], row->rmSize[0], segment);
+            count = 2;
+            break;
+        case FastForm::kImm:
+            end = PutImm(ops[0], end, imm);
+            count = 1;
+            break;
+        case FastForm::kShort: {
+            DisOperand& op = ops[count++];
+            op = DisOperand{};
+            op.kind = row->shortJump ? Kind::kJmpShort : Kind::kShortTarget;
+            op.value = va + prefixes + 2 + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(q[1])));
+            end = q + 2;
+            break;
+        }
+        case FastForm::kNear: {
+            DisOperand& op = ops[count++];
+            op = DisOperand{};
+            op.kind = Kind::kNearTarget;
+            op.wide = operand32 != 0;
+            end = q + (operand32 ? 5 : 3);
+            const uint32_t next = va + static_cast<uint32_t>(end - p);
+            op.value = operand32 ? Load32(q + 1) + next : (Load32(q + 1) + next) & 0xFFFF;
+            break;
+        }
+        case FastForm::kMoffs: {
+            if (row->accFirst) PutText(ops[count++], regs[0]);
+            DisOperand& op = ops[count++];
+            op = DisOperand{};
+            op.kind = Kind::kMemoryOffset;
+            op.segment = segment;
+            op.value = Load32(q + 1);
+            end = q + 5;
+            if (!row->accFirst) PutText(ops[count++], regs[0]);
+            break;
+        }
+        default:
+            return false;
+    }
+    out.operandCount = count;
+    out.length = static_cast<uint32_t>(end - p);
+    return true;
+}
+
+// The whole general path is inlined into this one entry point: an instruction then costs no calls.
+[[gnu::flatten]] void TDecoder::DecodeCarefully(size_t start, uint32_t va, DecodedInstruction& out) {
     out.Clear();
     out_ = &out;
     start_ = start;

@@ -79,9 +79,20 @@ public:
     // Decodes the instruction at file offset `start`, whose first byte has the virtual address `va`.
     // An instruction cut off by the end of the bytes is given as "???" with no operands and the
     // length of the bytes that exist. `start` must be below the size.
+    //
+    // The common encodings with 32-bit addressing are taken by a table-driven fast path that reads
+    // the bytes without a check per byte; the rest, and every instruction near the end of the bytes,
+    // by the general path.
     void Decode(size_t start, uint32_t va, DecodedInstruction& out);
 
+    // The general path alone: the same result as Decode for every input (the fast path is tested
+    // against it), at a cost of a check per byte and a branch per operand field.
+    void DecodeCarefully(size_t start, uint32_t va, DecodedInstruction& out);
+
 private:
+    // The fast path: false (with `out` in any state) when the instruction needs the general path.
+    bool DecodeFast(size_t start, uint32_t va, DecodedInstruction& out) const;
+
     // ---- reading
     uint8_t ReadByte() {
         if (pos_ < size_) return data_[pos_++];

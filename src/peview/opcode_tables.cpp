@@ -2,35 +2,35 @@
 
 namespace peview::opcodes {
 
-const std::array<Name, 8> Reg32Names = {"eax", "ecx", "edx", "ebx", "esp", "ebp", "esi", "edi"};
-const std::array<Name, 8> Reg16Names = {"ax", "cx", "dx", "bx", "sp", "bp", "si", "di"};
-const std::array<Name, 8> Reg8Names = {"al", "cl", "dl", "bl", "ah", "ch", "dh", "bh"};
-const std::array<Name, 8> SegRegNames = {"es", "cs", "ss", "ds", "fs", "gs", "hs", "is"};
-const std::array<Name, 8> MmxRegNames = {"mm0", "mm1", "mm2", "mm3", "mm4", "mm5", "mm6", "mm7"};
-const std::array<Name, 8> XmmRegNames = {"xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7"};
-const std::array<Name, 8> AluNames = {"add", "or", "adc", "sbb", "and", "sub", "xor", "cmp"};
-const std::array<Name, 16> JccNames = {"jo", "jno", "jb", "jnb", "jz", "jnz", "jna", "ja",
+constexpr std::array<Name, 8> Reg32Names = {"eax", "ecx", "edx", "ebx", "esp", "ebp", "esi", "edi"};
+constexpr std::array<Name, 8> Reg16Names = {"ax", "cx", "dx", "bx", "sp", "bp", "si", "di"};
+constexpr std::array<Name, 8> Reg8Names = {"al", "cl", "dl", "bl", "ah", "ch", "dh", "bh"};
+constexpr std::array<Name, 8> SegRegNames = {"es", "cs", "ss", "ds", "fs", "gs", "hs", "is"};
+constexpr std::array<Name, 8> MmxRegNames = {"mm0", "mm1", "mm2", "mm3", "mm4", "mm5", "mm6", "mm7"};
+constexpr std::array<Name, 8> XmmRegNames = {"xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7"};
+constexpr std::array<Name, 8> AluNames = {"add", "or", "adc", "sbb", "and", "sub", "xor", "cmp"};
+constexpr std::array<Name, 16> JccNames = {"jo", "jno", "jb", "jnb", "jz", "jnz", "jna", "ja",
                                        "js", "jns", "jp", "jnp", "jl", "jnl", "jng", "jg"};
-const std::array<Name, 16> SetccNames = {"seto", "setno", "setb", "setnb", "setz", "setnz", "setna", "seta",
+constexpr std::array<Name, 16> SetccNames = {"seto", "setno", "setb", "setnb", "setz", "setnz", "setna", "seta",
                                          "sets", "setns", "setp", "setnp", "setl", "setnl", "setng", "setg"};
-const std::array<Name, 8> ShiftNames = {"rol", "ror", "rcl", "rcr", "shl", "shr", "sal", "sar"};
-const std::array<Name, 8> Group3Names = {"test", "?undef?", "not", "neg", "mul", "imul", "div", "idiv"};
-const std::array<Name, 8> ModRm16Names = {"[bx+si]", "[bx+di]", "[bp+si]", "[bp+di]",
+constexpr std::array<Name, 8> ShiftNames = {"rol", "ror", "rcl", "rcr", "shl", "shr", "sal", "sar"};
+constexpr std::array<Name, 8> Group3Names = {"test", "?undef?", "not", "neg", "mul", "imul", "div", "idiv"};
+constexpr std::array<Name, 8> ModRm16Names = {"[bx+si]", "[bx+di]", "[bp+si]", "[bp+di]",
                                           "[si]",    "[di]",    "[bp]",    "[bx]"};
-const std::array<Name, 8> Base32Names = {"[eax]", "[ecx]", "[edx]", "[ebx]", "[esp]", "[ebp]", "[esi]", "[edi]"};
+constexpr std::array<Name, 8> Base32Names = {"[eax]", "[ecx]", "[edx]", "[ebx]", "[esp]", "[ebp]", "[esi]", "[edi]"};
 // By size kind; entries 6 and 7 are the "byte ptr " and "word ptr " that size kinds 0 and 1 resolve to.
-const std::array<Name, 8> PtrSizeNames = {"",          "",          "dword ptr ", "qword ptr ",
+constexpr std::array<Name, 8> PtrSizeNames = {"",          "",          "dword ptr ", "qword ptr ",
                                           "tbyte ptr ", "fword ptr ", "byte ptr ",  "word ptr "};
 const char ScaleDigits[5] = "1248";
-const std::array<Name, 24> StringOpNames = {
+constexpr std::array<Name, 24> StringOpNames = {
     // 32-bit half
     "movsb", "movsd", "cmpsb", "cmpsd", "", "", "stosb", "stosd", "lodsb", "lodsd", "scasb", "scasd",
     // 16-bit half
     "movsb", "movsw", "cmpsb", "cmpsw", "", "", "stosb", "stosw", "lodsb", "lodsw", "scasb", "scasw"};
-const std::array<Name, 8> StNames = {"st(0)", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)"};
-const std::array<Name, 8> CrNames = {"cr0", "cr1", "cr2", "cr3", "cr4", "cr5", "cr6", "cr7"};
-const std::array<Name, 8> DrNames = {"dr0", "dr1", "dr2", "dr3", "dr4", "dr5", "dr6", "dr7"};
-const std::array<Name, 8> TrNames = {"tr0", "tr1", "tr2", "tr3", "tr4", "tr5", "tr6", "tr7"};
+constexpr std::array<Name, 8> StNames = {"st(0)", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)"};
+constexpr std::array<Name, 8> CrNames = {"cr0", "cr1", "cr2", "cr3", "cr4", "cr5", "cr6", "cr7"};
+constexpr std::array<Name, 8> DrNames = {"dr0", "dr1", "dr2", "dr3", "dr4", "dr5", "dr6", "dr7"};
+constexpr std::array<Name, 8> TrNames = {"tr0", "tr1", "tr2", "tr3", "tr4", "tr5", "tr6", "tr7"};
 
 namespace {
 
@@ -289,13 +289,200 @@ constexpr std::array<const OpcodeRow*, 256> kTwoByteIndex = IndexRows(kTwoByteRo
 std::span<const OpcodeRow> OneByteRows() { return kOneByteRows; }
 std::span<const OpcodeRow> TwoByteRows() { return kTwoByteRows; }
 
-const std::array<Name, 8> Group0F00Names = {"sldt", "str", "lldt", "ltr", "verr", "verw", "?undef?", "?undef?"};
-const std::array<Name, 8> Group0F01Names = {"sgdt", "sidt", "lgdt", "lidt", "smsw", "?undef?", "lmsw", "invlpg"};
-const std::array<Name, 8> Group4Names = {"inc", "dec", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-const std::array<Name, 8> Group5Names = {"inc", "dec", "call", "call", "jmp", "jmp", "push", nullptr};
+constexpr std::array<Name, 8> Group0F00Names = {"sldt", "str", "lldt", "ltr", "verr", "verw", "?undef?", "?undef?"};
+constexpr std::array<Name, 8> Group0F01Names = {"sgdt", "sidt", "lgdt", "lidt", "smsw", "?undef?", "lmsw", "invlpg"};
+constexpr std::array<Name, 8> Group4Names = {"inc", "dec", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+constexpr std::array<Name, 8> Group5Names = {"inc", "dec", "call", "call", "jmp", "jmp", "push", nullptr};
+
+namespace {
+
+// The size text of a memory r/m operand of general registers, as the general path resolves it.
+constexpr uint8_t RmSizeText(SizeKind kind, int w, int operand32) {
+    switch (kind) {
+        case kSizeFull: return (w == 1 && operand32) ? kSizeDword : kSizeNone;
+        case kSizeByW: return w == 0 ? kSizeByte : (operand32 ? kSizeDword : kSizeWord);
+        default: return kind;
+    }
+}
+
+// The fast row of one opcode of the one-byte map (twoByte false) or the two-byte map.
+constexpr FastRow MakeFastRow(const OpcodeRow& row, int opcode, bool twoByte) {
+    using FF = FastForm;
+    FastRow f;
+    if (row.comment) return f;  // the few rows with a comment stay on the general path
+    const Name name = row.name;
+    f.names = {twoByte || !row.name16 ? name : row.name16, name};
+    f.w = static_cast<uint8_t>(opcode & 1);
+    auto rm = [&f](SizeKind kind) {
+        f.rmSize = {RmSizeText(kind, f.w, 0), RmSizeText(kind, f.w, 1)};
+    };
+    auto imm = [&f](FastImm size16, FastImm size32) { f.imm = {size16, size32}; };
+    auto immByW = [&] { f.w ? imm(kFastImm16, kFastImm32) : imm(kFastImm8, kFastImm8); };
+    switch (row.form) {
+        case OpForm::kNone:
+            f.form = FF::kPlain;
+            break;
+        case OpForm::kFixed:
+            f.form = FF::kPlain;
+            f.a = row.a;
+            f.b = twoByte ? nullptr : row.b;
+            break;
+        case OpForm::kUndefined:
+            f.form = twoByte ? FF::kPlain : FF::kGeneral;  // $0F xx: "UNDEF", two bytes
+            break;
+        case OpForm::kTwoByte:
+            f.form = FF::kGeneral;  // the decoder follows $0F itself
+            break;
+        case OpForm::kAlu:
+            switch (opcode & 7) {
+                case 0: case 1: f.form = FF::kRmReg; rm(kSizeFull); break;
+                case 2: case 3: f.form = FF::kRegRm; rm(kSizeFull); break;
+                default: f.form = FF::kAccImm; immByW(); break;
+            }
+            break;
+        case OpForm::kAccImm:
+            f.form = FF::kAccImm;
+            immByW();
+            break;
+        case OpForm::kRegLow3:
+        case OpForm::kAccRegLow3:
+            f.form = FF::kRegLow3;
+            f.accFirst = row.form == OpForm::kAccRegLow3;
+            break;
+        case OpForm::kReg8Imm8:
+            f.form = FF::kRegLow3Imm;
+            f.w = 0;
+            imm(kFastImm8, kFastImm8);
+            break;
+        case OpForm::kRegImm:
+            f.form = FF::kRegLow3Imm;
+            f.w = 1;
+            imm(kFastImm16, kFastImm32);
+            break;
+        case OpForm::kRegRm:
+        case OpForm::kRegRmW1:
+        case OpForm::kImulImm:
+        case OpForm::kImulImm8:
+            f.form = FF::kRegRm;
+            if (row.form != OpForm::kRegRm) f.w = 1;
+            rm(kSizeFull);
+            if (row.form == OpForm::kImulImm) imm(kFastImm16, kFastImm32);
+            if (row.form == OpForm::kImulImm8) imm(kFastImm8, kFastImm8);
+            break;
+        case OpForm::kRmReg:
+        case OpForm::kRmRegW1:
+        case OpForm::kShiftDouble:
+            f.form = FF::kRmReg;
+            if (row.form != OpForm::kRmReg) f.w = 1;
+            rm(kSizeFull);
+            if (row.form == OpForm::kShiftDouble) {
+                f.b = row.b;
+                if (!row.b) imm(kFastImm8, kFastImm8);
+            }
+            break;
+        case OpForm::kCmpxchg:
+        case OpForm::kXadd:
+            f.form = FF::kRmReg;
+            rm(kSizeByW);
+            break;
+        case OpForm::kRmW1:
+            f.form = FF::kGroupRm;
+            f.w = 1;
+            rm(kSizeByW);
+            break;
+        case OpForm::kCmpxchg8b:
+            f.form = FF::kGroupRm;
+            f.w = 1;
+            rm(kSizeQword);
+            break;
+        case OpForm::kSetcc:
+            f.form = FF::kGroupRm;
+            f.names = {SetccNames[opcode & 15], SetccNames[opcode & 15]};
+            f.w = 0;
+            rm(kSizeByW);
+            break;
+        case OpForm::kGroup1:
+            f.form = FF::kGroupRm;
+            f.group = AluNames.data();
+            rm(kSizeByW);
+            if (row.arg == kImmBySizeKind) imm(kFastImm16, kFastImm32);
+            else if (row.arg == kImmSignedByte) imm(kFastImmSigned8, kFastImmSigned8);
+            else imm(kFastImm8, kFastImm8);
+            break;
+        case OpForm::kShift:
+            f.form = FF::kGroupRm;
+            f.group = ShiftNames.data();
+            rm(kSizeByW);
+            f.b = row.b;
+            if (!row.b) imm(kFastImm8, kFastImm8);
+            break;
+        case OpForm::kMovRmImm:
+            f.form = FF::kGroupRm;
+            rm(kSizeByW);
+            immByW();
+            break;
+        case OpForm::kGroup3:
+            f.form = FF::kGroupRm;
+            f.group = Group3Names.data();
+            f.groupImmReg0Only = true;
+            rm(kSizeByW);
+            immByW();
+            break;
+        case OpForm::kGroup4:
+            f.form = FF::kGroupRm;
+            f.group = Group4Names.data();
+            f.w = 0;
+            rm(kSizeByW);
+            break;
+        case OpForm::kGroup5:
+            f.form = FF::kGroup5;
+            f.w = 1;
+            break;
+        case OpForm::kMovx:
+            f.form = FF::kMovx;
+            rm(kSizeByW);  // the source is a byte or a word whatever the operand size
+            f.rmSize = {f.w ? kSizeWord : kSizeByte, f.w ? kSizeWord : kSizeByte};
+            break;
+        case OpForm::kImm8: f.form = FF::kImm; imm(kFastImm8, kFastImm8); break;
+        case OpForm::kSignedImm8: f.form = FF::kImm; imm(kFastImmSigned8, kFastImmSigned8); break;
+        case OpForm::kImm16: f.form = FF::kImm; imm(kFastImm16, kFastImm16); break;
+        case OpForm::kImmBySize: f.form = FF::kImm; imm(kFastImm16, kFastImm32); break;
+        case OpForm::kJccShort:
+            f.form = FF::kShort;
+            f.names = {JccNames[opcode & 15], JccNames[opcode & 15]};
+            break;
+        case OpForm::kShortTarget: f.form = FF::kShort; break;
+        case OpForm::kJmpShort: f.form = FF::kShort; f.shortJump = true; break;
+        case OpForm::kJccNear:
+            f.form = FF::kNear;
+            f.names = {JccNames[opcode & 15], JccNames[opcode & 15]};
+            break;
+        case OpForm::kNearTarget: f.form = FF::kNear; break;
+        case OpForm::kMoffsLoad:
+        case OpForm::kMoffsStore:
+            f.form = FF::kMoffs;
+            f.accFirst = row.form == OpForm::kMoffsLoad;
+            break;
+        default:
+            break;  // the general path
+    }
+    return f;
+}
+
+constexpr std::array<FastRow, 256> FastRows(const std::array<const OpcodeRow*, 256>& index, bool twoByte) {
+    std::array<FastRow, 256> rows{};
+    for (int op = 0; op < 256; ++op) rows[static_cast<size_t>(op)] = MakeFastRow(*index[static_cast<size_t>(op)], op, twoByte);
+    return rows;
+}
+
+}  // namespace
+
+constexpr std::array<FastRow, 256> kFastOneByte = FastRows(kOneByteIndex, false);
+constexpr std::array<FastRow, 256> kFastTwoByte = FastRows(kTwoByteIndex, true);
+
 
 // Entries the map does not reach are empty.
-const std::array<Name, 32> Mmx60Names = {
+constexpr std::array<Name, 32> Mmx60Names = {
     "punpcklbw", "punpcklwd", "punpckldq", "packsswb",  // $60-$63
     "pcmpgtb", "pcmpgtw", "pcmpgtd", "packuswb",        // $64-$67
     "punpckhbw", "punpckhwd", "punpckhdq", "packssdw",  // $68-$6B
@@ -304,7 +491,7 @@ const std::array<Name, 32> Mmx60Names = {
     "pcmpeqb", "pcmpeqw", "pcmpeqd", "",                // $74-$77
     "", "", "", "", "", "", "", "",                     // $78-$7F
 };
-const std::array<Name, 48> MmxD0Names = {
+constexpr std::array<Name, 48> MmxD0Names = {
     "", "psrlw", "psrld", "psrlq", "", "pmullw", "", "",             // $D0-$D7
     "psubusb", "psubusw", "", "pand", "paddusb", "paddusw", "", "pandn",  // $D8-$DF
     "", "psraw", "psrad", "", "", "pmulhw", "", "",                  // $E0-$E7
@@ -405,23 +592,23 @@ const std::array<CODESTR, 20> ThreeDNowTable = {{
     {-1, "???inst:"},         // end of table
 }};
 
-const std::array<Name, 8> FpuD8Names = {"fadd", "fmul", "fcom", "fcomp", "fsub", "fsubr", "fdiv", "fdivr"};
-const std::array<Name, 8> FpuD9MemNames = {"fld", "?undef?", "fst", "fstp", "fldenv", "fldcw", "fnstenv", "fnstcw"};
-const std::array<Name, 32> FpuD9E0Names = {
+constexpr std::array<Name, 8> FpuD8Names = {"fadd", "fmul", "fcom", "fcomp", "fsub", "fsubr", "fdiv", "fdivr"};
+constexpr std::array<Name, 8> FpuD9MemNames = {"fld", "?undef?", "fst", "fstp", "fldenv", "fldcw", "fnstenv", "fnstcw"};
+constexpr std::array<Name, 32> FpuD9E0Names = {
     "fchs", "fabs", "?undef?", "?undef?", "ftst", "fxam", "?undef?", "?undef?",           // $E0-$E7
     "fld1", "fldl2t", "fldl2e", "fldpi", "fldlg2", "fldln2", "fldz", "?undef?",           // $E8-$EF
     "f2xm1", "fyl2x", "fptan", "fpatan", "fxtract", "fprem1", "fdecstp", "fincstp",       // $F0-$F7
     "fprem", "fyl2xp1", "fsqrt", "fsincos", "frndint", "fscale", "fsin", "fcos",          // $F8-$FF
 };
-const std::array<Name, 8> FpuIntMemNames = {"fiadd", "fimul", "ficom", "ficomp", "fisub", "fisubr", "fidiv", "fidivr"};
-const std::array<Name, 8> FpuDERegNames = {"faddp", "fmulp", "fcomp", "?undef?", "fsubrp", "fsubp", "fdivrp", "fdivp"};
-const std::array<Name, 8> FpuDE1Names = {"fadd", "fmul", "?undef?", "fcompp", "fsubr", "fsubp", "fdivrp", "fdivp"};
-const std::array<Name, 8> FpuDBMemNames = {"fild", "?undef?", "fist", "fistp", "?undef?", "fld", "?undef?", "fstp"};
-const std::array<Name, 5> FpuDBE0Names = {"fneni", "fndisi", "fnclex", "fninit", "fsetpm"};
-const std::array<Name, 8> FpuDCRegNames = {"fadd", "fmul", "fcom", "fcomp", "fsubr", "fsub", "fdivr", "fdiv"};
-const std::array<Name, 8> FpuDDMemNames = {"fld", "?undef?", "fst", "fstp", "frstor", "?undef?", "fnsave", "fnstsw"};
-const std::array<Name, 8> FpuDDRegNames = {"ffree", "fxch", "fst", "fstp", "fucom", "fucomp", "?undef?", "?undef?"};
-const std::array<Name, 8> FpuDFMemNames = {"fild", "?undef?", "fist", "fistp", "fbld", "fild", "fbstp", "fistp"};
-const std::array<Name, 8> FpuDFRegNames = {"ffree", "fxch", "fst", "fstp", "fnstsw", "?undef?", "?undef?", "?undef?"};
+constexpr std::array<Name, 8> FpuIntMemNames = {"fiadd", "fimul", "ficom", "ficomp", "fisub", "fisubr", "fidiv", "fidivr"};
+constexpr std::array<Name, 8> FpuDERegNames = {"faddp", "fmulp", "fcomp", "?undef?", "fsubrp", "fsubp", "fdivrp", "fdivp"};
+constexpr std::array<Name, 8> FpuDE1Names = {"fadd", "fmul", "?undef?", "fcompp", "fsubr", "fsubp", "fdivrp", "fdivp"};
+constexpr std::array<Name, 8> FpuDBMemNames = {"fild", "?undef?", "fist", "fistp", "?undef?", "fld", "?undef?", "fstp"};
+constexpr std::array<Name, 5> FpuDBE0Names = {"fneni", "fndisi", "fnclex", "fninit", "fsetpm"};
+constexpr std::array<Name, 8> FpuDCRegNames = {"fadd", "fmul", "fcom", "fcomp", "fsubr", "fsub", "fdivr", "fdiv"};
+constexpr std::array<Name, 8> FpuDDMemNames = {"fld", "?undef?", "fst", "fstp", "frstor", "?undef?", "fnsave", "fnstsw"};
+constexpr std::array<Name, 8> FpuDDRegNames = {"ffree", "fxch", "fst", "fstp", "fucom", "fucomp", "?undef?", "?undef?"};
+constexpr std::array<Name, 8> FpuDFMemNames = {"fild", "?undef?", "fist", "fistp", "fbld", "fild", "fbstp", "fistp"};
+constexpr std::array<Name, 8> FpuDFRegNames = {"ffree", "fxch", "fst", "fstp", "fnstsw", "?undef?", "?undef?", "?undef?"};
 
 }  // namespace peview::opcodes

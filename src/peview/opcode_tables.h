@@ -164,6 +164,45 @@ extern const std::array<Name, 8> Group0F01Names;
 extern const std::array<Name, 8> Group4Names;  // $FE
 extern const std::array<Name, 8> Group5Names;  // $FF
 
+// ---- The decoder's fast path: the common patterns of both maps, one row per opcode, derived from the
+// rows above at compile time. An opcode whose row is `kGeneral` (rare patterns, rows with a comment)
+// goes the general path.
+enum class FastForm : uint8_t {
+    kGeneral,     // decoded by the general path
+    kPlain,       // mnemonic, fixed texts a and b where given
+    kRegLow3,     // [accumulator,] register of the low three bits (w = 1); `accFirst` adds the accumulator
+    kRegLow3Imm,  // register of the low three bits (by w), immediate
+    kAccImm,      // al or the accumulator (by w), immediate
+    kRegRm,       // reg, r/m [, immediate]
+    kRmReg,       // r/m, reg [, immediate or text b]
+    kGroupRm,     // group name by the reg field (or the row's name), r/m [, immediate or text b]
+    kGroup5,      // $FF: inc, dec, call, jmp, push r/m
+    kMovx,        // movzx / movsx: reg, r/m8 or r/m16
+    kImm,         // immediate only
+    kShort,       // 8-bit relative target
+    kNear,        // 16- or 32-bit relative target
+    kMoffs,       // al|acc, [moffs] or the reverse (`accFirst`)
+};
+
+// The trailing immediate of a fast row, by operand size (the index is FastRow::imm[size]).
+enum FastImm : uint8_t { kNoImm = 0, kFastImm8, kFastImmSigned8, kFastImm16, kFastImm32 };
+
+struct FastRow {
+    FastForm form = FastForm::kGeneral;
+    uint8_t w = 1;                     // 0: byte operands
+    bool accFirst = false;             // kRegLow3: the accumulator first; kMoffs: a load
+    bool shortJump = false;            // kShort: "jmp short"
+    std::array<uint8_t, 2> imm{};      // FastImm by operand size (0: 16-bit, 1: 32-bit)
+    std::array<uint8_t, 2> rmSize{};   // size text index (PtrSizeNames) of a memory r/m by operand size
+    std::array<Name, 2> names{};       // mnemonic by operand size
+    const Name* group = nullptr;       // kGroupRm: mnemonic by the reg field; nullptr: `names`
+    bool groupImmReg0Only = false;     // kGroupRm: the immediate only with reg 0 ($F6, $F7 test)
+    Name a = nullptr;                  // kPlain: fixed texts; kRmReg, kGroupRm: b is the trailing text
+    Name b = nullptr;
+};
+extern const std::array<FastRow, 256> kFastOneByte;
+extern const std::array<FastRow, 256> kFastTwoByte;
+
 // ---- MMX names, by the second opcode byte - $60 or - $D0
 extern const std::array<Name, 32> Mmx60Names;
 extern const std::array<Name, 48> MmxD0Names;
