@@ -59,18 +59,6 @@ uint32_t Load32(const uint8_t* p) {
            static_cast<uint32_t>(p[3]) << 24;
 }
 
-// What each byte is as a prefix.
-enum PrefixClass : uint8_t { kNotPrefix, kSegmentPrefix, kOperandSizePrefix, kAddressSizePrefix };
-struct PrefixClasses {
-    PrefixClass of[256] = {};
-    constexpr PrefixClasses() {
-        for (int b : {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65}) of[b] = kSegmentPrefix;
-        of[0x66] = kOperandSizePrefix;
-        of[0x67] = kAddressSizePrefix;
-    }
-};
-constexpr PrefixClasses kPrefixClasses;
-
 // The bytes that follow a ModRM byte of a memory operand with 32-bit addressing.
 struct ModRmShape {
     uint8_t sib = 0;           // 1: a SIB byte follows
@@ -128,59 +116,64 @@ constexpr const Name* kRegs[2][2] = {{Reg8Names.data(), Reg8Names.data()}, {Reg1
     return at + shape.bytes;
 }
 
-// The r/m operand of `modrm` with 32-bit addressing, its SIB byte and displacement from `at`;
-// returns the byte after them.
-[[gnu::always_inline]] inline const uint8_t* PutRm(DisOperand& op, const uint8_t* at, uint8_t modrm, const Name* regs,
-                                                   uint8_t size, uint8_t segment) {
+// The r/m operand of a ModRM byte with 32-bit addressing: a register of `regs`, or memory with the
+// SIB byte `sib` (0 if none) and a displacement read at `disp` of `dispBytes` bytes.
+[[gnu::always_inline]] inline void PutRm(DisOperand& op, uint8_t modrm, const Name* regs, uint8_t size, uint8_t segment,
+                                         uint8_t sib, const uint8_t* disp, uint32_t dispBytes) {
     op = DisOperand{};
     if (modrm >= 0xC0) {
         op.text = regs[modrm & 7];
-        return at;
+        return;
     }
-    const ModRmShape shape = kModRmShapes.of[modrm];
-    const uint8_t sib = shape.sib ? at[0] : 0;
-    at += shape.sib;
-    const uint32_t disp = shape.disp | (shape.dispIfSibBase5 && (sib & 7) == 5 ? 4u : 0u);
     op.kind = Kind::kMemory;
     op.size = size;
     op.segment = segment;
     op.modrm = modrm;
     op.sib = sib;
-    op.value = Load32(at) & kDispMask[disp];
-    return at + disp;
+    op.value = Load32(disp) & kDispMask[dispBytes];
 }
 
 }  // namespace
 
-[[gnu::flatten]] void TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& out) {
+void TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& out) {
     if (size_ - start >= kFastRoom && DecodeFast(start, va, out)) [[likely]]
         return;
     DecodeCarefully(start, va, out);
 }
 
-bool TDecoder::DecodeFast(size_t start, uint32_t va, DecodedInstruction& out) const {
-    if ((DefaultOperandSize | DefaultAddressSize) != 1) return false;  // 16-bit code: the general path
+[[gnu::always_inline]] inline bool TDecoder::DecodeFast(size_t start, uint32_t va, DecodedInstruction& out) const {
+    // 16-bit addressing: the general path
+    if (DefaultAddressSize != 1 || static_cast<unsigned>(DefaultOperandSize) > 1) return false;
     const uint8_t* const p = data_ + start;
-    int operand32 = 1;
+    const uint8_t* q = p;  // the opcode, later its last byte
+    const FastRow* row = &kFastOneByte[*q];
+    int operand32 = DefaultOperandSize;
     uint8_t segment = 0;
-    uint8_t prefixes = 0;
-    if (kPrefixClasses.of[p[0]] != kNotPrefix) [[unlikely]] {
+    if (row->prefix != kNotPrefix) [[unlikely]] {
         // Up to five prefix bytes; a sixth is an opcode.
-        for (; prefixes < 5; ++prefixes) {
-            const uint8_t b = p[prefixes];
-            const PrefixClass c = kPrefixClasses.of[b];
-            if (c == kNotPrefix) break;
-            if (c == kSegmentPrefix) segment = b;
-            if (c == kOperandSizePrefix) operand32 ^= 1;
-            if (c == kAddressSizePrefix) return false;  // 16-bit addressing
+        for (; q < p + 5 && row->prefix != kNotPrefix; row = &kFastOneByte[*++q]) {
+            if (row->prefix == kSegmentPrefix) segment = *q;
+            if (row->prefix == kOperandSizePrefix) operand32 ^= 1;
+            if (row->prefix == kAddressSizePrefix) return false;  // 16-bit addressing
         }
     }
-    const uint8_t* q = p + prefixes;  // the opcode, later its last byte
-    const FastRow* row = &kFastOneByte[*q];
+    const auto prefixes = static_cast<uint8_t>(q - p);
     if (row->form == FastForm::kGeneral) {
         if (*q != 0x0F) return false;
         row = &kFastTwoByte[*++q];
     }
+
+    // The length first, from the tables alone: the next instruction need not wait for the operands.
+    const uint8_t modrm = q[1];
+    const int reg = (modrm >> 3) & 7;
+    const ModRmShape shape = kModRmShapes.of[modrm];
+    const uint8_t sib = shape.sib ? q[2] : 0;
+    const uint32_t dispBytes = shape.disp | (shape.dispIfSibBase5 && (sib & 7) == 5 ? 4u : 0u);
+    const uint8_t imm = row->imm[operand32];
+    uint32_t length = static_cast<uint32_t>(q - p) + row->length[operand32];
+    if (row->modrm) length += shape.sib + dispBytes;
+    if (row->groupImmReg0Only && reg != 0) length -= kImmShapes[imm].bytes;
+    out.length = length;
 
     out.prefixCount = prefixes;
     out.mnemonic = row->names[operand32];
@@ -189,10 +182,8 @@ bool TDecoder::DecodeFast(size_t start, uint32_t va, DecodedInstruction& out) co
     out.truncated = false;
     DisOperand* const ops = out.operands.data();
     const Name* const regs = kRegs[row->w][operand32];
-    const uint8_t imm = row->imm[operand32];
-    const uint8_t modrm = q[1];
-    const int reg = (modrm >> 3) & 7;
-    const uint8_t* end = q + 1;  // after the last byte read so far
+    const uint8_t* const disp = q + 2 + shape.sib;  // ModRM forms
+    const uint8_t* const after = disp + dispBytes;  // ModRM forms: the immediate
     uint8_t count = 0;
 
     switch (row->form) {
@@ -208,28 +199,28 @@ bool TDecoder::DecodeFast(size_t start, uint32_t va, DecodedInstruction& out) co
             break;
         case FastForm::kRegLow3Imm:
             PutText(ops[0], regs[*q & 7]);
-            end = PutImm(ops[1], end, imm);
+            PutImm(ops[1], q + 1, imm);
             count = 2;
             break;
         case FastForm::kAccImm:
             PutText(ops[0], regs[0]);
-            end = PutImm(ops[1], end, imm);
+            PutImm(ops[1], q + 1, imm);
             count = 2;
             break;
         case FastForm::kRegRm:
             PutText(ops[0], regs[reg]);
-            end = PutRm(ops[1], q + 2, modrm, regs, row->rmSize[operand32], segment);
+            PutRm(ops[1], modrm, regs, row->rmSize[operand32], segment, sib, disp, dispBytes);
             count = 2;
-            if (imm != kNoImm) end = PutImm(ops[count++], end, imm);
+            if (imm != kNoImm) PutImm(ops[count++], after, imm);
             break;
         case FastForm::kRmReg:
-            end = PutRm(ops[0], q + 2, modrm, regs, row->rmSize[operand32], segment);
+            PutRm(ops[0], modrm, regs, row->rmSize[operand32], segment, sib, disp, dispBytes);
             PutText(ops[1], regs[reg]);
             count = 2;
             if (row->b) {
                 PutText(ops[count++], row->b);
             } else if (imm != kNoImm) {
-                end = PutImm(ops[count++], end, imm);
+                PutImm(ops[count++], after, imm);
             }
             break;
         case FastForm::kGroupRm: {
@@ -238,12 +229,12 @@ bool TDecoder::DecodeFast(size_t start, uint32_t va, DecodedInstruction& out) co
                 if (!name) return false;
                 out.mnemonic = name;
             }
-            end = PutRm(ops[0], q + 2, modrm, regs, row->rmSize[operand32], segment);
+            PutRm(ops[0], modrm, regs, row->rmSize[operand32], segment, sib, disp, dispBytes);
             count = 1;
             if (row->b) {
                 PutText(ops[count++], row->b);
             } else if (imm != kNoImm && (reg == 0 || !row->groupImmReg0Only)) {
-                end = PutImm(ops[count++], end, imm);
+                PutImm(ops[count++], after, imm);
             }
             break;
         }
@@ -253,26 +244,25 @@ bool TDecoder::DecodeFast(size_t start, uint32_t va, DecodedInstruction& out) co
             out.mnemonic = name;
             out.indirectJump = reg == 4 || reg == 5;  // jmp through memory
             const uint8_t size = (reg == 3 || reg == 5 || operand32) ? kSizeDword : kSizeWord;
-            end = PutRm(ops[0], q + 2, modrm, regs, size, segment);
+            PutRm(ops[0], modrm, regs, size, segment, sib, disp, dispBytes);
             count = 1;
             break;
         }
         case FastForm::kMovx:
             // the destination has the operand size, the source is a byte or a word
             PutText(ops[0], kRegs[1][operand32][reg]);
-            end = PutRm(ops[1], q + 2, modrm, kRegs[row->w][0], row->rmSize[0], segment);
+            PutRm(ops[1], modrm, kRegs[row->w][0], row->rmSize[0], segment, sib, disp, dispBytes);
             count = 2;
             break;
         case FastForm::kImm:
-            end = PutImm(ops[0], end, imm);
+            PutImm(ops[0], q + 1, imm);
             count = 1;
             break;
         case FastForm::kShort: {
             DisOperand& op = ops[count++];
             op = DisOperand{};
             op.kind = row->shortJump ? Kind::kJmpShort : Kind::kShortTarget;
-            op.value = va + prefixes + 2 + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(q[1])));
-            end = q + 2;
+            op.value = va + length + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(q[1])));
             break;
         }
         case FastForm::kNear: {
@@ -280,9 +270,8 @@ bool TDecoder::DecodeFast(size_t start, uint32_t va, DecodedInstruction& out) co
             op = DisOperand{};
             op.kind = Kind::kNearTarget;
             op.wide = operand32 != 0;
-            end = q + (operand32 ? 5 : 3);
-            const uint32_t next = va + static_cast<uint32_t>(end - p);
-            op.value = operand32 ? Load32(q + 1) + next : (Load32(q + 1) + next) & 0xFFFF;
+            const uint32_t target = Load32(q + 1) + va + length;
+            op.value = operand32 ? target : target & 0xFFFF;
             break;
         }
         case FastForm::kMoffs: {
@@ -292,7 +281,6 @@ bool TDecoder::DecodeFast(size_t start, uint32_t va, DecodedInstruction& out) co
             op.kind = Kind::kMemoryOffset;
             op.segment = segment;
             op.value = Load32(q + 1);
-            end = q + 5;
             if (!row->accFirst) PutText(ops[count++], regs[0]);
             break;
         }
@@ -300,12 +288,11 @@ bool TDecoder::DecodeFast(size_t start, uint32_t va, DecodedInstruction& out) co
             return false;
     }
     out.operandCount = count;
-    out.length = static_cast<uint32_t>(end - p);
     return true;
 }
 
 // The whole general path is inlined into this one entry point: an instruction then costs no calls.
-[[gnu::flatten]] void TDecoder::DecodeCarefully(size_t start, uint32_t va, DecodedInstruction& out) {
+[[gnu::flatten, gnu::noinline]] void TDecoder::DecodeCarefully(size_t start, uint32_t va, DecodedInstruction& out) {
     out.Clear();
     out_ = &out;
     start_ = start;

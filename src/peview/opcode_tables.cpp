@@ -347,6 +347,7 @@ constexpr FastRow MakeFastRow(const OpcodeRow& row, int opcode, bool twoByte) {
         case OpForm::kRegLow3:
         case OpForm::kAccRegLow3:
             f.form = FF::kRegLow3;
+            f.w = 1;
             f.accFirst = row.form == OpForm::kAccRegLow3;
             break;
         case OpForm::kReg8Imm8:
@@ -469,9 +470,40 @@ constexpr FastRow MakeFastRow(const OpcodeRow& row, int opcode, bool twoByte) {
     return f;
 }
 
+// Bytes of a FastImm.
+constexpr uint8_t kFastImmBytes[] = {0, 1, 1, 2, 4};
+
+// The byte's class as a prefix.
+constexpr PrefixClass PrefixOf(int byte) {
+    switch (byte) {
+        case 0x26: case 0x2E: case 0x36: case 0x3E: case 0x64: case 0x65: return kSegmentPrefix;
+        case 0x66: return kOperandSizePrefix;
+        case 0x67: return kAddressSizePrefix;
+        default: return kNotPrefix;
+    }
+}
+
+// The fast row with what the decoder needs for the length: the ModRM flag and the fixed bytes.
+constexpr FastRow WithLength(FastRow f, bool twoByte, int opcode) {
+    using FF = FastForm;
+    if (!twoByte) f.prefix = PrefixOf(opcode);
+    f.modrm = f.form == FF::kRegRm || f.form == FF::kRmReg || f.form == FF::kGroupRm || f.form == FF::kGroup5 ||
+              f.form == FF::kMovx;
+    for (int size = 0; size < 2; ++size) {
+        int bytes = 1 + (f.modrm ? 1 : 0) + kFastImmBytes[f.imm[static_cast<size_t>(size)]];
+        if (f.form == FF::kShort) bytes += 1;
+        if (f.form == FF::kNear) bytes += size ? 4 : 2;
+        if (f.form == FF::kMoffs) bytes += 4;  // 32-bit addressing only
+        f.length[static_cast<size_t>(size)] = static_cast<uint8_t>(bytes);
+    }
+    return f;
+}
+
 constexpr std::array<FastRow, 256> FastRows(const std::array<const OpcodeRow*, 256>& index, bool twoByte) {
     std::array<FastRow, 256> rows{};
-    for (int op = 0; op < 256; ++op) rows[static_cast<size_t>(op)] = MakeFastRow(*index[static_cast<size_t>(op)], op, twoByte);
+    for (int op = 0; op < 256; ++op) {
+        rows[static_cast<size_t>(op)] = WithLength(MakeFastRow(*index[static_cast<size_t>(op)], op, twoByte), twoByte, op);
+    }
     return rows;
 }
 

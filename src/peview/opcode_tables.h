@@ -187,8 +187,15 @@ enum class FastForm : uint8_t {
 // The trailing immediate of a fast row, by operand size (the index is FastRow::imm[size]).
 enum FastImm : uint8_t { kNoImm = 0, kFastImm8, kFastImmSigned8, kFastImm16, kFastImm32 };
 
+// What a byte is as a prefix (segment, operand size, address size).
+enum PrefixClass : uint8_t { kNotPrefix, kSegmentPrefix, kOperandSizePrefix, kAddressSizePrefix };
+
 struct FastRow {
     FastForm form = FastForm::kGeneral;
+    PrefixClass prefix = kNotPrefix;   // the byte as a prefix
+    bool modrm = false;                // a ModRM byte follows the opcode
+    std::array<uint8_t, 2> length{};   // by operand size: the opcode's last byte, ModRM, immediate or
+                                       // relative target or offset; SIB and displacement come on top
     uint8_t w = 1;                     // 0: byte operands
     bool accFirst = false;             // kRegLow3: the accumulator first; kMoffs: a load
     bool shortJump = false;            // kShort: "jmp short"
