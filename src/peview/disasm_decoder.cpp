@@ -1,5 +1,9 @@
 #include "peview/disasm_decoder.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
 namespace peview {
 
 using namespace opcodes;
@@ -43,8 +47,9 @@ constexpr PrefixBytes kPrefixBytes;
 // ---- The fast path
 //
 // One table row per opcode says everything the common patterns need (opcode_tables.h, FastRow); the
-// ModRM byte and the immediates are taken apart by table and by masked 4-byte reads, so an
-// instruction costs the one dispatch on its pattern and hardly any other unpredictable branch.
+// ModRM byte and the immediates are taken apart by table and by masked 4-byte reads, and an operand
+// is written as three 8-byte words mostly taken from tables. An instruction costs about a hundred
+// machine instructions and one unpredictable branch, the dispatch on its pattern.
 
 namespace {
 
@@ -53,17 +58,45 @@ namespace {
 // its last fields are taken with.
 constexpr size_t kFastRoom = 24;
 
+// The fast path writes an operand's first eight bytes (kind, size, segment, modrm, sib, wide) as one
+// little-endian word, and the instruction's four small fields after its length as another.
+static_assert(std::endian::native == std::endian::little);
+static_assert(sizeof(DisOperand) == 24 && offsetof(DisOperand, kind) == 0 && offsetof(DisOperand, size) == 1 &&
+              offsetof(DisOperand, segment) == 2 && offsetof(DisOperand, modrm) == 3 &&
+              offsetof(DisOperand, sib) == 4 && offsetof(DisOperand, wide) == 5 && offsetof(DisOperand, text) == 8 &&
+              offsetof(DisOperand, value) == 16 && offsetof(DisOperand, selector) == 20);
+static_assert(offsetof(DecodedInstruction, prefixCount) == 4 && offsetof(DecodedInstruction, operandCount) == 5 &&
+              offsetof(DecodedInstruction, indirectJump) == 6 && offsetof(DecodedInstruction, truncated) == 7);
+
+constexpr uint64_t Head(Kind kind, uint64_t size, uint64_t segment = 0, uint64_t modrm = 0, uint64_t sib = 0,
+                        bool wide = true) {
+    return static_cast<uint64_t>(kind) | size << 8 | segment << 16 | modrm << 24 | sib << 32 |
+           static_cast<uint64_t>(wide) << 40;
+}
+constexpr uint64_t kTextHead = Head(Kind::kText, kSizeNone);
+constexpr Name kNoText = "";
+
 // Four bytes, little-endian: one unaligned load.
 uint32_t Load32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
 }
 
-// The bytes that follow a ModRM byte of a memory operand with 32-bit addressing.
+// a where the mask is all ones, b where it is 0; without a branch.
+const char* Select(uint64_t mask, const char* a, const char* b) {
+    return reinterpret_cast<const char*>((reinterpret_cast<uintptr_t>(a) & mask) |
+                                         (reinterpret_cast<uintptr_t>(b) & ~mask));
+}
+
+// The bytes that follow a ModRM byte with 32-bit addressing, and the head of its r/m operand.
 struct ModRmShape {
-    uint8_t sib = 0;           // 1: a SIB byte follows
-    uint8_t disp = 0;          // displacement bytes: 0, 1 or 4
-    bool dispIfSibBase5 = false;  // mod 0 with a SIB byte: a SIB base of 5 means a 32-bit displacement
+    uint64_t head = kTextHead;  // a register, or memory with this modrm (size, segment and sib to add)
+    uint64_t memory = 0;        // all ones for a memory operand, 0 for a register (mod 3)
+    uint8_t sibMask = 0;        // 0xFF: a SIB byte follows
+    uint8_t sib = 0;            // SIB bytes: 0 or 1
+    uint8_t disp = 0;           // displacement bytes: 0, 1 or 4
+    uint8_t base5Disp = 0;      // 4 for mod 0 with a SIB byte: a SIB base of 5 means a 32-bit displacement
 };
 struct ModRmShapes {
     ModRmShape of[256] = {};
@@ -72,9 +105,12 @@ struct ModRmShapes {
             const int mod = m >> 6;
             const int rm = m & 7;
             ModRmShape& s = of[m];
+            s.head = Head(Kind::kMemory, 0, 0, static_cast<uint64_t>(m));
+            s.memory = ~uint64_t{0};
             s.sib = rm == 4 ? 1 : 0;
+            s.sibMask = rm == 4 ? 0xFF : 0;
             s.disp = mod == 1 ? 1 : mod == 2 ? 4 : (rm == 5 ? 4 : 0);
-            s.dispIfSibBase5 = mod == 0 && rm == 4;
+            s.base5Disp = mod == 0 && rm == 4 ? 4 : 0;
         }
     }
 };
@@ -83,212 +119,182 @@ constexpr ModRmShapes kModRmShapes;
 // By displacement bytes (0, 1, 4): the mask that keeps them of a 4-byte read.
 constexpr uint32_t kDispMask[5] = {0, 0xFF, 0, 0, 0xFFFFFFFF};
 
-// An immediate by FastImm: its operand kind, digits, bytes and the mask that keeps them.
+// An immediate by FastImm: the head of its operand, its bytes and the mask that keeps them.
 struct ImmShape {
-    Kind kind;
-    uint8_t digits;
-    uint8_t bytes;
+    uint64_t head;
     uint32_t mask;
 };
 constexpr ImmShape kImmShapes[] = {
-    {Kind::kHex, 0, 0, 0},                         // kNoImm
-    {Kind::kHex, 2, 1, 0xFF},                      // kFastImm8
-    {Kind::kSignedHex8, kSizeNone, 1, 0xFF},       // kFastImmSigned8
-    {Kind::kHex, 4, 2, 0xFFFF},                    // kFastImm16
-    {Kind::kHex, 8, 4, 0xFFFFFFFF},                // kFastImm32
+    {Head(Kind::kHex, 0), 0},                      // kNoImm
+    {Head(Kind::kHex, 2), 0xFF},                   // kFastImm8
+    {Head(Kind::kSignedHex8, kSizeNone), 0xFF},    // kFastImmSigned8
+    {Head(Kind::kHex, 4), 0xFFFF},                 // kFastImm16
+    {Head(Kind::kHex, 8), 0xFFFFFFFF},             // kFastImm32
 };
 
-// General register names by w and the operand size.
-constexpr const Name* kRegs[2][2] = {{Reg8Names.data(), Reg8Names.data()}, {Reg16Names.data(), Reg32Names.data()}};
+// General register names by RegisterSet.
+constexpr const Name* kRegisterSets[] = {Reg8Names.data(), Reg16Names.data(), Reg32Names.data()};
 
-[[gnu::always_inline]] inline void PutText(DisOperand& op, Name text) {
-    op = DisOperand{};
-    op.text = text;
+// An operand as its three words; the selector is 0.
+[[gnu::always_inline]] inline void Put(DisOperand& op, uint64_t head, Name text, uint32_t value) {
+    const uint64_t tail = value;
+    auto* at = reinterpret_cast<unsigned char*>(&op);
+    std::memcpy(at, &head, 8);
+    std::memcpy(at + 8, &text, 8);
+    std::memcpy(at + 16, &tail, 8);
 }
 
-// An immediate at `at`; returns the byte after it.
-[[gnu::always_inline]] inline const uint8_t* PutImm(DisOperand& op, const uint8_t* at, uint8_t imm) {
+[[gnu::always_inline]] inline void PutText(DisOperand& op, Name text) { Put(op, kTextHead, text, 0); }
+
+// An immediate at `at`.
+[[gnu::always_inline]] inline void PutImm(DisOperand& op, const uint8_t* at, uint32_t imm) {
     const ImmShape& shape = kImmShapes[imm];
-    op = DisOperand{};
-    op.kind = shape.kind;
-    op.size = shape.digits;
-    op.value = Load32(at) & shape.mask;
-    return at + shape.bytes;
+    Put(op, shape.head, kNoText, Load32(at) & shape.mask);
 }
 
-// The r/m operand of a ModRM byte with 32-bit addressing: a register of `regs`, or memory with the
-// SIB byte `sib` (0 if none) and a displacement read at `disp` of `dispBytes` bytes.
-[[gnu::always_inline]] inline void PutRm(DisOperand& op, uint8_t modrm, const Name* regs, uint8_t size, uint8_t segment,
-                                         uint8_t sib, const uint8_t* disp, uint32_t dispBytes) {
-    op = DisOperand{};
-    if (modrm >= 0xC0) {
-        op.text = regs[modrm & 7];
-        return;
+// Flags of an instruction on the fast path: the operand size (bit 0), the segment prefix (bits 8-15)
+// and the prefix count (bits 16-23).
+constexpr uint32_t OperandSizeOf(uint32_t flags) { return flags & 1; }
+constexpr uint64_t SegmentBitsOf(uint32_t flags) { return static_cast<uint64_t>(flags & 0xFF00) << 8; }
+
+// The fields but the length and the operands.
+[[gnu::always_inline]] inline void Finish(DecodedInstruction& __restrict out, Name mnemonic, uint32_t flags,
+                                          uint32_t operands, uint32_t indirectJump = 0) {
+    const uint32_t counts = flags >> 16 | operands << 8 | indirectJump << 16;  // truncated: 0
+    std::memcpy(reinterpret_cast<unsigned char*>(&out) + 4, &counts, 4);
+    out.mnemonic = mnemonic;
+    out.comment = nullptr;
+}
+
+// reg and r/m in the order of the row's slots, or r/m alone, then an immediate or the text b.
+// `modrm` has the shape `shape`, the SIB byte `sib` (0 if none) and a displacement of `dispBytes`.
+[[gnu::always_inline]] inline void FastModRm(DecodedInstruction& __restrict out, const uint8_t* q, const FastRow* row,
+                                             uint32_t flags, uint32_t modrm, const ModRmShape& shape, uint32_t sib,
+                                             uint32_t dispBytes) {
+    const uint32_t operand32 = OperandSizeOf(flags);
+    const uint32_t reg = (modrm >> 3) & 7;
+    const uint8_t* const disp = q + 2 + shape.sib;
+    const uint32_t imm = row->imm[operand32];
+    const uint32_t hasImm = imm != kNoImm && (reg == 0 || row->immOnlyReg0[operand32] == 0);
+    // a group's mnemonic by reg, else the row's (group rows and others alternate too often for a branch)
+    const uint64_t grouped = 0 - uint64_t{row->group != nullptr};
+    const uintptr_t groupName = reinterpret_cast<uintptr_t>(row->group) + reg * sizeof(Name);
+    const uintptr_t rowName = reinterpret_cast<uintptr_t>(&row->names[operand32]);
+    const Name mnemonic = *reinterpret_cast<const Name*>((groupName & grouped) | (rowName & ~grouped));
+    const uint32_t indirectJump = (row->jumpRegs >> reg) & 1;
+    const uint64_t size = (row->dwordRegs >> reg) & 1 ? uint64_t{kSizeDword} : row->rmSize[operand32];
+    const Name regName = kRegisterSets[row->regSet[operand32]][reg];
+    const Name rmRegister = kRegisterSets[row->rmSet[operand32]][modrm & 7];
+    const Name b = row->b;
+    const uint32_t regSlot = row->regSlot;
+    const uint64_t memory = shape.memory;
+    DisOperand* const ops = out.operands.data();
+    // r/m: the size is kSizeNone for a register, and only memory has a segment
+    Put(ops[row->rmSlot], shape.head | ((size << 8 | SegmentBitsOf(flags) | uint64_t{sib} << 32) & memory),
+        Select(memory, kNoText, rmRegister), Load32(disp) & kDispMask[dispBytes]);
+    PutText(ops[regSlot], regName);  // slot 3 when there is no reg operand: not counted
+    uint32_t count = 1 + (regSlot < 3);
+    if (b) {
+        PutText(ops[count++], b);
+    } else {
+        PutImm(ops[count], disp + dispBytes, imm);  // not counted when there is none
+        count += hasImm;
     }
-    op.kind = Kind::kMemory;
-    op.size = size;
-    op.segment = segment;
-    op.modrm = modrm;
-    op.sib = sib;
-    op.value = Load32(disp) & kDispMask[dispBytes];
+    Finish(out, mnemonic, flags, count, indirectJump);
 }
 
 }  // namespace
 
-void TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& out) {
-    if (size_ - start >= kFastRoom && DecodeFast(start, va, out)) [[likely]]
-        return;
-    DecodeCarefully(start, va, out);
-}
-
-[[gnu::always_inline]] inline bool TDecoder::DecodeFast(size_t start, uint32_t va, DecodedInstruction& out) const {
-    // 16-bit addressing: the general path
-    if (DefaultAddressSize != 1 || static_cast<unsigned>(DefaultOperandSize) > 1) return false;
+void TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restrict out) {
+    // The fast path needs room for its reads and 32-bit addressing.
+    if (size_ - start < kFastRoom || DefaultAddressSize != 1 || static_cast<unsigned>(DefaultOperandSize) > 1) {
+        return DecodeCarefully(start, va, out);
+    }
     const uint8_t* const p = data_ + start;
     const uint8_t* q = p;  // the opcode, later its last byte
     const FastRow* row = &kFastOneByte[*q];
-    int operand32 = DefaultOperandSize;
-    uint8_t segment = 0;
+    uint32_t flags = static_cast<uint32_t>(DefaultOperandSize);
     if (row->prefix != kNotPrefix) [[unlikely]] {
         // Up to five prefix bytes; a sixth is an opcode.
         for (; q < p + 5 && row->prefix != kNotPrefix; row = &kFastOneByte[*++q]) {
-            if (row->prefix == kSegmentPrefix) segment = *q;
-            if (row->prefix == kOperandSizePrefix) operand32 ^= 1;
-            if (row->prefix == kAddressSizePrefix) return false;  // 16-bit addressing
+            if (row->prefix == kSegmentPrefix) flags = (flags & ~0xFF00u) | static_cast<uint32_t>(*q) << 8;
+            if (row->prefix == kOperandSizePrefix) flags ^= 1;
+            if (row->prefix == kAddressSizePrefix) return DecodeCarefully(start, va, out);  // 16-bit addressing
         }
+        flags |= static_cast<uint32_t>(q - p) << 16;
     }
-    const auto prefixes = static_cast<uint8_t>(q - p);
-    if (row->form == FastForm::kGeneral) {
-        if (*q != 0x0F) return false;
-        row = &kFastTwoByte[*++q];
-    }
+    // $0F: the two-byte map
+    if (*q == 0x0F) row = &kFastTwoByte[*++q];
 
-    // The length first, from the tables alone: the next instruction need not wait for the operands.
-    const uint8_t modrm = q[1];
-    const int reg = (modrm >> 3) & 7;
-    const ModRmShape shape = kModRmShapes.of[modrm];
-    const uint8_t sib = shape.sib ? q[2] : 0;
-    const uint32_t dispBytes = shape.disp | (shape.dispIfSibBase5 && (sib & 7) == 5 ? 4u : 0u);
-    const uint8_t imm = row->imm[operand32];
-    uint32_t length = static_cast<uint32_t>(q - p) + row->length[operand32];
-    if (row->modrm) length += shape.sib + dispBytes;
-    if (row->groupImmReg0Only && reg != 0) length -= kImmShapes[imm].bytes;
+    // The length here, from the tables alone: the next instruction need not wait for the operands.
+    const uint32_t operand32 = OperandSizeOf(flags);
+    const uint32_t modrm = q[1];
+    const uint32_t reg = (modrm >> 3) & 7;
+    if ((row->generalRegs >> reg) & 1) [[unlikely]]
+        return DecodeCarefully(start, va, out);
+    const ModRmShape& shape = kModRmShapes.of[modrm];
+    const uint32_t sib = q[2] & shape.sibMask;
+    const uint32_t dispBytes = shape.disp | (shape.base5Disp & (0u - ((sib & 7) == 5)));
+    const uint32_t immDropped = row->immOnlyReg0[operand32] & (0u - (reg != 0));
+    const uint32_t length = static_cast<uint32_t>(q - p) + row->length[operand32] +
+                            ((shape.sib + dispBytes) & (0u - row->modrm)) - immDropped;
     out.length = length;
 
-    out.prefixCount = prefixes;
-    out.mnemonic = row->names[operand32];
-    out.comment = nullptr;
-    out.indirectJump = false;
-    out.truncated = false;
+    const Name mnemonic = row->names[operand32];
+    const Name* const regs = kRegisterSets[row->regSet[operand32]];
     DisOperand* const ops = out.operands.data();
-    const Name* const regs = kRegs[row->w][operand32];
-    const uint8_t* const disp = q + 2 + shape.sib;  // ModRM forms
-    const uint8_t* const after = disp + dispBytes;  // ModRM forms: the immediate
-    uint8_t count = 0;
-
     switch (row->form) {
-        case FastForm::kPlain:
-            if (row->a) {
-                PutText(ops[count++], row->a);
-                if (row->b) PutText(ops[count++], row->b);
-            }
-            break;
-        case FastForm::kRegLow3:
-            if (row->accFirst) PutText(ops[count++], regs[0]);
-            PutText(ops[count++], regs[*q & 7]);
-            break;
+        case FastForm::kModRm:
+            return FastModRm(out, q, row, flags, modrm, shape, sib, dispBytes);
+        case FastForm::kPlain: {
+            // the mnemonic and the fixed texts a and b where given
+            const Name a = row->a;
+            const Name b = row->b;
+            PutText(ops[0], a);
+            PutText(ops[1], b);
+            return Finish(out, mnemonic, flags, a ? (b ? 2 : 1) : 0);
+        }
+        case FastForm::kRegLow3: {
+            // [accumulator,] register of the low three bits
+            const uint32_t acc = row->accFirst;
+            PutText(ops[0], regs[0]);
+            PutText(ops[acc], regs[*q & 7]);
+            return Finish(out, mnemonic, flags, 1 + acc);
+        }
         case FastForm::kRegLow3Imm:
             PutText(ops[0], regs[*q & 7]);
-            PutImm(ops[1], q + 1, imm);
-            count = 2;
-            break;
+            PutImm(ops[1], q + 1, row->imm[operand32]);
+            return Finish(out, mnemonic, flags, 2);
         case FastForm::kAccImm:
             PutText(ops[0], regs[0]);
-            PutImm(ops[1], q + 1, imm);
-            count = 2;
-            break;
-        case FastForm::kRegRm:
-            PutText(ops[0], regs[reg]);
-            PutRm(ops[1], modrm, regs, row->rmSize[operand32], segment, sib, disp, dispBytes);
-            count = 2;
-            if (imm != kNoImm) PutImm(ops[count++], after, imm);
-            break;
-        case FastForm::kRmReg:
-            PutRm(ops[0], modrm, regs, row->rmSize[operand32], segment, sib, disp, dispBytes);
-            PutText(ops[1], regs[reg]);
-            count = 2;
-            if (row->b) {
-                PutText(ops[count++], row->b);
-            } else if (imm != kNoImm) {
-                PutImm(ops[count++], after, imm);
-            }
-            break;
-        case FastForm::kGroupRm: {
-            if (row->group) {
-                const Name name = row->group[reg];
-                if (!name) return false;
-                out.mnemonic = name;
-            }
-            PutRm(ops[0], modrm, regs, row->rmSize[operand32], segment, sib, disp, dispBytes);
-            count = 1;
-            if (row->b) {
-                PutText(ops[count++], row->b);
-            } else if (imm != kNoImm && (reg == 0 || !row->groupImmReg0Only)) {
-                PutImm(ops[count++], after, imm);
-            }
-            break;
-        }
-        case FastForm::kGroup5: {
-            const Name name = Group5Names[static_cast<size_t>(reg)];
-            if (!name) return false;
-            out.mnemonic = name;
-            out.indirectJump = reg == 4 || reg == 5;  // jmp through memory
-            const uint8_t size = (reg == 3 || reg == 5 || operand32) ? kSizeDword : kSizeWord;
-            PutRm(ops[0], modrm, regs, size, segment, sib, disp, dispBytes);
-            count = 1;
-            break;
-        }
-        case FastForm::kMovx:
-            // the destination has the operand size, the source is a byte or a word
-            PutText(ops[0], kRegs[1][operand32][reg]);
-            PutRm(ops[1], modrm, kRegs[row->w][0], row->rmSize[0], segment, sib, disp, dispBytes);
-            count = 2;
-            break;
+            PutImm(ops[1], q + 1, row->imm[operand32]);
+            return Finish(out, mnemonic, flags, 2);
         case FastForm::kImm:
-            PutImm(ops[0], q + 1, imm);
-            count = 1;
-            break;
+            PutImm(ops[0], q + 1, row->imm[operand32]);
+            return Finish(out, mnemonic, flags, 1);
         case FastForm::kShort: {
-            DisOperand& op = ops[count++];
-            op = DisOperand{};
-            op.kind = row->shortJump ? Kind::kJmpShort : Kind::kShortTarget;
-            op.value = va + length + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(q[1])));
-            break;
+            const Kind kind = row->shortJump ? Kind::kJmpShort : Kind::kShortTarget;
+            const uint32_t target = va + length + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(q[1])));
+            Put(ops[0], Head(kind, kSizeNone), kNoText, target);
+            return Finish(out, mnemonic, flags, 1);
         }
         case FastForm::kNear: {
-            DisOperand& op = ops[count++];
-            op = DisOperand{};
-            op.kind = Kind::kNearTarget;
-            op.wide = operand32 != 0;
+            // a 16-bit target wraps in its segment
             const uint32_t target = Load32(q + 1) + va + length;
-            op.value = operand32 ? target : target & 0xFFFF;
-            break;
+            Put(ops[0], Head(Kind::kNearTarget, kSizeNone, 0, 0, 0, operand32 != 0), kNoText,
+                operand32 ? target : target & 0xFFFF);
+            return Finish(out, mnemonic, flags, 1);
         }
         case FastForm::kMoffs: {
-            if (row->accFirst) PutText(ops[count++], regs[0]);
-            DisOperand& op = ops[count++];
-            op = DisOperand{};
-            op.kind = Kind::kMemoryOffset;
-            op.segment = segment;
-            op.value = Load32(q + 1);
-            if (!row->accFirst) PutText(ops[count++], regs[0]);
-            break;
+            // al|acc, [moffs] or the reverse
+            const uint32_t load = row->accFirst;
+            PutText(ops[1 - load], regs[0]);
+            Put(ops[load], Head(Kind::kMemoryOffset, kSizeNone) | SegmentBitsOf(flags), kNoText, Load32(q + 1));
+            return Finish(out, mnemonic, flags, 2);
         }
-        default:
-            return false;
+        case FastForm::kGeneral:
+            break;  // not reached: every reg of a general row goes the general path
     }
-    out.operandCount = count;
-    return true;
 }
 
 // The whole general path is inlined into this one entry point: an instruction then costs no calls.

@@ -46,15 +46,16 @@ struct DisOperand {
     bool IsPlainDisp32() const { return kind == Kind::kMemory && wide && (modrm & 0xC7) == 0x05; }
 };
 
+// The small fields come first and together: the decoder writes them in one store.
 struct DecodedInstruction {
-    uint32_t length = 0;       // bytes, prefixes included
-    uint8_t prefixCount = 0;   // prefix bytes before the opcode
-    const char* mnemonic = "";
-    std::array<DisOperand, 4> operands{};
+    uint32_t length = 0;        // bytes, prefixes included
+    uint8_t prefixCount = 0;    // prefix bytes before the opcode
     uint8_t operandCount = 0;
-    const char* comment = nullptr;
     bool indirectJump = false;  // jmp through memory (FF /4, FF /5)
     bool truncated = false;     // the instruction runs past the end of the bytes
+    const char* mnemonic = "";
+    const char* comment = nullptr;
+    std::array<DisOperand, 4> operands{};
 
     void Clear() {
         length = 0;
@@ -90,9 +91,6 @@ public:
     void DecodeCarefully(size_t start, uint32_t va, DecodedInstruction& out);
 
 private:
-    // The fast path: false (with `out` in any state) when the instruction needs the general path.
-    bool DecodeFast(size_t start, uint32_t va, DecodedInstruction& out) const;
-
     // ---- reading
     uint8_t ReadByte() {
         if (pos_ < size_) return data_[pos_++];

@@ -305,19 +305,40 @@ constexpr uint8_t RmSizeText(SizeKind kind, int w, int operand32) {
     }
 }
 
+constexpr uint8_t RegisterSetOf(int w, int operand32) { return w == 0 ? kRegs8 : operand32 ? kRegs32 : kRegs16; }
+
+// Bytes of a FastImm.
+constexpr uint8_t kFastImmBytes[] = {0, 1, 1, 2, 4};
+
+// The byte's class as a prefix.
+constexpr PrefixClass PrefixOf(int byte) {
+    switch (byte) {
+        case 0x26: case 0x2E: case 0x36: case 0x3E: case 0x64: case 0x65: return kSegmentPrefix;
+        case 0x66: return kOperandSizePrefix;
+        case 0x67: return kAddressSizePrefix;
+        default: return kNotPrefix;
+    }
+}
+
+// The order of the operands of a ModRM pattern.
+enum class RmShape { kNone, kRegRm, kRmReg, kRmOnly, kMovx };
+
 // The fast row of one opcode of the one-byte map (twoByte false) or the two-byte map.
 constexpr FastRow MakeFastRow(const OpcodeRow& row, int opcode, bool twoByte) {
     using FF = FastForm;
     FastRow f;
+    if (!twoByte) f.prefix = PrefixOf(opcode);
     if (row.comment) return f;  // the few rows with a comment stay on the general path
     const Name name = row.name;
     f.names = {twoByte || !row.name16 ? name : row.name16, name};
-    f.w = static_cast<uint8_t>(opcode & 1);
-    auto rm = [&f](SizeKind kind) {
-        f.rmSize = {RmSizeText(kind, f.w, 0), RmSizeText(kind, f.w, 1)};
-    };
-    auto imm = [&f](FastImm size16, FastImm size32) { f.imm = {size16, size32}; };
-    auto immByW = [&] { f.w ? imm(kFastImm16, kFastImm32) : imm(kFastImm8, kFastImm8); };
+    int w = opcode & 1;
+    RmShape shape = RmShape::kNone;
+    SizeKind rmKind = kSizeFull;
+    FastImm imm16 = kNoImm;
+    FastImm imm32 = kNoImm;
+    auto imm = [&](FastImm size16, FastImm size32) { imm16 = size16; imm32 = size32; };
+    auto immByW = [&] { w ? imm(kFastImm16, kFastImm32) : imm(kFastImm8, kFastImm8); };
+    bool immOnlyReg0 = false;
     switch (row.form) {
         case OpForm::kNone:
             f.form = FF::kPlain;
@@ -328,15 +349,12 @@ constexpr FastRow MakeFastRow(const OpcodeRow& row, int opcode, bool twoByte) {
             f.b = twoByte ? nullptr : row.b;
             break;
         case OpForm::kUndefined:
-            f.form = twoByte ? FF::kPlain : FF::kGeneral;  // $0F xx: "UNDEF", two bytes
-            break;
-        case OpForm::kTwoByte:
-            f.form = FF::kGeneral;  // the decoder follows $0F itself
+            if (twoByte) f.form = FF::kPlain;  // $0F xx: "UNDEF", two bytes
             break;
         case OpForm::kAlu:
             switch (opcode & 7) {
-                case 0: case 1: f.form = FF::kRmReg; rm(kSizeFull); break;
-                case 2: case 3: f.form = FF::kRegRm; rm(kSizeFull); break;
+                case 0: case 1: shape = RmShape::kRmReg; break;
+                case 2: case 3: shape = RmShape::kRegRm; break;
                 default: f.form = FF::kAccImm; immByW(); break;
             }
             break;
@@ -347,103 +365,86 @@ constexpr FastRow MakeFastRow(const OpcodeRow& row, int opcode, bool twoByte) {
         case OpForm::kRegLow3:
         case OpForm::kAccRegLow3:
             f.form = FF::kRegLow3;
-            f.w = 1;
+            w = 1;
             f.accFirst = row.form == OpForm::kAccRegLow3;
             break;
         case OpForm::kReg8Imm8:
             f.form = FF::kRegLow3Imm;
-            f.w = 0;
+            w = 0;
             imm(kFastImm8, kFastImm8);
             break;
         case OpForm::kRegImm:
             f.form = FF::kRegLow3Imm;
-            f.w = 1;
+            w = 1;
             imm(kFastImm16, kFastImm32);
             break;
-        case OpForm::kRegRm:
-        case OpForm::kRegRmW1:
-        case OpForm::kImulImm:
-        case OpForm::kImulImm8:
-            f.form = FF::kRegRm;
-            if (row.form != OpForm::kRegRm) f.w = 1;
-            rm(kSizeFull);
-            if (row.form == OpForm::kImulImm) imm(kFastImm16, kFastImm32);
-            if (row.form == OpForm::kImulImm8) imm(kFastImm8, kFastImm8);
-            break;
-        case OpForm::kRmReg:
-        case OpForm::kRmRegW1:
+        case OpForm::kRegRm: shape = RmShape::kRegRm; break;
+        case OpForm::kRegRmW1: shape = RmShape::kRegRm; w = 1; break;
+        case OpForm::kImulImm: shape = RmShape::kRegRm; w = 1; imm(kFastImm16, kFastImm32); break;
+        case OpForm::kImulImm8: shape = RmShape::kRegRm; w = 1; imm(kFastImm8, kFastImm8); break;
+        case OpForm::kRmReg: shape = RmShape::kRmReg; break;
+        case OpForm::kRmRegW1: shape = RmShape::kRmReg; w = 1; break;
         case OpForm::kShiftDouble:
-            f.form = FF::kRmReg;
-            if (row.form != OpForm::kRmReg) f.w = 1;
-            rm(kSizeFull);
-            if (row.form == OpForm::kShiftDouble) {
-                f.b = row.b;
-                if (!row.b) imm(kFastImm8, kFastImm8);
-            }
+            shape = RmShape::kRmReg;
+            w = 1;
+            f.b = row.b;
+            if (!row.b) imm(kFastImm8, kFastImm8);
             break;
         case OpForm::kCmpxchg:
         case OpForm::kXadd:
-            f.form = FF::kRmReg;
-            rm(kSizeByW);
+            shape = RmShape::kRmReg;
+            rmKind = kSizeByW;
             break;
-        case OpForm::kRmW1:
-            f.form = FF::kGroupRm;
-            f.w = 1;
-            rm(kSizeByW);
-            break;
-        case OpForm::kCmpxchg8b:
-            f.form = FF::kGroupRm;
-            f.w = 1;
-            rm(kSizeQword);
-            break;
+        case OpForm::kRmW1: shape = RmShape::kRmOnly; w = 1; rmKind = kSizeByW; break;
+        case OpForm::kCmpxchg8b: shape = RmShape::kRmOnly; w = 1; rmKind = kSizeQword; break;
         case OpForm::kSetcc:
-            f.form = FF::kGroupRm;
+            shape = RmShape::kRmOnly;
+            w = 0;
+            rmKind = kSizeByW;
             f.names = {SetccNames[opcode & 15], SetccNames[opcode & 15]};
-            f.w = 0;
-            rm(kSizeByW);
             break;
         case OpForm::kGroup1:
-            f.form = FF::kGroupRm;
+            shape = RmShape::kRmOnly;
+            rmKind = kSizeByW;
             f.group = AluNames.data();
-            rm(kSizeByW);
             if (row.arg == kImmBySizeKind) imm(kFastImm16, kFastImm32);
             else if (row.arg == kImmSignedByte) imm(kFastImmSigned8, kFastImmSigned8);
             else imm(kFastImm8, kFastImm8);
             break;
         case OpForm::kShift:
-            f.form = FF::kGroupRm;
+            shape = RmShape::kRmOnly;
+            rmKind = kSizeByW;
             f.group = ShiftNames.data();
-            rm(kSizeByW);
             f.b = row.b;
             if (!row.b) imm(kFastImm8, kFastImm8);
             break;
         case OpForm::kMovRmImm:
-            f.form = FF::kGroupRm;
-            rm(kSizeByW);
+            shape = RmShape::kRmOnly;
+            rmKind = kSizeByW;
             immByW();
             break;
         case OpForm::kGroup3:
-            f.form = FF::kGroupRm;
+            shape = RmShape::kRmOnly;
+            rmKind = kSizeByW;
             f.group = Group3Names.data();
-            f.groupImmReg0Only = true;
-            rm(kSizeByW);
             immByW();
+            immOnlyReg0 = true;
             break;
         case OpForm::kGroup4:
-            f.form = FF::kGroupRm;
+            shape = RmShape::kRmOnly;
+            rmKind = kSizeByW;
+            w = 0;
             f.group = Group4Names.data();
-            f.w = 0;
-            rm(kSizeByW);
             break;
         case OpForm::kGroup5:
-            f.form = FF::kGroup5;
-            f.w = 1;
+            shape = RmShape::kRmOnly;
+            rmKind = kSizeByW;
+            w = 1;
+            f.group = Group5Names.data();
+            f.dwordRegs = 1 << 3 | 1 << 5;  // call far, jmp far
+            f.jumpRegs = 1 << 4 | 1 << 5;   // jmp, jmp far
             break;
-        case OpForm::kMovx:
-            f.form = FF::kMovx;
-            rm(kSizeByW);  // the source is a byte or a word whatever the operand size
-            f.rmSize = {f.w ? kSizeWord : kSizeByte, f.w ? kSizeWord : kSizeByte};
-            break;
+        case OpForm::kMovx: shape = RmShape::kMovx; rmKind = kSizeByW; break;
         case OpForm::kImm8: f.form = FF::kImm; imm(kFastImm8, kFastImm8); break;
         case OpForm::kSignedImm8: f.form = FF::kImm; imm(kFastImmSigned8, kFastImmSigned8); break;
         case OpForm::kImm16: f.form = FF::kImm; imm(kFastImm16, kFastImm16); break;
@@ -465,45 +466,43 @@ constexpr FastRow MakeFastRow(const OpcodeRow& row, int opcode, bool twoByte) {
             f.accFirst = row.form == OpForm::kMoffsLoad;
             break;
         default:
-            break;  // the general path
+            break;  // the general path ($0F is followed by the decoder itself)
     }
-    return f;
-}
-
-// Bytes of a FastImm.
-constexpr uint8_t kFastImmBytes[] = {0, 1, 1, 2, 4};
-
-// The byte's class as a prefix.
-constexpr PrefixClass PrefixOf(int byte) {
-    switch (byte) {
-        case 0x26: case 0x2E: case 0x36: case 0x3E: case 0x64: case 0x65: return kSegmentPrefix;
-        case 0x66: return kOperandSizePrefix;
-        case 0x67: return kAddressSizePrefix;
-        default: return kNotPrefix;
+    if (shape != RmShape::kNone) {
+        f.form = FF::kModRm;
+        f.modrm = true;
+        const bool regFirst = shape == RmShape::kRegRm || shape == RmShape::kMovx;
+        f.rmSlot = regFirst ? 1 : 0;
+        f.regSlot = regFirst ? 0 : shape == RmShape::kRmReg ? 1 : 3;
     }
-}
-
-// The fast row with what the decoder needs for the length: the ModRM flag and the fixed bytes.
-constexpr FastRow WithLength(FastRow f, bool twoByte, int opcode) {
-    using FF = FastForm;
-    if (!twoByte) f.prefix = PrefixOf(opcode);
-    f.modrm = f.form == FF::kRegRm || f.form == FF::kRmReg || f.form == FF::kGroupRm || f.form == FF::kGroup5 ||
-              f.form == FF::kMovx;
+    f.imm = {imm16, imm32};
+    f.generalRegs = 0;
+    if (f.form == FF::kGeneral) f.generalRegs = 0xFF;
+    if (f.group) {
+        // a group member without a name is "UNDEF" of the general path
+        for (int reg = 0; reg < 8; ++reg) {
+            if (!f.group[reg]) f.generalRegs = static_cast<uint8_t>(f.generalRegs | 1 << reg);
+        }
+    }
     for (int size = 0; size < 2; ++size) {
-        int bytes = 1 + (f.modrm ? 1 : 0) + kFastImmBytes[f.imm[static_cast<size_t>(size)]];
+        const auto s = static_cast<size_t>(size);
+        f.regSet[s] = RegisterSetOf(shape == RmShape::kMovx ? 1 : w, size);
+        f.rmSet[s] = shape == RmShape::kMovx ? RegisterSetOf(w, 0) : RegisterSetOf(w, size);
+        // the source of movzx / movsx is a byte or a word whatever the operand size
+        f.rmSize[s] = RmSizeText(rmKind, w, shape == RmShape::kMovx ? 0 : size);
+        f.immOnlyReg0[s] = immOnlyReg0 ? kFastImmBytes[f.imm[s]] : 0;
+        int bytes = 1 + (f.modrm ? 1 : 0) + kFastImmBytes[f.imm[s]];
         if (f.form == FF::kShort) bytes += 1;
         if (f.form == FF::kNear) bytes += size ? 4 : 2;
         if (f.form == FF::kMoffs) bytes += 4;  // 32-bit addressing only
-        f.length[static_cast<size_t>(size)] = static_cast<uint8_t>(bytes);
+        f.length[s] = static_cast<uint8_t>(bytes);
     }
     return f;
 }
 
 constexpr std::array<FastRow, 256> FastRows(const std::array<const OpcodeRow*, 256>& index, bool twoByte) {
     std::array<FastRow, 256> rows{};
-    for (int op = 0; op < 256; ++op) {
-        rows[static_cast<size_t>(op)] = WithLength(MakeFastRow(*index[static_cast<size_t>(op)], op, twoByte), twoByte, op);
-    }
+    for (int op = 0; op < 256; ++op) rows[static_cast<size_t>(op)] = MakeFastRow(*index[static_cast<size_t>(op)], op, twoByte);
     return rows;
 }
 

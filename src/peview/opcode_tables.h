@@ -170,14 +170,10 @@ extern const std::array<Name, 8> Group5Names;  // $FF
 enum class FastForm : uint8_t {
     kGeneral,     // decoded by the general path
     kPlain,       // mnemonic, fixed texts a and b where given
-    kRegLow3,     // [accumulator,] register of the low three bits (w = 1); `accFirst` adds the accumulator
-    kRegLow3Imm,  // register of the low three bits (by w), immediate
-    kAccImm,      // al or the accumulator (by w), immediate
-    kRegRm,       // reg, r/m [, immediate]
-    kRmReg,       // r/m, reg [, immediate or text b]
-    kGroupRm,     // group name by the reg field (or the row's name), r/m [, immediate or text b]
-    kGroup5,      // $FF: inc, dec, call, jmp, push r/m
-    kMovx,        // movzx / movsx: reg, r/m8 or r/m16
+    kRegLow3,     // [accumulator,] register of the low three bits; `accFirst` adds the accumulator
+    kRegLow3Imm,  // register of the low three bits, immediate
+    kAccImm,      // al or the accumulator, immediate
+    kModRm,       // reg and r/m in the order of their slots (or r/m alone), then an immediate or text b
     kImm,         // immediate only
     kShort,       // 8-bit relative target
     kNear,        // 16- or 32-bit relative target
@@ -190,21 +186,33 @@ enum FastImm : uint8_t { kNoImm = 0, kFastImm8, kFastImmSigned8, kFastImm16, kFa
 // What a byte is as a prefix (segment, operand size, address size).
 enum PrefixClass : uint8_t { kNotPrefix, kSegmentPrefix, kOperandSizePrefix, kAddressSizePrefix };
 
+// The register names an operand takes: Reg8Names, Reg16Names, Reg32Names.
+enum RegisterSet : uint8_t { kRegs8 = 0, kRegs16 = 1, kRegs32 = 2 };
+
+// One opcode as the fast path takes it. The pairs are by operand size (0: 16-bit, 1: 32-bit).
 struct FastRow {
     FastForm form = FastForm::kGeneral;
     PrefixClass prefix = kNotPrefix;   // the byte as a prefix
     bool modrm = false;                // a ModRM byte follows the opcode
-    std::array<uint8_t, 2> length{};   // by operand size: the opcode's last byte, ModRM, immediate or
-                                       // relative target or offset; SIB and displacement come on top
-    uint8_t w = 1;                     // 0: byte operands
     bool accFirst = false;             // kRegLow3: the accumulator first; kMoffs: a load
     bool shortJump = false;            // kShort: "jmp short"
-    std::array<uint8_t, 2> imm{};      // FastImm by operand size (0: 16-bit, 1: 32-bit)
-    std::array<uint8_t, 2> rmSize{};   // size text index (PtrSizeNames) of a memory r/m by operand size
-    std::array<Name, 2> names{};       // mnemonic by operand size
-    const Name* group = nullptr;       // kGroupRm: mnemonic by the reg field; nullptr: `names`
-    bool groupImmReg0Only = false;     // kGroupRm: the immediate only with reg 0 ($F6, $F7 test)
-    Name a = nullptr;                  // kPlain: fixed texts; kRmReg, kGroupRm: b is the trailing text
+    uint8_t rmSlot = 0;                // kModRm: operand index of r/m
+    uint8_t regSlot = 3;               // kModRm: operand index of reg; 3 (past the last operand) for none
+    uint8_t dwordRegs = 0;             // kModRm: bit n set: with reg n a memory r/m is a dword ($FF far)
+    uint8_t jumpRegs = 0;              // kModRm: bit n set: with reg n a jump through memory ($FF /4 /5)
+    uint8_t generalRegs = 0xFF;        // bit n set: with reg n (of the byte after the opcode) the
+                                       // general path decodes it; all bits for kGeneral
+    std::array<uint8_t, 2> length{};   // the opcode's last byte, ModRM, immediate or relative target or
+                                       // offset; SIB and displacement come on top
+    std::array<uint8_t, 2> imm{};      // FastImm
+    std::array<uint8_t, 2> immOnlyReg0{};  // bytes of an immediate that only reg 0 has ($F6, $F7 test)
+    std::array<uint8_t, 2> rmSize{};   // size text index (PtrSizeNames) of a memory r/m
+    std::array<uint8_t, 2> regSet{};   // RegisterSet of reg, of the low three bits, of the accumulator
+    std::array<uint8_t, 2> rmSet{};    // RegisterSet of a register r/m
+    std::array<Name, 2> names{};       // mnemonic
+    const Name* group = nullptr;       // kModRm: mnemonic by the reg field (nullptr entry: "UNDEF",
+                                       // the general path); nullptr: `names`
+    Name a = nullptr;                  // kPlain: fixed texts; kModRm: b is the trailing text
     Name b = nullptr;
 };
 extern const std::array<FastRow, 256> kFastOneByte;
