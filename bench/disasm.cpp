@@ -5,6 +5,7 @@
 // section of its own, so its indirect calls and jumps still go through the program's import slots.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "peview/pe_model.h"
 #include "platform/support/temp_dir.h"
@@ -134,6 +136,7 @@ void BM_DecodeAndFormat(benchmark::State& state) {
     const auto* data = reinterpret_cast<const uint8_t*>(input.bytes.data());
     peview::TDecoder decoder(data, input.bytes.size());
     peview::TLineFormatter formatter;
+    formatter.SetReadableEnd(data + input.bytes.size());
     peview::DecodedInstruction ins;
     size_t text = 0;
     for (auto _ : state) {
@@ -150,6 +153,45 @@ void BM_DecodeAndFormat(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t{kBlockSize});
 }
 BENCHMARK(BM_DecodeAndFormat)->Unit(benchmark::kMillisecond);
+
+// The line formatter alone: the block is decoded 512 bytes at a time, untimed, into a list that
+// stays in the core's cache as the decoder's fresh result does, and the time of formatting the list's
+// lines is measured; so the bytes formatted are the same as those of the other runs.
+void BM_Format(benchmark::State& state) {
+    const Input& input = TheInput();
+    const auto* data = reinterpret_cast<const uint8_t*>(input.bytes.data());
+    constexpr uint32_t kPiece = 512;
+    struct Decoded {
+        peview::DecodedInstruction ins;
+        uint32_t offset;
+    };
+    std::vector<Decoded> piece;
+    peview::TDecoder decoder(data, input.bytes.size());
+    peview::TLineFormatter formatter;
+    formatter.SetReadableEnd(data + input.bytes.size());
+    size_t text = 0;
+    for (auto _ : state) {
+        std::chrono::steady_clock::duration spent{};
+        for (uint32_t at = 0; at < kBlockSize;) {
+            piece.clear();
+            for (const uint32_t end = std::min(at + kPiece, kBlockSize); at < end;) {
+                Decoded& d = piece.emplace_back();
+                d.offset = at;
+                decoder.Decode(input.offset + at, input.address + at, d.ins);
+                at += d.ins.length;
+            }
+            const auto start = std::chrono::steady_clock::now();
+            for (const Decoded& d : piece) {
+                text += formatter.Format(d.ins, data + input.offset + d.offset, input.address + d.offset).size();
+            }
+            spent += std::chrono::steady_clock::now() - start;
+        }
+        benchmark::DoNotOptimize(text);
+        state.SetIterationTime(std::chrono::duration<double>(spent).count());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{kBlockSize});
+}
+BENCHMARK(BM_Format)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // `corvex-dump --listing` of the block and `objdump -d -M intel` of the same section, each as a whole
 // process writing its listing, in turns; the counter corvex_dump/objdump is the ratio of their times.

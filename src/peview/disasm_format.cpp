@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "peview/common.h"
 #include "platform/cp932.h"
 
@@ -11,14 +13,17 @@ namespace peview {
 using namespace opcodes;
 using Kind = DisOperand::Kind;
 
-// A line is written through a pointer into the formatter's kept buffer, so formatting allocates
-// nothing once the longest line has been seen. The pointer travels through the writers as their
-// argument and result, which keeps it in a register. Before each part of a line the buffer is made
-// to hold kRoom more bytes, more than any part's fixed text (digits, registers, table texts, which
-// are all far shorter); a name of any length (label, export, import) makes room for itself.
+// A line is written through a pointer into the room it is given (the pane's, or the formatter's kept
+// buffer), so formatting allocates nothing. The pointer travels through the writers as their argument
+// and result, which keeps it in a register. Room is made once a line for kLineRoom bytes, more than a
+// line's fixed texts take (the head, the mnemonic, four operands of digits, registers and table texts,
+// each far shorter than kRoom, and the stores of up to 32 bytes that write them); a name of any length
+// (label, export, import, a long comment) makes room for itself. Parts are written with fixed-size
+// stores that may reach past their end, the next part overwriting what is too much.
 namespace {
 
-constexpr size_t kRoom = 256;
+constexpr size_t kRoom = 96;
+constexpr size_t kLineRoom = 4 * kRoom + 256;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // The two hexadecimal digits of every byte.
@@ -34,7 +39,7 @@ struct HexPairs {
 constexpr HexPairs kHexPairs;
 
 // Hexadecimal digits a value needs (at least one).
-int HexWidth(uint32_t value) { return value == 0 ? 1 : (32 - __builtin_clz(value) + 3) / 4; }
+int HexWidth(uint32_t value) { return (32 - __builtin_clz(value | 1) + 3) / 4; }
 
 char* PutChar(char* p, char c) {
     *p = c;
@@ -46,12 +51,12 @@ char* PutText(char* p, const char* text, size_t n) {
     return p + n;
 }
 
-// Value as upper-case hexadecimal with at least `digits` digits (zero-padded).
+// Value as upper-case hexadecimal with at least `digits` (up to 8) digits, zero-padded: the digits
+// the value needs moved to the top of a word whose eight digits are stored at once.
 char* PutHex(char* p, uint32_t value, int digits) {
-    if (digits == 8) return PutHex8(p, value);
     const int n = std::max(HexWidth(value), digits);
-    for (int i = n - 1; i >= 0; --i) *p++ = kHexDigits[(value >> (4 * i)) & 15];
-    return p;
+    PutHex8(p, value << (32 - 4 * n));
+    return p + n;
 }
 
 // "+xx" or "-xx" of a signed byte.
@@ -74,6 +79,8 @@ char* PutDecimal(char* p, uint32_t value) {
 }
 
 char* PutSegment(char* p, uint8_t segment) {
+    if (segment == 0) [[likely]]
+        return p;
     switch (segment) {
         case 0x26: return PutText(p, "es:", 3);
         case 0x2E: return PutText(p, "cs:", 3);
@@ -98,16 +105,68 @@ char* PadTo(char* p, char* column) {
     return column;
 }
 
+// The formatter's own name tables (memory operands' size texts, base and index registers) padded with
+// blanks to 16 bytes, so that a name is one fixed-size copy found by its index.
+struct FixedNames {
+    struct Name {
+        char padded[16];
+        uint32_t size;
+    };
+    Name ptr_size[8], base32[8], reg32[8], modrm16[8];
+    FixedNames() {
+        const auto fill = [](Name (&to)[8], const std::array<const char*, 8>& from) {
+            for (size_t i = 0; i < 8; ++i) {
+                to[i].size = static_cast<uint32_t>(std::strlen(from[i]));
+                std::memset(to[i].padded, ' ', sizeof to[i].padded);
+                std::memcpy(to[i].padded, from[i], std::min<size_t>(to[i].size, sizeof to[i].padded));
+            }
+        };
+        fill(ptr_size, PtrSizeNames);
+        fill(base32, Base32Names);
+        fill(reg32, Reg32Names);
+        fill(modrm16, ModRm16Names);
+    }
+};
+// (the opcode tables are constants, set before any code runs)
+const FixedNames kFixed;
+
+// (every name of these tables is shorter than 16 bytes: FixedNamesFit checks it)
+char* PutFixed(char* p, const FixedNames::Name& name) {
+    std::memcpy(p, name.padded, sizeof name.padded);
+    return p + name.size;
+}
+
 }  // namespace
+
+bool FixedNamesFit() {
+    for (const auto* table : {&PtrSizeNames, &Base32Names, &Reg32Names, &ModRm16Names}) {
+        for (const char* name : *table) {
+            if (std::strlen(name) >= 16) return false;
+        }
+    }
+    return true;
+}
 
 void AppendHex(std::string& out, uint32_t value, int digits) {
     char buf[8];
-    const char* end = PutHex(buf, value, std::min(digits, 8));
+    const char* end = PutHex(buf, value, std::clamp(digits, 0, 8));
     out.append(buf, static_cast<size_t>(end - buf));
 }
 
+// Sixteen bytes at a time while they are all below $80 (the formatter's own texts are); from the first
+// run that holds a byte above that (a double-byte name) on, byte by byte.
 void ApplyCase(char* text, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
+    size_t i = 0;
+    const __m128i before_a = _mm_set1_epi8('a' - 1);
+    const __m128i after_z = _mm_set1_epi8('z' + 1);
+    const __m128i to_upper = _mm_set1_epi8('a' - 'A');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        if (_mm_movemask_epi8(v) != 0) break;
+        const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, before_a), _mm_cmplt_epi8(v, after_z));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(text + i), _mm_sub_epi8(v, _mm_and_si128(lower, to_upper)));
+    }
+    for (; i < n; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 'a' && c <= 'z') {
             text[i] = static_cast<char>(c - 'a' + 'A');
@@ -148,45 +207,66 @@ inline char* TLineFormatter::PutName(char* p, const char* text) {
     return p + name.size;
 }
 
-// At least n bytes from p to the buffer's end; the buffer may move, so the pointer is returned anew.
-char* TLineFormatter::Room(char* p, size_t n) {
-    if (static_cast<size_t>(end_ - p) >= n) [[likely]]
-        return p;
-    std::string& out = *out_;
-    const auto used = static_cast<size_t>(p - out.data());
-    out.resize(std::max(2 * out.size(), used + n));
-    end_ = out.data() + out.size();
-    return out.data() + used;
-}
-
-// A line is written at `at` in `out`.
-inline char* TLineFormatter::Begin(std::string& out, size_t at) {
-    out_ = &out;
-    if (out.size() < at + 2 * kRoom) out.resize(std::max(2 * out.size(), at + 2 * kRoom));
-    end_ = out.data() + out.size();
-    return out.data() + at;
+// The address, a blank and the instruction's bytes in hexadecimal, left-aligned in 27 columns, and a
+// blank. Up to sixteen bytes are turned into digits in two 16-byte registers, blanks put in place of
+// the digits past the instruction's own, and stored at once.
+inline char* TLineFormatter::WriteHead(char* p, const DecodedInstruction& ins, const uint8_t* bytes,
+                                       uint32_t va) const {
+    char* const start = p;
+    p = PutHex8(p, va);
+    *p++ = ' ';
+    const uint32_t length = ins.length;
+    if (length <= 16) [[likely]] {
+        __m128i v;
+        if (readable_end_ != nullptr && readable_end_ - bytes >= 16) [[likely]] {
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        } else {
+            alignas(16) uint8_t copy[16] = {};
+            std::memcpy(copy, bytes, length);
+            v = _mm_load_si128(reinterpret_cast<const __m128i*>(copy));
+        }
+        const __m128i low4 = _mm_set1_epi8(15);
+        const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), low4);
+        const __m128i low = _mm_and_si128(v, low4);
+        const auto digits = [](__m128i x) {  // nibbles to '0'-'9', 'A'-'F'
+            const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '9' - 1));
+            return _mm_add_epi8(x, _mm_add_epi8(_mm_set1_epi8('0'), letters));
+        };
+        const __m128i first = digits(_mm_unpacklo_epi8(high, low));  // the digits of bytes 0-7
+        const __m128i second = digits(_mm_unpackhi_epi8(high, low));  // of bytes 8-15
+        // digit k is kept when k < 2 * length, else a blank
+        const __m128i count = _mm_set1_epi8(static_cast<char>(2 * length));
+        const __m128i blanks = _mm_set1_epi8(' ');
+        const __m128i keep1 = _mm_cmpgt_epi8(count, _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+        const __m128i keep2 =
+            _mm_cmpgt_epi8(count, _mm_setr_epi8(16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                         _mm_or_si128(_mm_and_si128(keep1, first), _mm_andnot_si128(keep1, blanks)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16),
+                         _mm_or_si128(_mm_and_si128(keep2, second), _mm_andnot_si128(keep2, blanks)));
+        p += 2 * length;
+    } else {
+        for (uint32_t i = 0; i < length; ++i) {
+            std::memcpy(p, kHexPairs.pair[bytes[i]], 2);
+            p += 2;
+        }
+    }
+    p = std::max(p, start + 27);
+    *p = ' ';
+    return p + 1;
 }
 
 std::string_view TLineFormatter::Format(const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va) {
-    const size_t size = FormatInto(buffer_, 0, ins, bytes, va);
+    buffer_room_.Start(0, kLineRoom);
+    const size_t size = Write(buffer_room_, ins, bytes, va);
     return {buffer_.data(), size};
 }
 
-size_t TLineFormatter::FormatInto(std::string& out, size_t at, const DecodedInstruction& ins, const uint8_t* bytes,
-                                  uint32_t va) {
+size_t TLineFormatter::Write(TLineRoom& room, const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va) {
     name_written_ = false;
-    char* p = Room(Begin(out, at), 2 * size_t{ins.length} + kRoom);
-    char* const start = p;
-    p = PutHex8(p, va);
-    // the bytes over blanks that reach past the column: an instruction has at most 15 bytes
-    std::memcpy(p, kBlanks, 32);
-    ++p;
-    for (uint32_t i = 0; i < ins.length; ++i) {
-        std::memcpy(p, kHexPairs.pair[bytes[i]], 2);
-        p += 2;
-    }
-    p = std::max(p, start + 27);
-    *p++ = ' ';
+    room_ = &room;
+    char* p = room.Room(room.line, kLineRoom + 2 * size_t{ins.length});
+    p = WriteHead(p, ins, bytes, va);
     // the mnemonic in 7 columns and a blank: a padded text of up to 15 bytes brings its blanks along
     const PaddedName& mnemonic = Padded(ins.mnemonic);
     if (mnemonic.size < sizeof mnemonic.padded) [[likely]] {
@@ -199,14 +279,15 @@ size_t TLineFormatter::FormatInto(std::string& out, size_t at, const DecodedInst
     }
     p = WriteOperands(ins, va, p);
     if (ins.comment && Options.CommentMode) {
-        p = Room(p, kRoom);
-        p = PadTo(p, out.data() + at + 50);
+        const PaddedName& comment = Padded(ins.comment);
+        p = room.Room(p, kRoom + comment.size);
+        p = PadTo(p, room.line + 50);
         p = PutText(p, " ; ", 3);
         p = PutName(p, ins.comment);
     }
-    char* const line = out.data() + at;
-    const auto size = static_cast<size_t>(p - line);
-    if (Options.UpperMode) ApplyCase(line, size);
+    const auto size = static_cast<size_t>(p - room.line);
+    if (Options.UpperMode) ApplyCase(room.line, size);
+    room_ = &buffer_room_;
     return size;
 }
 
@@ -216,13 +297,13 @@ void TLineFormatter::FormatLine(const DecodedInstruction& ins, const uint8_t* by
 }
 
 void TLineFormatter::FormatOperands(const DecodedInstruction& ins, uint32_t va, std::string& out) {
-    const char* end = WriteOperands(ins, va, Begin(buffer_, 0));
-    out.append(buffer_.data(), static_cast<size_t>(end - buffer_.data()));
+    char* const line = buffer_room_.Start(0, kLineRoom);
+    const char* end = WriteOperands(ins, va, line);
+    out.append(buffer_room_.line, static_cast<size_t>(end - buffer_room_.line));
 }
 
 char* TLineFormatter::WriteOperands(const DecodedInstruction& ins, uint32_t va, char* p) {
     for (uint8_t i = 0; i < ins.operandCount; ++i) {
-        p = Room(p, kRoom);
         if (i > 0) *p++ = ',';
         p = WriteOperand(ins, ins.operands[i], va, p);
     }
@@ -232,11 +313,15 @@ char* TLineFormatter::WriteOperands(const DecodedInstruction& ins, uint32_t va, 
 // (inlined into the operand loop: one call a line instead of one an operand)
 [[gnu::always_inline]] inline char* TLineFormatter::WriteOperand(const DecodedInstruction& ins, const DisOperand& op,
                                                                  uint32_t va, char* p) {
-    switch (op.kind) {
-        case Kind::kText:
-            return PutName(p, op.text);
-        case Kind::kHex:
-            return PutHex(p, op.value, op.size);
+    // The kinds in the order of how often compiled code has them: tests that the branch predictor
+    // learns better than one jump through a table.
+    const Kind kind = op.kind;
+    if (kind == Kind::kText) return PutName(p, op.text);
+    if (kind == Kind::kMemory) return WriteMemory(ins, op, va, p);
+    if (kind == Kind::kHex) return PutHex(p, op.value, op.size);
+    if (kind == Kind::kNearTarget) return WriteNearTarget(op, p);
+    if (kind == Kind::kShortTarget) return PutHex(p, op.value, 4);
+    switch (kind) {
         case Kind::kSignedHex8:
             return PutSigned8(p, op.value);
         case Kind::kDecimal:
@@ -245,24 +330,20 @@ char* TLineFormatter::WriteOperands(const DecodedInstruction& ins, uint32_t va, 
             p = PutHex(p, op.selector, 4);
             *p++ = ':';
             return PutHex(p, op.value, op.wide ? 8 : 4);
-        case Kind::kMemory:
-            return WriteMemory(ins, op, va, p);
         case Kind::kMemoryOffset:
             p = PutSegment(p, op.segment);
             *p++ = '[';
             p = PutHex(p, op.value, op.wide ? 8 : 4);
             return PutChar(p, ']');
         case Kind::kStringMemory:
-            p = PutName(p, PtrSizeNames[op.size]);
+            p = PutFixed(p, kFixed.ptr_size[op.size & 7]);
             p = PutSegment(p, op.segment);
             return PutText(p, "[si]", 4);
-        case Kind::kShortTarget:
-            return PutHex(p, op.value, 4);
         case Kind::kJmpShort:
             p = PutText(p, "short ", 6);
             return PutHex(p, op.value, 4);
-        case Kind::kNearTarget:
-            return WriteNearTarget(op, p);
+        default:
+            return p;
     }
     return p;
 }
@@ -274,7 +355,7 @@ char* TLineFormatter::WriteNearTarget(const DisOperand& op, char* p) {
     if (Options.FilterMode && symbols_ &&
         (symbols_->FindLabel(op.value, &name_) || symbols_->FindExportName(op.value, &name_))) {
         name_written_ = true;
-        p = Room(p, name_.size() + kRoom);
+        p = room_->Room(p, name_.size() + kLineRoom);
         p = PutText(p, name_.data(), name_.size());
         p = PutText(p, "  // ", 5);
     }
@@ -283,7 +364,7 @@ char* TLineFormatter::WriteNearTarget(const DisOperand& op, char* p) {
 
 // A ModRM memory operand: the size text, the segment and the address in its 16-bit, 32-bit or SIB form.
 char* TLineFormatter::WriteMemory(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p) {
-    if (op.size != kSizeNone) p = PutName(p, PtrSizeNames[op.size]);
+    if (op.size != kSizeNone) p = PutFixed(p, kFixed.ptr_size[op.size & 7]);
     p = PutSegment(p, op.segment);
     if (!op.wide) return WriteModRm16(op, p);
     if ((op.modrm & 7) == 4) return WriteSib(op, p);
@@ -298,8 +379,8 @@ char* TLineFormatter::WriteModRm16(const DisOperand& op, char* p) {
         p = PutHex(p, op.value, 4);
         return PutChar(p, ']');
     }
-    if (mod == 0) return PutName(p, ModRm16Names[rm]);
-    p = PutName(p, ModRm16Names[rm]) - 1;  // "[bx+si" of "[bx+si]"
+    if (mod == 0) return PutFixed(p, kFixed.modrm16[rm]);
+    p = PutFixed(p, kFixed.modrm16[rm]) - 1;  // "[bx+si" of "[bx+si]"
     if (mod == 1) {
         p = PutSigned8(p, op.value);
     } else {
@@ -317,7 +398,7 @@ char* TLineFormatter::WriteModRm32(const DecodedInstruction& ins, const DisOpera
     if (mod == 0 && rm == 5) {
         if (symbols_ && symbols_->FindImportName(op.value, &name_)) {
             name_written_ = true;
-            p = Room(p, name_.size() + kRoom);
+            p = room_->Room(p, name_.size() + kLineRoom);
             *p++ = '[';
             p = PutText(p, name_.data(), name_.size());
             *p++ = ']';
@@ -328,8 +409,8 @@ char* TLineFormatter::WriteModRm32(const DecodedInstruction& ins, const DisOpera
         p = PutHex8(p, op.value);
         return PutChar(p, ']');
     }
-    if (mod == 0) return PutName(p, Base32Names[rm]);
-    p = PutName(p, Base32Names[rm]) - 1;  // "[ebx" of "[ebx]"
+    if (mod == 0) return PutFixed(p, kFixed.base32[rm]);
+    p = PutFixed(p, kFixed.base32[rm]) - 1;  // "[ebx" of "[ebx]"
     if (mod == 1) {
         p = PutSigned8(p, op.value);
     } else {
@@ -347,10 +428,10 @@ char* TLineFormatter::WriteSib(const DisOperand& op, char* p) {
     const int index = (op.sib >> 3) & 7;
     const int base = op.sib & 7;
     const bool no_base = mod == 0 && base == 5;
-    p = no_base ? PutChar(p, '[') : PutName(p, Base32Names[base]) - 1;
+    p = no_base ? PutChar(p, '[') : PutFixed(p, kFixed.base32[base]) - 1;
     if (index != 4) {
         if (!no_base) *p++ = '+';
-        p = PutName(p, Reg32Names[index]);
+        p = PutFixed(p, kFixed.reg32[index]);
         if (scale > 0) {
             *p++ = '*';
             *p++ = ScaleDigits[scale];

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "peview/disasm_decoder.h"
+#include "peview/host.h"
 
 namespace peview {
 
@@ -42,13 +43,16 @@ public:
 
     TFormatOptions Options;
 
+    // The bytes that may be read from: an instruction's bytes are read sixteen at a time when they lie
+    // that far before `end` (the end of the loaded file), else copied out first.
+    void SetReadableEnd(const uint8_t* end) { readable_end_ = end; }
+
     // The listing line of `ins`, whose bytes start at `bytes` and whose first byte has the virtual
     // address `va`, in the formatter's kept buffer (valid until the next call). Runs the import-thunk
     // callback when the instruction is one.
     std::string_view Format(const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va);
-    // The same line written at `at` in `out`, which is grown as the line needs (by doubling); returns
-    // its size. The bytes of `out` before `at` stay as they are.
-    size_t FormatInto(std::string& out, size_t at, const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va);
+    // The same line written at room.line; returns its size.
+    size_t Write(TLineRoom& room, const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va);
     // Whether the last line holds a name (label, export, import), the only part of it not written
     // from the formatter's own tables, which may hold any bytes.
     bool NameWritten() const { return name_written_; }
@@ -71,8 +75,7 @@ private:
     [[gnu::noinline]] static void Measure(PaddedName& slot, const char* text);
     char* PutName(char* p, const char* text);
 
-    char* Begin(std::string& out, size_t at);
-    char* Room(char* p, size_t n);
+    char* WriteHead(char* p, const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va) const;
     char* WriteOperands(const DecodedInstruction& ins, uint32_t va, char* p);
     char* WriteOperand(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
     char* WriteMemory(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
@@ -85,9 +88,10 @@ private:
     std::unique_ptr<PaddedName[]> names_;  // by the text's address, direct-mapped
     std::string name_;    // scratch for lookups
     bool name_written_ = false;
+    const uint8_t* readable_end_ = nullptr;
     std::string buffer_;    // Format's line; keeps its size from line to line
-    std::string* out_ = &buffer_;  // the string the line is written into
-    char* end_ = nullptr;   // out_'s end
+    TStringRoom buffer_room_{buffer_};
+    TLineRoom* room_ = &buffer_room_;  // where the line is written
 };
 
 // Appends value as upper-case hexadecimal with at least `digits` digits (zero-padded).
@@ -97,5 +101,8 @@ void AppendHex(std::string& out, uint32_t value, int digits);
 // double-byte characters in label and import names stay intact.
 void ApplyCase(std::string& line);
 void ApplyCase(char* text, size_t n);
+
+// Whether every name of the tables the formatter keeps padded to 16 bytes is shorter than that.
+bool FixedNamesFit();
 
 }  // namespace peview

@@ -13,8 +13,47 @@ void TDisAssemble::Attach(const TFileBytes* stream, int32_t pe_offset) {
     Summary.clear();
 }
 
-bool TDisAssemble::IsBlockEnd(std::string_view mnemonic) {
-    return mnemonic.starts_with("ret") || mnemonic.starts_with("jmp");
+void TDisAssemble::TAddressSet::Clear() {
+    std::fill(slots_.begin(), slots_.end(), kEmpty);
+    count_ = 0;
+    has_empty_ = false;
+}
+
+void TDisAssemble::TAddressSet::Insert(uint32_t address) {
+    if (address == kEmpty) {
+        has_empty_ = true;
+        return;
+    }
+    if (2 * (count_ + 1) > slots_.size()) {
+        // at most half full, so that a probe for an address not in it ends soon
+        std::vector<uint32_t> old(4 * slots_.size(), kEmpty);
+        old.swap(slots_);
+        mask_ = slots_.size() - 1;
+        shift_ = 32 - __builtin_ctzll(slots_.size());
+        count_ = 0;
+        for (uint32_t a : old) {
+            if (a != kEmpty) Insert(a);
+        }
+    }
+    size_t i = Slot(address);
+    for (; slots_[i] != kEmpty; i = (i + 1) & mask_) {
+        if (slots_[i] == address) return;
+    }
+    slots_[i] = address;
+    ++count_;
+}
+
+void TDisAssemble::ResetTargets() {
+    targets_.Clear();
+    for (int32_t i = 0; i < Exports.NameMap.Count(); ++i) targets_.Insert(static_cast<uint32_t>(Exports.NameMap.AddressAt(i)));
+    target_labels_ = 0;
+    SyncTargets();
+}
+
+void TDisAssemble::SyncTargets() {
+    if (Labels.Count() < target_labels_) return ResetTargets();  // labels cleared
+    for (int32_t i = target_labels_; i < Labels.Count(); ++i) targets_.Insert(static_cast<uint32_t>(Labels.AddressAt(i)));
+    target_labels_ = Labels.Count();
 }
 
 void TDisAssemble::AddHeaderLines(TMemoWriter& out, int64_t offset) {
@@ -92,6 +131,7 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
         std::sort(marks_.begin(), marks_.end());
         marked_labels_ = Labels.Count();
     }
+    ResetTargets();
 
     TLineFormatter formatter(this);
     formatter.Options.FilterMode = FilterMode;
@@ -100,6 +140,7 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
 
     const uint8_t* data = File().Data();
     const int64_t file_size = File().Size();
+    formatter.SetReadableEnd(data + file_size);
     TDecoder decoder(data, static_cast<size_t>(file_size));
     decoder.DefaultOperandSize = DefaultOperandSize;
     decoder.DefaultAddressSize = DefaultAddressSize;
@@ -133,9 +174,7 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
         const uint32_t address = PositionToAddress(Position);
         EmitLabelLine(out, address);
         decoder.Decode(static_cast<size_t>(Position), address, ins);
-        size_t at = 0;
-        std::string& batch = out.Place(&at);
-        out.Placed(formatter.FormatInto(batch, at, ins, data + Position, address), formatter.NameWritten());
+        out.Placed(formatter.Write(out.Place(), ins, data + Position, address), formatter.NameWritten());
         listed = true;
         Position += ins.length;
         if (FilterMode && IsBlockEnd(ins.mnemonic)) out.AddUnbroken(" ");
@@ -153,12 +192,14 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
                                static_cast<uint64_t>(Position - StartOffset));
 }
 
+// The targets' set answers first; the maps are asked for the addresses in it.
 bool TDisAssemble::FindLabel(uint32_t address, std::string* name) {
-    return Labels.Find(static_cast<int32_t>(address), name);
+    if (Labels.Count() != target_labels_) SyncTargets();
+    return targets_.Contains(address) && Labels.Find(static_cast<int32_t>(address), name);
 }
 
 bool TDisAssemble::FindExportName(uint32_t address, std::string* name) {
-    return Exports.NameMap.Find(static_cast<int32_t>(address), name);
+    return targets_.Contains(address) && Exports.NameMap.Find(static_cast<int32_t>(address), name);
 }
 
 bool TDisAssemble::FindImportName(uint32_t slot, std::string* name) {

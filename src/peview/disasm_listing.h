@@ -40,7 +40,10 @@ public:
     // Is a listing running (the window may be processing messages from inside it)?
     bool Running() const { return depth_ > 0; }
     // Does a mnemonic end a block ("ret...", "jmp")?
-    static bool IsBlockEnd(std::string_view mnemonic);
+    static bool IsBlockEnd(const char* mnemonic) {
+        return (mnemonic[0] == 'r' && mnemonic[1] == 'e' && mnemonic[2] == 't') ||
+               (mnemonic[0] == 'j' && mnemonic[1] == 'm' && mnemonic[2] == 'p');
+    }
 
     bool StopFlag = false;           // set by Escape or by the owner; ends the listing
     int32_t DefaultOperandSize = 1;  // 1 = 32-bit, 0 = 16-bit
@@ -60,6 +63,34 @@ public:
     TMemoWriter::Sink OutputSink;
 
 private:
+    // A set of addresses in one open-addressed table: whether a call or jump target has a user label or
+    // an export name at all is one probe, and the maps are asked only for the few that have.
+    class TAddressSet {
+    public:
+        void Clear();
+        void Insert(uint32_t address);
+        bool Contains(uint32_t address) const {
+            if (address == kEmpty) return has_empty_;
+            for (size_t i = Slot(address);; i = (i + 1) & mask_) {
+                if (slots_[i] == address) return true;
+                if (slots_[i] == kEmpty) return false;
+            }
+        }
+
+    private:
+        static constexpr uint32_t kEmpty = 0xFFFFFFFF;  // a free slot (the address itself is a flag)
+        size_t Slot(uint32_t address) const { return (address * 0x9E3779B1u) >> shift_ & mask_; }
+        std::vector<uint32_t> slots_ = std::vector<uint32_t>(2, kEmpty);
+        size_t mask_ = 1;
+        int shift_ = 31;
+        size_t count_ = 0;
+        bool has_empty_ = false;
+    };
+    // The targets' set made from the maps, and kept up to date with the user labels (added or cleared
+    // while the listing runs).
+    void ResetTargets();
+    void SyncTargets();
+
     void AddHeaderLines(TMemoWriter& out, int64_t offset);
     void EmitLabelLine(TMemoWriter& out, uint32_t address);
     void MarkLabels(const TMap& map);
@@ -81,6 +112,8 @@ private:
     size_t next_mark_ = 0;
     uint32_t mark_span_ = 0;
     int32_t marked_labels_ = 0;   // user labels marked so far
+    TAddressSet targets_;         // the addresses of the user labels and export names
+    int32_t target_labels_ = 0;   // user labels in it
 };
 
 }  // namespace peview

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,16 +33,56 @@ TViewerHost& NullHost();
 // directories that overlap, names shared by many entries) and is ended there with a line saying so.
 inline int64_t DumpTextLimit(int64_t file_size) { return 8 * file_size + 65536; }
 
+// Room to write a line in place whose length is not known beforehand: the bytes from `line` to
+// `end` are writable. Room(p, n) makes sure of n bytes from p, a place in the line; when they are not
+// there, the line's bytes before p may move, and p's new place is returned (`line` and `end` set anew).
+class TLineRoom {
+public:
+    char* line = nullptr;
+    char* end = nullptr;
+    char* Room(char* p, size_t n) { return static_cast<size_t>(end - p) >= n ? p : Grow(p, n); }
+
+protected:
+    ~TLineRoom() = default;
+    virtual char* Grow(char* p, size_t n) = 0;
+};
+
+// The room of a string that grows by doubling, the line starting at `at`.
+class TStringRoom final : public TLineRoom {
+public:
+    explicit TStringRoom(std::string& text) : text_(text) {}
+    // The line starts at offset `at` of the text, with at least n bytes after it.
+    char* Start(size_t at, size_t n) {
+        if (text_.size() < at + n) text_.resize(std::max(2 * text_.size(), at + n));
+        line = text_.data() + at;
+        end = text_.data() + text_.size();
+        return line;
+    }
+
+private:
+    char* Grow(char* p, size_t n) override {
+        const auto at = static_cast<size_t>(line - text_.data());
+        const auto used = static_cast<size_t>(p - text_.data());
+        text_.resize(std::max(2 * text_.size(), used + n));
+        line = text_.data() + at;
+        end = text_.data() + text_.size();
+        return text_.data() + used;
+    }
+    std::string& text_;
+};
+
 // Appends lines to a pane in batches, so a dump of millions of lines costs one model edit per batch
 // instead of one per line. The lines written so far are in the pane after Flush or destruction. The
-// pane takes a batch with the lines' lengths, without scanning it for breaks.
+// lines are written straight into the room the pane gives for new rows, and the pane takes a batch
+// with the lines' lengths, without scanning or copying it.
 class TMemoWriter {
 public:
     // Where the batches go instead of a pane (a command-line dump writes them out): each batch as the
     // pane's text would hold it, every line ended by CR LF.
     using Sink = std::function<void(std::string_view text)>;
 
-    explicit TMemoWriter(platform::TextModel* memo, Sink sink = {}) : memo_(memo), sink_(std::move(sink)) {}
+    explicit TMemoWriter(platform::TextModel* memo, Sink sink = {})
+        : memo_(sink ? nullptr : memo), sink_(std::move(sink)), room_(*this) {}
     ~TMemoWriter() { Flush(); }
     TMemoWriter(const TMemoWriter&) = delete;
     TMemoWriter& operator=(const TMemoWriter&) = delete;
@@ -61,30 +102,30 @@ public:
     // A line written in place: Begin gives room for up to `max` bytes, End takes the `size` bytes
     // written there, which hold no CR LF pair, as the next line.
     char* Begin(size_t max) {
-        if (batch_.size() < used_ + max + 2) batch_.resize(std::max(2 * batch_.size(), used_ + max + 2));
-        char* p = batch_.data() + used_;
+        char* p = begin_ + used_;
+        if (static_cast<size_t>(end_ - p) < max + 2) p = Renew(max + 2);
         if (lines_ > 0) {
             p[0] = '\r';
             p[1] = '\n';
             p += 2;
         }
+        room_.line = p;
         return p;
     }
-    // A line written in place by a writer that grows the batch itself (doubling its size, as Begin
-    // does): Place gives the batch and the offset of the line's first byte, Placed takes the `size`
-    // bytes written there as the next line; `may_break` when they may hold a CR LF pair.
-    std::string& Place(size_t* at) {
-        *at = static_cast<size_t>(Begin(0) - batch_.data());
-        return batch_;
+    // A line written in place by a writer that does not know its length beforehand: Place gives the
+    // room, whose `line` is the line's first byte; Placed takes the `size` bytes written there as the
+    // next line; `may_break` when they may hold a CR LF pair.
+    TLineRoom& Place() {
+        Begin(0);
+        room_.end = end_;
+        return room_;
     }
     void Placed(size_t size, bool may_break) {
-        if (may_break && !split_ && HasCrLf(std::string_view(batch_).substr(used_ + (lines_ > 0 ? 2 : 0), size))) {
-            split_ = true;
-        }
+        if (may_break && !split_ && HasCrLf(std::string_view(room_.line, size))) split_ = true;
         End(size);
     }
     void End(size_t size) {
-        used_ += size + (lines_ > 0 ? 2 : 0);
+        used_ = static_cast<size_t>(room_.line + size - begin_);
         lengths_.push_back(static_cast<uint32_t>(size));
         ++total_;
         text_ += static_cast<int64_t>(size) + 2;
@@ -94,15 +135,16 @@ public:
     void Flush() {
         if (lines_ > 0 && sink_) {
             char* p = Begin(0);  // the line break after the batch's last line
-            sink_(std::string_view(batch_.data(), static_cast<size_t>(p - batch_.data())));
+            sink_(std::string_view(begin_, static_cast<size_t>(p - begin_)));
         } else if (lines_ > 0 && memo_) {
-            const std::string_view text(batch_.data(), used_);
+            const std::string_view text(begin_, used_);
             if (split_) {
                 memo_->Add(text);
             } else {
                 memo_->AddRows(text, lengths_);
             }
         }
+        if (memo_) begin_ = end_ = nullptr;  // the pane's room is asked for anew: the pane may change meanwhile
         lengths_.clear();
         split_ = false;
         used_ = 0;
@@ -113,6 +155,49 @@ public:
     int64_t TextBytes() const { return text_; }
 
 private:
+    // The room of the batch: the pane's room for new rows, or the writer's own buffer for a sink.
+    class Room final : public TLineRoom {
+    public:
+        explicit Room(TMemoWriter& writer) : writer_(writer) {}
+
+    private:
+        char* Grow(char* p, size_t n) override { return writer_.GrowLine(p, n); }
+        TMemoWriter& writer_;
+    };
+
+    // At least n bytes of room at the batch's end (the pane's lines so far handed over first when the
+    // pane's room is used up).
+    char* Renew(size_t n) {
+        if (sink_) {
+            if (batch_.size() < used_ + n) batch_.resize(std::max(2 * batch_.size(), used_ + n));
+            begin_ = batch_.data();
+            end_ = begin_ + batch_.size();
+            return begin_ + used_;
+        }
+        if (lines_ > 0) Flush();
+        if (memo_ == nullptr) {
+            batch_.resize(std::max(batch_.size(), n));  // no pane: the lines are dropped
+            begin_ = batch_.data();
+            end_ = begin_ + batch_.size();
+            return begin_;
+        }
+        const std::span<char> room = memo_->RowRoom(std::max(n, kPaneRoom));
+        begin_ = room.data();
+        end_ = begin_ + room.size();
+        return begin_;
+    }
+    // The line being written needs n bytes from p: the line moves to a larger room.
+    char* GrowLine(char* p, size_t n) {
+        const auto written = static_cast<size_t>(p - room_.line);
+        const bool broken = lines_ > 0;  // a CR LF before the line
+        const std::string partial(room_.line, written);
+        used_ = static_cast<size_t>(room_.line - begin_) - (broken ? 2 : 0);
+        char* line = Begin(written + n);
+        std::memcpy(line, partial.data(), written);
+        room_.end = end_;
+        return line + written;
+    }
+
     static bool HasCrLf(std::string_view line) {
         const char* const end = line.data() + line.size();
         for (const char* p = line.data(); p < end;) {
@@ -125,10 +210,14 @@ private:
     }
 
     static constexpr int kBatchLines = 4096;
+    static constexpr size_t kPaneRoom = 256 << 10;  // asked of the pane at least, for a batch's lines
     platform::TextModel* memo_;
     Sink sink_;
-    std::string batch_;  // its first used_ bytes are the lines of the batch; it keeps its size
+    std::string batch_;  // the batch's room when it goes to the sink; it keeps its size
+    char* begin_ = nullptr;  // the batch's room: its first used_ bytes are the lines so far
+    char* end_ = nullptr;
     size_t used_ = 0;
+    Room room_;
     std::vector<uint32_t> lengths_;  // of the batch's lines: the pane takes them without a scan for breaks
     bool split_ = false;  // a line of the batch holds a CR LF pair: the pane splits the batch itself
     int lines_ = 0;

@@ -26,6 +26,8 @@ constexpr int64_t kMaxBlockBytes = 64 << 20;         // a block of more rows tha
 constexpr size_t kWritePiece = 1 << 20;              // WriteText gathers short rows into pieces this large
 constexpr size_t kSplitSlice = 8 << 20;              // a loaded text is split in runs of at least this many bytes
 constexpr size_t kIndexArea = 4 << 20;               // a load's row entries are kept in areas of this many bytes
+constexpr size_t kFirstStore = 64 << 10;             // the first store of added rows; each next one twice as large
+constexpr size_t kLargestStore = 64 << 20;           // ... up to this
 
 // Where a row's bytes are: `off` from the block's base pointer into the loaded buffer, or (with kOwnBit)
 // from the start of the block's own area. Eight bytes a row.
@@ -220,6 +222,16 @@ struct TextModel::Rows {
 
     ByteBuffer base;  // the loaded buffer
     std::vector<ByteBuffer> areas;  // the loaded blocks' first row entries (SpanAllocator)
+    // The bytes of rows added in bulk, written once and never moved; the rows point into them as into
+    // the loaded buffer. The last store's room is handed out whole (RowRoom), so that a writer fills
+    // it in place; what the writer does not use comes back when it hands the rows over.
+    std::vector<ByteBuffer> stores;
+    // The stores of the text replaced last, emptied: the next rows added are written to memory that is
+    // in place already, as a pane refilled by the next dump is, instead of fresh pages.
+    std::vector<ByteBuffer> spare;
+    size_t next_store = kFirstStore;
+    char* claim = nullptr;  // the room last handed out, until its rows come
+    char* claim_end = nullptr;
     Node* root = nullptr;
     uint32_t seed = 2463534242u;
     mutable Place hint{nullptr, 0, 0, 0};  // the block of the last lookup: runs of lookups stay near
@@ -485,6 +497,21 @@ struct TextModel::Rows {
         Blocks blocks = BlocksOf(buffer.view(), any_break);
         Free(root);  // before the areas that hold its blocks' row entries go
         areas = std::move(blocks.areas);
+        // The stores go too, but for one whose room a writer still holds.
+        ByteBuffer held;
+        if (claim != nullptr && !stores.empty()) {
+            held = std::move(stores.back());
+            stores.pop_back();
+        }
+        spare.clear();
+        for (ByteBuffer& store : stores) {
+            store.Truncate(0);
+            spare.push_back(std::move(store));
+        }
+        std::reverse(spare.begin(), spare.end());  // taken from the back, the first store first
+        stores.clear();
+        next_store = kFirstStore;
+        if (claim != nullptr) stores.push_back(std::move(held));
         const char* const was = buffer.data();
         base = std::move(buffer);  // a short string moves with its bytes: the blocks are re-pointed
         for (Node* n : blocks.nodes) n->block.base = base.data() + (n->block.base - was);
@@ -714,43 +741,80 @@ struct TextModel::Rows {
         }
     }
 
+    // At least n bytes of room at the end of the last store, the whole rest of it handed out.
+    std::span<char> Room(size_t n) {
+        if (stores.empty() || stores.back().room() < n) {
+            if (!spare.empty() && spare.back().room() >= n) {
+                stores.push_back(std::move(spare.back()));
+                spare.pop_back();
+            } else {
+                stores.push_back(ByteBuffer::WithRoom(std::max(n, next_store)));
+            }
+            next_store = std::min(std::max(2 * next_store, stores.back().room()), kLargestStore);
+        }
+        ByteBuffer& store = stores.back();
+        claim = store.end();
+        claim_end = claim + store.room();
+        store.Fill(store.room());
+        return {claim, static_cast<size_t>(claim_end - claim)};
+    }
+    // Whether text lies in the room handed out last.
+    bool Claimed(std::string_view text) const {
+        return claim != nullptr && text.data() >= claim && text.data() + text.size() <= claim_end;
+    }
+    // The room handed out last comes back from `from` on (it is the last store's end unless a newer
+    // store was made meanwhile).
+    void GiveBack(const char* from) {
+        ByteBuffer& store = stores.back();
+        if (claim_end == store.data() + store.size()) store.Truncate(static_cast<size_t>(from - store.data()));
+        claim = claim_end = nullptr;
+    }
+
     // Appends n > 0 rows after the last row (with `into_empty_last`, in place of the empty last row and
     // followed by an empty row, as Add does): row k is the next lengths[k] bytes of text, the rows
-    // separated by CR LF there. The last block is filled up to a loaded block's rows, then new blocks of that
-    // size are made; each block takes its share of the text in one copy, the breaks between its rows
-    // staying in its own area as garbage (two bytes a row, which the text holds anyway).
+    // separated by CR LF there. The text is taken where it is when it lies in the room last handed out,
+    // else copied to a store once. The last block is filled up to a loaded block's rows, then new
+    // blocks of that size are made, their rows pointing into the store as a loaded text's do.
     void AppendRows(std::string_view text, const uint32_t* lengths, size_t n, bool into_empty_last) {
+        if (!Claimed(text)) {
+            const std::span<char> room = Room(text.size());
+            std::memcpy(room.data(), text.data(), text.size());
+            text = std::string_view(room.data(), text.size());
+        }
+        GiveBack(text.data() + text.size());
         Node* node = Last();
-        std::string copy;
-        if (Overlaps(text, node->block.own)) text = copy.assign(text);  // the append may move it
         if (into_empty_last) {
             node->block.spans.pop_back();  // no bytes: the block may be left without rows until filled
             AddUp(node, -1, 0);
         }
         size_t k = 0;
-        size_t at = 0;  // where row k starts in text
+        const char* row = text.data();  // where row k starts
         while (k < n) {
             Block& b = node->block;
-            const bool fresh = b.spans.empty();
+            if (b.spans.empty()) b.base = row;
+            // the rows go into this block while their offsets from its base fit a row entry
+            const int64_t first = row - b.base;
             size_t to = k;
             int64_t bytes = 0;
-            while (to < n && b.spans.size() + (to - k) < kLoadBlockRows &&
-                   ((fresh && to == k) || b.bytes + bytes + lengths[to] <= kMaxBlockBytes / 2)) {
-                bytes += lengths[to++];
+            if (first >= 0) {
+                // (a fresh block takes at least one row)
+                while (to < n && b.spans.size() + (to - k) < kLoadBlockRows &&
+                       ((b.spans.empty() && to == k) ||
+                        (b.bytes + bytes + lengths[to] <= kMaxBlockBytes / 2 &&
+                         first + bytes + 2 * static_cast<int64_t>(to - k) + lengths[to] < kOwnBit))) {
+                    bytes += lengths[to++];
+                }
             }
             if (to > k) {
-                const size_t span = static_cast<size_t>(bytes) + 2 * (to - k - 1);  // the rows and the breaks between
-                auto off = static_cast<uint32_t>(b.own.size());
-                b.own.append(text.substr(at, span));
                 b.spans.reserve(std::max(b.spans.size() + (to - k), size_t{kLoadBlockRows}));
+                auto off = static_cast<uint32_t>(first);
                 for (size_t r = k; r < to; ++r) {
-                    b.spans.push_back({off | kOwnBit, lengths[r]});
+                    b.spans.push_back({off, lengths[r]});
                     off += lengths[r] + 2;
                 }
-                b.own_live += bytes;
+                row = b.base + off;
                 b.bytes += bytes;
                 AddUp(node, static_cast<int>(to - k), bytes);
-                at += span + 2;
                 k = to;
             }
             if (k < n) {
@@ -989,6 +1053,7 @@ void TextModel::AddRows(std::string_view text, std::span<const uint32_t> lengths
     for (uint32_t n : lengths) bytes += n;
     if (bytes != text.size()) {
         Add(text);  // not the rows it says: the rows the text holds
+        if (rows_->Claimed(text)) rows_->GiveBack(text.data());
         return;
     }
     assert(text.size() < 2 || [&] {
@@ -1011,6 +1076,8 @@ void TextModel::AddRows(std::string_view text, std::span<const uint32_t> lengths
         Notify(last + 1, 0, added);
     }
 }
+
+std::span<char> TextModel::RowRoom(size_t n) { return rows_->Room(n); }
 
 void TextModel::Insert(int i, std::string_view s) {
     if (i < 0 || i > RowCount()) return;

@@ -11,8 +11,9 @@
 //
 // Storage: a text given to SetText or LoadText stays in one buffer (the rvalue forms adopt the
 // caller's, a file's ByteBuffer too), with eight bytes of index a row; a large text is split into rows
-// by several threads at once, each over a run of whole rows. Rows written by edits go to small append
-// areas of their blocks, and the loaded buffer is given back only when the whole text is replaced.
+// by several threads at once, each over a run of whole rows. Rows added in bulk (AddRows) go to large
+// stores of the model in the same way, written once. Rows written by edits go to small append areas of
+// their blocks; the loaded buffer and the stores are given back only when the whole text is replaced.
 // Rows are kept in blocks of a few hundred in a balanced tree. Finding a row by number costs a walk
 // from the root, logarithmic in the number of rows; an offset, that walk plus a scan of one block's
 // row entries. An edit costs the bytes of the rows it writes, the row entries of the blocks it touches
@@ -91,6 +92,11 @@ public:
     // the rows' bytes are copied once and not scanned for breaks. (Lengths that do not add up to
     // the text make it an Add.)
     void AddRows(std::string_view text, std::span<const uint32_t> lengths);
+    // Room for rows written in place: at least n writable bytes at the end of the model's storage for
+    // added rows. An AddRows whose text lies in the room takes the bytes where they are, without a
+    // copy. The room stays the writer's until then, whatever else happens to the text; a second
+    // RowRoom meanwhile gives a room of its own.
+    std::span<char> RowRoom(size_t n);
 
     // ---- offsets
     int64_t RowOffset(int row) const;  // offset of the row's first character; -1 past the last row

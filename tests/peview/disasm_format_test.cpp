@@ -179,5 +179,8 @@ TEST(DisasmFormat, HexDigits) {
     EXPECT_EQ(s, "0AB0A401005FFFFFFFF");
 }
 
+// The size texts and address registers are written from copies padded to 16 bytes.
+TEST(DisasmFormat, FixedNamesFitTheirCopies) { EXPECT_TRUE(FixedNamesFit()); }
+
 }  // namespace
 }  // namespace peview

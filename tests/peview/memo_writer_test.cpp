@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -36,10 +37,9 @@ TEST(MemoWriter, PaneRowsAreThoseOfTheLinesAdded) {
                         if (b % 2 == 0) {
                             out.Add(line);
                         } else {  // written in place, as the listing's formatter does
-                            size_t at = 0;
-                            std::string& batch = out.Place(&at);
-                            batch.resize(std::max(batch.size(), at + line.size()));
-                            batch.replace(at, line.size(), line);
+                            TLineRoom& room = out.Place();
+                            char* p = room.Room(room.line, line.size());
+                            std::memcpy(p, line.data(), line.size());
                             out.Placed(line.size(), true);
                         }
                         if (&line != &c.lines.front()) joined += "\r\n";
