@@ -43,17 +43,28 @@ void TDisAssemble::TAddressSet::Insert(uint32_t address) {
     ++count_;
 }
 
-void TDisAssemble::ResetTargets() {
-    targets_.Clear();
-    for (int32_t i = 0; i < Exports.NameMap.Count(); ++i) targets_.Insert(static_cast<uint32_t>(Exports.NameMap.AddressAt(i)));
-    target_labels_ = 0;
-    SyncTargets();
+bool TDisAssemble::LabelsChanged() const {
+    return Labels.Count() != seen_labels_ ||
+           (seen_labels_ > 0 && static_cast<uint32_t>(Labels.AddressAt(seen_labels_ - 1)) != seen_last_);
 }
 
-void TDisAssemble::SyncTargets() {
-    if (Labels.Count() < target_labels_) return ResetTargets();  // labels cleared
-    for (int32_t i = target_labels_; i < Labels.Count(); ++i) targets_.Insert(static_cast<uint32_t>(Labels.AddressAt(i)));
-    target_labels_ = Labels.Count();
+// The user labels as they are now, after labels were added or the labels replaced (fewer of them, or
+// another last one where the last seen was) while the listing ran. Those at or after `offset` can
+// still be met and are marked at their places; all go into the targets' set. Marks and set entries
+// of labels gone stay: they only cost a lookup that finds nothing.
+void TDisAssemble::SyncLabels(uint32_t offset) {
+    const bool replaced =
+        Labels.Count() < seen_labels_ ||
+        (seen_labels_ > 0 && static_cast<uint32_t>(Labels.AddressAt(seen_labels_ - 1)) != seen_last_);
+    for (int32_t i = replaced ? 0 : seen_labels_; i < Labels.Count(); ++i) {
+        targets_.Insert(static_cast<uint32_t>(Labels.AddressAt(i)));
+        const uint32_t at = static_cast<uint32_t>(Labels.AddressAt(i)) - StartAddress;
+        if (at >= offset && at < mark_span_) {
+            marks_.insert(std::upper_bound(marks_.begin() + static_cast<long>(next_mark_), marks_.end(), at), at);
+        }
+    }
+    seen_labels_ = Labels.Count();
+    seen_last_ = seen_labels_ > 0 ? static_cast<uint32_t>(Labels.AddressAt(seen_labels_ - 1)) : 0;
 }
 
 void TDisAssemble::AddHeaderLines(TMemoWriter& out, int64_t offset) {
@@ -73,18 +84,7 @@ void TDisAssemble::AddHeaderLines(TMemoWriter& out, int64_t offset) {
 void TDisAssemble::EmitLabelLine(TMemoWriter& out, uint32_t address) {
     if (!FilterMode) return;
     const uint32_t offset = address - StartAddress;
-    if (Labels.Count() != marked_labels_) {
-        // User labels added (or the labels cleared) while the listing ran: only those at or after
-        // this address can still be met, and they go in at their places.
-        if (Labels.Count() < marked_labels_) marked_labels_ = 0;
-        for (int32_t i = marked_labels_; i < Labels.Count(); ++i) {
-            const uint32_t at = static_cast<uint32_t>(Labels.AddressAt(i)) - StartAddress;
-            if (at >= offset && at < mark_span_) {
-                marks_.insert(std::upper_bound(marks_.begin() + static_cast<long>(next_mark_), marks_.end(), at), at);
-            }
-        }
-        marked_labels_ = Labels.Count();
-    }
+    if (LabelsChanged()) SyncLabels(offset);
     while (next_mark_ < marks_.size() && marks_[next_mark_] < offset) ++next_mark_;
     if (next_mark_ == marks_.size() || marks_[next_mark_] != offset) return;  // no label here
     const auto key = static_cast<int32_t>(address);
@@ -124,14 +124,16 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
 
     marks_.clear();
     next_mark_ = 0;
-    if (FilterMode) {
-        mark_span_ = size;
-        MarkLabels(Labels);
-        MarkLabels(Exports.NameMap);
-        std::sort(marks_.begin(), marks_.end());
-        marked_labels_ = Labels.Count();
+    mark_span_ = FilterMode ? size : 0;
+    MarkLabels(Labels);
+    MarkLabels(Exports.NameMap);
+    std::sort(marks_.begin(), marks_.end());
+    targets_.Clear();
+    for (const TMap* map : {&Labels, &Exports.NameMap}) {
+        for (int32_t i = 0; i < map->Count(); ++i) targets_.Insert(static_cast<uint32_t>(map->AddressAt(i)));
     }
-    ResetTargets();
+    seen_labels_ = Labels.Count();
+    seen_last_ = seen_labels_ > 0 ? static_cast<uint32_t>(Labels.AddressAt(seen_labels_ - 1)) : 0;
 
     TLineFormatter formatter(this);
     formatter.Options.FilterMode = FilterMode;
@@ -194,7 +196,7 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
 
 // The targets' set answers first; the maps are asked for the addresses in it.
 bool TDisAssemble::FindLabel(uint32_t address, std::string* name) {
-    if (Labels.Count() != target_labels_) SyncTargets();
+    if (LabelsChanged()) SyncLabels(static_cast<uint32_t>(Position - StartOffset));
     return targets_.Contains(address) && Labels.Find(static_cast<int32_t>(address), name);
 }
 

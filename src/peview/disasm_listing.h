@@ -86,10 +86,8 @@ private:
         size_t count_ = 0;
         bool has_empty_ = false;
     };
-    // The targets' set made from the maps, and kept up to date with the user labels (added or cleared
-    // while the listing runs).
-    void ResetTargets();
-    void SyncTargets();
+    bool LabelsChanged() const;
+    void SyncLabels(uint32_t offset);
 
     void AddHeaderLines(TMemoWriter& out, int64_t offset);
     void EmitLabelLine(TMemoWriter& out, uint32_t address);
@@ -107,13 +105,13 @@ private:
     // The addresses of the running listing that have a user label or an export name, as offsets
     // from its start, sorted: the listing walks up the addresses, so a cursor tells in one step
     // whether an instruction's address needs the lookups at all. User labels added meanwhile are
-    // marked when the label count changes.
+    // marked when the labels change.
     std::vector<uint32_t> marks_;
     size_t next_mark_ = 0;
     uint32_t mark_span_ = 0;
-    int32_t marked_labels_ = 0;   // user labels marked so far
     TAddressSet targets_;         // the addresses of the user labels and export names
-    int32_t target_labels_ = 0;   // user labels in it
+    int32_t seen_labels_ = 0;     // user labels marked and in the set so far
+    uint32_t seen_last_ = 0;      // the address of the last of them
 };
 
 }  // namespace peview

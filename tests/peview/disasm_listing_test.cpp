@@ -219,6 +219,25 @@ TEST_F(Listing, LabelsAddedWhileTheListingRuns) {
     EXPECT_EQ(std::find(body.begin(), body.end(), "passed : "), body.end());
 }
 
+// Call and jump targets are named by the labels as they are when the line is listed: one added from a
+// window message names a later target; cleared ones name none, the export names staying.
+TEST_F(Listing, TargetsNamedByTheLabelsOfTheMoment) {
+    const Sample s = BuildSample();
+    Load(s.bytes);
+    dis().FilterMode = true;
+    dis().Labels.Add(0x401010, "gone");
+    host.on_messages = [&] {
+        if (dis().Labels.Count() != 1) return;
+        dis().Labels.Clear();
+        dis().Labels.Add(0x40100A, "by_hand");
+    };
+    dis().Disassemble(s.text_offset, 0x401000, 0x1C);
+    const auto body = Body();
+    EXPECT_NE(std::find(body.begin(), body.end(), L("00401003 E808000000", "call", "helper.1  // 00401010")), body.end());
+    EXPECT_NE(std::find(body.begin(), body.end(), L("00401012 E9F3FFFFFF", "jmp", "by_hand  // 0040100A")), body.end());
+    EXPECT_EQ(std::find(body.begin(), body.end(), "gone : "), body.end());
+}
+
 TEST_F(Listing, EmptyUserLabelDoesNotHideTheExportName) {
     const Sample s = BuildSample();
     Load(s.bytes);

@@ -56,5 +56,35 @@ TEST(MemoWriter, PaneRowsAreThoseOfTheLinesAdded) {
     }
 }
 
+// A line written in place that outgrows the room it started in (a long name) moves with its bytes,
+// in a pane and for a sink, between lines before and after it.
+TEST(MemoWriter, LinesOutgrowingTheirRoom) {
+    const std::string long_line(600 << 10, 'n');
+    const std::vector<std::string> lines = {"first", long_line, "middle", long_line + "x", "last"};
+    std::string expected;
+    for (const auto& line : lines) expected += line + "\r\n";
+    platform::TextModel pane;
+    std::string sunk;
+    {
+        TMemoWriter to_pane(&pane);
+        TMemoWriter to_sink(nullptr, [&](std::string_view text) { sunk += text; });
+        for (TMemoWriter* out : {&to_pane, &to_sink}) {
+            for (const auto& line : lines) {
+                TLineRoom& room = out->Place();
+                char* p = room.line;
+                for (size_t at = 0; at < line.size(); at += 1000) {  // made room for a piece at a time
+                    const size_t n = std::min<size_t>(1000, line.size() - at);
+                    p = room.Room(p, n);
+                    std::memcpy(p, line.data() + at, n);
+                    p += n;
+                }
+                out->Placed(static_cast<size_t>(p - room.line), false);
+            }
+        }
+    }
+    EXPECT_EQ(pane.Text(), expected);
+    EXPECT_EQ(sunk, expected);
+}
+
 }  // namespace
 }  // namespace peview

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -713,6 +714,58 @@ TEST(TextModel, AddRowsMatchesAdd) {
     m.AddRows("ab\r\nc", wrong);
     EXPECT_EQ(m.Text(), "x\r\nab\r\nc");
     EXPECT_EQ(m.RowCount(), 3);
+}
+
+// Rows written in place in the room the model gives are taken where they are; the room stays the
+// writer's through a Clear, a second room and other edits, and rows added after a Clear go to the
+// emptied stores without mixing with the old rows.
+TEST(TextModel, RowsWrittenInTheRoom) {
+    const auto write = [](std::span<char> room, const std::vector<std::string>& rows,
+                          std::vector<uint32_t>& lengths) {
+        std::string text;
+        for (const std::string& r : rows) {
+            text += (lengths.empty() ? "" : "\r\n") + r;
+            lengths.push_back(static_cast<uint32_t>(r.size()));
+        }
+        EXPECT_GE(room.size(), text.size());
+        std::copy(text.begin(), text.end(), room.data());
+        return std::string_view(room.data(), text.size());
+    };
+    TextModel m("head");
+    std::vector<uint32_t> la, lb;
+    const auto a = m.RowRoom(10);
+    const std::string_view ta = write(a, {"a1", "a2"}, la);
+    const auto b = m.RowRoom(1 << 20);  // a second room while the first is held
+    EXPECT_TRUE(b.data() + b.size() <= a.data() || b.data() >= a.data() + a.size());
+    const std::string_view tb = write(b, {"b1"}, lb);
+    m.Insert(0, "edit");
+    m.AddRows(tb, lb);
+    m.AddRows(ta, la);
+    EXPECT_EQ(m.Text(), "edit\r\nhead\r\nb1\r\na1\r\na2");
+
+    // held through a Clear
+    std::vector<uint32_t> lc;
+    const auto c = m.RowRoom(16);
+    const std::string_view tc = write(c, {"c1", "", "c3"}, lc);
+    m.Clear();
+    m.AddRows(tc, lc);
+    EXPECT_EQ(m.Text(), "c1\r\n\r\nc3\r\n");  // as Add into an empty text
+
+    // refilled after a Clear, over many stores' worth of rows: the rows are the new ones
+    for (int round = 0; round < 2; ++round) {
+        m.Clear();
+        std::string expected;
+        for (int batch = 0; batch < 40; ++batch) {
+            std::vector<std::string> rows;
+            for (int k = 0; k < 3000; ++k) rows.push_back(std::to_string(round) + "-" + std::to_string(batch * 3000 + k));
+            std::vector<uint32_t> lengths;
+            const std::string_view t = write(m.RowRoom(64 << 10), rows, lengths);
+            m.AddRows(t, lengths);
+            expected += std::string(t) + "\r\n";
+        }
+        ASSERT_EQ(m.Text(), expected) << round;
+        EXPECT_EQ(m.Line(m.Count() - 1), std::to_string(round) + "-119999");
+    }
 }
 
 // Saving writes the text in few large pieces; an edited row changes only its own bytes of the file.
