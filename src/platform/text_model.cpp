@@ -744,7 +744,8 @@ struct TextModel::Rows {
     // At least n bytes of room at the end of the last store, the whole rest of it handed out.
     std::span<char> Room(size_t n) {
         if (stores.empty() || stores.back().room() < n) {
-            if (!spare.empty() && spare.back().room() >= n) {
+            while (!spare.empty() && spare.back().room() < n) spare.pop_back();  // too small to be of use
+            if (!spare.empty()) {
                 stores.push_back(std::move(spare.back()));
                 spare.pop_back();
             } else {
