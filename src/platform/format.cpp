@@ -4,23 +4,24 @@ namespace platform {
 
 namespace {
 
-std::string Digits(uint64_t v, unsigned base) {
+// Writes v in `base` (10 or 16) just before `end` and returns where its digits start.
+char* PutDigits(char* end, uint64_t v, unsigned base) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    char buf[24];
-    int n = 0;
     do {
-        buf[n++] = kDigits[v % base];
+        *--end = kDigits[v % base];
         v /= base;
     } while (v != 0);
-    std::string out;
-    out.reserve(n);
-    while (n > 0) out.push_back(buf[--n]);
-    return out;
+    return end;
 }
 
-void Pad(std::string& out, std::string_view body, int width, bool left) {
-    const int fill = width > static_cast<int>(body.size()) ? width - static_cast<int>(body.size()) : 0;
+// Appends a field: `sign`, `zeros` zeros and `body`, padded with blanks to `width` on the left (or on
+// the right when `left`). Built in place: a format runs once for every line of a long dump.
+void PutField(std::string& out, std::string_view sign, size_t zeros, std::string_view body, int width, bool left) {
+    const size_t size = sign.size() + zeros + body.size();
+    const size_t fill = static_cast<size_t>(width) > size ? static_cast<size_t>(width) - size : 0;
     if (!left) out.append(fill, ' ');
+    out.append(sign);
+    out.append(zeros, '0');
     out.append(body);
     if (left) out.append(fill, ' ');
 }
@@ -33,17 +34,16 @@ std::string FormatList(std::string_view fmt, std::initializer_list<FormatArg> ar
     auto next = args.begin();
     size_t i = 0;
     while (i < fmt.size()) {
-        const char c = fmt[i++];
-        if (c != '%') {
-            out.push_back(c);
-            continue;
-        }
+        const size_t percent = fmt.find('%', i);
+        out.append(fmt.substr(i, percent == std::string_view::npos ? std::string_view::npos : percent - i));
+        if (percent == std::string_view::npos) break;
+        i = percent + 1;
         if (i < fmt.size() && fmt[i] == '%') {
             out.push_back('%');
             ++i;
             continue;
         }
-        const size_t start = i - 1;
+        const size_t start = percent;
         bool left = false;
         if (i < fmt.size() && fmt[i] == '-') {
             left = true;
@@ -69,7 +69,7 @@ std::string FormatList(std::string_view fmt, std::initializer_list<FormatArg> ar
         }
         const char type = fmt[i++];
         const FormatArg* arg = next != args.end() ? &*next++ : nullptr;
-        std::string body;
+        // A missing argument, or one of the wrong kind, is an empty field (still padded to its width).
         switch (type) {
             case 'd':
             case 'D':
@@ -77,7 +77,10 @@ std::string FormatList(std::string_view fmt, std::initializer_list<FormatArg> ar
             case 'U':
             case 'x':
             case 'X': {
-                if (arg == nullptr || arg->kind() == FormatArg::Kind::Text) break;
+                if (arg == nullptr || arg->kind() == FormatArg::Kind::Text) {
+                    PutField(out, {}, 0, {}, width, left);
+                    break;
+                }
                 bool negative = false;
                 uint64_t magnitude;
                 unsigned base = 10;
@@ -91,26 +94,28 @@ std::string FormatList(std::string_view fmt, std::initializer_list<FormatArg> ar
                     magnitude = arg->asUnsigned();
                     if (type == 'x' || type == 'X') base = 16;
                 }
-                std::string digits = Digits(magnitude, base);
-                if (precision > static_cast<int>(digits.size()))
-                    digits.insert(0, static_cast<size_t>(precision) - digits.size(), '0');
-                if (negative) body.push_back('-');
-                body += digits;
+                char buf[24];
+                char* const end = buf + sizeof buf;
+                const char* const digits = PutDigits(end, magnitude, base);
+                const auto count = static_cast<size_t>(end - digits);
+                const size_t zeros = precision > static_cast<int>(count) ? static_cast<size_t>(precision) - count : 0;
+                PutField(out, negative ? "-" : "", zeros, std::string_view(digits, count), width, left);
                 break;
             }
             case 's':
             case 'S': {
-                if (arg == nullptr || arg->kind() != FormatArg::Kind::Text) break;
-                std::string_view t = arg->text();
-                if (precision >= 0 && static_cast<size_t>(precision) < t.size()) t = t.substr(0, precision);
-                body.assign(t);
+                std::string_view t;
+                if (arg != nullptr && arg->kind() == FormatArg::Kind::Text) {
+                    t = arg->text();
+                    if (precision >= 0 && static_cast<size_t>(precision) < t.size()) t = t.substr(0, precision);
+                }
+                PutField(out, {}, 0, t, width, left);
                 break;
             }
             default:  // an unknown directive is copied as it stands
                 out.append(fmt.substr(start, i - start));
-                continue;
+                break;
         }
-        Pad(out, body, width, left);
     }
     return out;
 }

@@ -10,8 +10,12 @@ namespace platform {
 
 int ParallelPieces(size_t bytes, size_t per_piece) {
     constexpr size_t kMostPieces = 8;
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<int>(std::clamp<size_t>(bytes / per_piece, 1, std::min(kMostPieces, cores)));
+    const size_t wanted = bytes / per_piece;
+    // A short job (every small text the models take) is one piece without asking the system: the
+    // count of cores is read from a file, once per process.
+    if (wanted <= 1) return 1;
+    static const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<int>(std::clamp<size_t>(wanted, 1, std::min(kMostPieces, cores)));
 }
 
 void RunParallel(int pieces, const std::function<void(int)>& job) {

@@ -376,6 +376,12 @@ struct TextModel::Rows {
     // Builds a tree of these blocks in order, in linear time (a Cartesian tree on random priorities).
     void Build(std::vector<Node*>& nodes) {
         last = nullptr;
+        if (nodes.size() == 1) {  // a short text, and every emptied one: one block is the tree
+            root = nodes[0];
+            root->priority = NextPriority();
+            Pull(root);
+            return;
+        }
         std::vector<Node*> spine;  // the right spine of the tree built so far
         for (Node* n : nodes) {
             n->priority = NextPriority();
@@ -412,6 +418,7 @@ struct TextModel::Rows {
     static Blocks BlocksOf(std::string_view text, bool any_break) {
         const auto pieces = static_cast<size_t>(ParallelPieces(text.size(), kSplitSlice));
         const bool in_areas = text.size() >= kSplitSlice;  // a short text's few blocks take the heap's storage
+        if (pieces == 1) return BlocksOfRun(text, any_break, true, in_areas);  // no threads for one run
         std::vector<size_t> cuts{0};
         for (size_t i = 1; i < pieces; ++i) {
             const size_t at = text.size() / pieces * i;
@@ -481,7 +488,8 @@ struct TextModel::Rows {
                     free += kLoadBlockRows;
                     left -= kLoadBlockRows;
                 }
-                cur->block.spans.reserve(kLoadBlockRows);
+                // An empty text (every emptied model) grows its one block as rows come, if they do.
+                if (!run.empty()) cur->block.spans.reserve(kLoadBlockRows);
             }
             cur->block.spans.push_back({static_cast<uint32_t>(start - cur->block.base), static_cast<uint32_t>(len)});
             cur->block.bytes += static_cast<int64_t>(len);

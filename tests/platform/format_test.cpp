@@ -31,6 +31,7 @@ TEST(FormatTest, Directives) {
         {"abc", Format("%.3s", "abcdef")},                       // precision cuts text
         {"100%", Format("%d%%", 100)},                           //
         {"x=", Format("x=%d")},                                  // a missing argument gives nothing
+        {"[   ]|  |", Format("[%3d]|%-2s|")},                       // ... padded to its width
         {"", Format("%d", "text")},                              // the wrong kind gives nothing
         {"%q", Format("%q", 1)},                                 // unknown directives stand as they are
         {"-2147483648", Format("%d", INT32_MIN)},                //
