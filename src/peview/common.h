@@ -49,6 +49,13 @@ inline char* PutHex8(char* p, uint32_t v) {
     return p + 8;
 }
 
+// v as eight upper-case hexadecimal digits: Format("%8.8x", v), the program's IntToHex(v, 8).
+inline std::string Hex8(uint32_t v) {
+    std::string s(8, '0');
+    PutHex8(s.data(), v);
+    return s;
+}
+
 // The last line of a dump that DumpTextLimit ended, naming the file offset where it stopped.
 std::string DumpStoppedLine(int64_t at, int64_t limit);
 

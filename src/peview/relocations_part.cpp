@@ -9,8 +9,6 @@ using platform::Format;
 
 namespace {
 
-std::string Hex8(uint32_t v) { return Format("%8.8x", v); }  // IntToHex(v, 8)
-
 // One entry line, Format("  %08X %s", address, name) written directly: it is the dump's hot path.
 void EntryLine(std::string* line, uint32_t address, std::string_view name) {
     char digits[8];

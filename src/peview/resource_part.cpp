@@ -8,7 +8,12 @@
 
 namespace peview {
 
-using platform::Format;
+template <class... A>
+void TResourcePart::Line(const std::string& prefix, std::string_view fmt, const A&... args) {
+    line_.assign(prefix);
+    platform::FormatTo(line_, fmt, args...);
+    out_->Add(line_);
+}
 
 void TResourcePart::ShowIn(platform::TextModel* memo, TViewerHost& host) {
     Memo = memo;
@@ -38,11 +43,11 @@ std::string TResourcePart::ReadName(int64_t at) const {
 
 void TResourcePart::Descend(Kind kind, int64_t base, int64_t offset, const std::string& prefix) {
     if (std::find(open_.begin(), open_.end(), offset) != open_.end()) {
-        out_->Add(prefix + Format("ResourceDirectory -> : %8.8x  *** refers back to an open directory ***", static_cast<uint32_t>(offset)));
+        Line(prefix, "ResourceDirectory -> : %8.8x  *** refers back to an open directory ***", static_cast<uint32_t>(offset));
     } else if (dumped_.contains(offset)) {
-        out_->Add(prefix + Format("ResourceDirectory -> : %8.8x  *** shown above ***", static_cast<uint32_t>(offset)));
+        Line(prefix, "ResourceDirectory -> : %8.8x  *** shown above ***", static_cast<uint32_t>(offset));
     } else if (static_cast<int>(open_.size()) >= kMaxLevels) {
-        out_->Add(prefix + Format("ResourceDirectory -> : %8.8x  *** more than %d levels ***", static_cast<uint32_t>(offset), kMaxLevels));
+        Line(prefix, "ResourceDirectory -> : %8.8x  *** more than %d levels ***", static_cast<uint32_t>(offset), kMaxLevels);
     } else {
         DumpBlock(kind, base, offset, prefix);
     }
@@ -56,13 +61,13 @@ void TResourcePart::DumpBlock(Kind kind, int64_t base, int64_t o, const std::str
     const uint32_t stamp = f.Dword(o + 4);
     const uint16_t major = f.Word(o + 8), minor = f.Word(o + 10);
     const uint16_t named = f.Word(o + 12), ids = f.Word(o + 14);
-    out_->Add(p + Format("Resource Table :  %8.8x", static_cast<uint32_t>(base)));
-    out_->Add(p + Format("  Characteristics      : %8.8x", characteristics));
-    out_->Add(p + Format("  TimeDateStamp        : %8.8x (%s)", stamp, FormatTimeDateStamp(stamp)));
-    out_->Add(p + Format("  Version              : %d.%d", major, minor));
-    out_->Add(p + Format("  NumberOfNamedEntries : %8d", named));
-    out_->Add(p + Format("  NumberOfIdEntries    : %8d", ids));
-    out_->Add(p + "  --- Entry ---  ");
+    Line(p, "Resource Table :  %8.8x", static_cast<uint32_t>(base));
+    Line(p, "  Characteristics      : %8.8x", characteristics);
+    Line(p, "  TimeDateStamp        : %8.8x (%s)", stamp, FormatTimeDateStamp(stamp));
+    Line(p, "  Version              : %d.%d", major, minor);
+    Line(p, "  NumberOfNamedEntries : %8d", named);
+    Line(p, "  NumberOfIdEntries    : %8d", ids);
+    Line(p, "  --- Entry ---  ");
     const std::string inner = p + "  ";
     int64_t at = o + 16;
     for (int loop = 0; loop < 2; ++loop) {
@@ -80,13 +85,13 @@ void TResourcePart::DumpBlock(Kind kind, int64_t base, int64_t o, const std::str
             const uint32_t data = f.Dword(at + 4);
             if (name & 0x80000000u) {
                 const int64_t name_at = base + (name & 0x7FFFFFFFu);
-                if (f.Word(name_at) < 256) out_->Add(p + Format("  ID                   : %-50s", ReadName(name_at)));
+                if (f.Word(name_at) < 256) Line(p, "  ID                   : %-50s", ReadName(name_at));
             } else if (named_loop) {
-                if (name != 0) out_->Add(p + Format("  IdNo                 : %8d", name));
+                if (name != 0) Line(p, "  IdNo                 : %8d", name);
             } else if (kind == Kind::Root) {
-                if (name != 0) out_->Add(p + Format("  ID                   : %-50s", ResourceTypeName(name)));
+                if (name != 0) Line(p, "  ID                   : %-50s", ResourceTypeName(name));
             } else {
-                out_->Add(p + Format("  ID                   : %-50s", std::to_string(name)));
+                Line(p, "  ID                   : %-50u", name);
             }
             if (data & 0x80000000u) {
                 const int64_t sub = base + (data & 0x7FFFFFFFu);
@@ -104,12 +109,12 @@ void TResourcePart::DumpBlock(Kind kind, int64_t base, int64_t o, const std::str
                             Descend(Kind::Directory, base, sub, inner);
                         } else {  // a fourth level reached through ids is named, not followed
                             out_->Add(" ");
-                            out_->Add(p + Format("  ResourceDirectory -> : %8.8x", static_cast<uint32_t>(sub)));
+                            Line(p, "  ResourceDirectory -> : %8.8x", static_cast<uint32_t>(sub));
                         }
                         break;
                 }
             } else {
-                out_->Add(p + Format("  ResourceInstance     : %8.8x", static_cast<uint32_t>(base + data)));
+                Line(p, "  ResourceInstance     : %8.8x", static_cast<uint32_t>(base + data));
             }
             if (kind != Kind::Leaf) {
                 if (StopFlag == 0 && host_->EscapeHeld()) StopFlag = 1;
@@ -120,8 +125,8 @@ void TResourcePart::DumpBlock(Kind kind, int64_t base, int64_t o, const std::str
             }
         }
     }
-    out_->Add(p + "  -------------  ");
-    out_->Add(p + " ");
+    Line(p, "  -------------  ");
+    Line(p, " ");
     open_.pop_back();
 }
 

@@ -35,6 +35,9 @@ private:
     // Follows a subdirectory, or writes why it does not.
     void Descend(Kind kind, int64_t base, int64_t offset, const std::string& prefix);
     std::string ReadName(int64_t at) const;
+    // Writes `prefix` and the formatted text as the next line, through one reused buffer.
+    template <class... A>
+    void Line(const std::string& prefix, std::string_view fmt, const A&... args);
 
     TMemoWriter* out_ = nullptr;
     TViewerHost* host_ = nullptr;
@@ -42,6 +45,7 @@ private:
     std::unordered_set<int64_t> dumped_;  // every directory dumped so far
     int64_t text_limit_ = 0;
     int64_t stopped_at_ = -1;  // the entry where the text limit ended the dump
+    std::string line_;
 };
 
 }  // namespace peview

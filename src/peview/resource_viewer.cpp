@@ -193,7 +193,7 @@ bool TResourceViewer::FillLevel(int level, int64_t directory, int parent) {
                 text = type == "?" ? Format("%u?", e.name) : Format("%u(%s)", e.name, type);
                 current_type_ = static_cast<int32_t>(e.name);
             } else {
-                text = Format("%u", e.name);
+                text = std::to_string(e.name);
             }
         }
         if (text) last = AddNode(std::move(*text), parent);
@@ -233,11 +233,12 @@ void TResourceViewer::ShowEntry(const TResourceBlock& block) {
     LabelType = std::string(ResourceTypeName(static_cast<uint32_t>(block.TypeId)));
     const int64_t at = block.DataEntryOffset;
     const uint32_t offset_to_data = file_.Dword(at), size = file_.Dword(at + 4);
-    OffSetLabel = Format("%8.8X", offset_to_data - rva_);
-    SizeLabel = Format("%u", size);
-    CodePageLabel = Format("%8.8X", file_.Dword(at + 8));
-    ReservedLabel = Format("%8.8X", file_.Dword(at + 12));
-    ResObjLabel = Format("%8.8X", static_cast<uint32_t>(at));
+    // Written directly rather than formatted: a tree of thousands of entries shows each in turn.
+    OffSetLabel = Hex8(offset_to_data - rva_);
+    SizeLabel = std::to_string(size);
+    CodePageLabel = Hex8(file_.Dword(at + 8));
+    ReservedLabel = Hex8(file_.Dword(at + 12));
+    ResObjLabel = Hex8(static_cast<uint32_t>(at));
     // The data is taken to lie in the section of the directory.
     const int64_t data = base_ + int64_t{offset_to_data} - int64_t{rva_};
     switch (block.TypeId) {
@@ -264,15 +265,17 @@ void TResourceViewer::HeaderLines(int64_t at) {
     };
     for (const Field& f : kFields) {
         const uint32_t v = f.bytes == 2 ? file_.Word(at + f.offset) : file_.Dword(at + f.offset);
-        StringRes.push_back(f.label + (f.is_signed ? Format("%d", static_cast<int32_t>(v)) : Format("%u", v)));
+        std::string line = f.label;
+        line += f.is_signed ? std::to_string(static_cast<int32_t>(v)) : std::to_string(v);
+        StringRes.push_back(std::move(line));
     }
 }
 
 bool TResourceViewer::ShowPicture(int64_t at, uint32_t size, bool cursor) {
     StringRes.clear();
     if (cursor) {
-        StringRes.push_back(Format("HotSpotX      : %u", file_.Word(at)));
-        StringRes.push_back(Format("HotSpotY      : %u", file_.Word(at + 2)));
+        StringRes.push_back("HotSpotX      : " + std::to_string(file_.Word(at)));
+        StringRes.push_back("HotSpotY      : " + std::to_string(file_.Word(at + 2)));
         at += 4;
         size = size >= 4 ? size - 4 : 0;
     }

@@ -9,10 +9,6 @@ namespace peview {
 
 using platform::Format;
 
-namespace {
-std::string Hex8(int64_t v) { return Format("%8.8x", static_cast<uint32_t>(v)); }  // IntToHex(v, 8)
-}  // namespace
-
 void TPeViews::ShowDosHeader() {
     panes_.Struct.Clear();
     TMemoWriter out(&panes_.Struct);
@@ -23,7 +19,7 @@ void TPeViews::ShowSignature() {
     panes_.Struct.Clear();
     panes_.ClearTabCaptions();
     if (cv_.FileType != "PE") return;
-    Add(panes_.Struct, "--- Header ---  (" + Hex8(cv_.PeOffset) + ")");
+    Add(panes_.Struct, "--- Header ---  (" + Hex8(static_cast<uint32_t>(cv_.PeOffset)) + ")");
     Add(panes_.Struct, "Signature      = PE");
 }
 
@@ -32,7 +28,7 @@ void TPeViews::ShowFileHeader() {
     panes_.ClearTabCaptions();
     const NtHeaders nt = Parts().ReadNtHeaders();
     TMemoWriter out(&panes_.Struct);
-    out.Add("--- Pe File Header --- (" + Hex8(int64_t{cv_.PeOffset} + 4) + ")");
+    out.Add("--- Pe File Header --- (" + Hex8(static_cast<uint32_t>(int64_t{cv_.PeOffset} + 4)) + ")");
     out.Add(Format("Machine                 = %x (%s)", nt.Machine(), MachineName(nt.Machine())));
     out.Add(Format("Number of sections      = %x", nt.NumberOfSections()));
     out.Add(Format("TimeDateStamp           = %x (%s)", nt.TimeDateStamp(), FormatTimeDateStamp(nt.TimeDateStamp())));
@@ -57,7 +53,7 @@ void TPeViews::ShowOptionalHeader() {
     panes_.ClearTabCaptions();
     const NtHeaders nt = Parts().ReadNtHeaders();
     TMemoWriter out(&panes_.Struct);
-    out.Add("--- Pe Optional Header --- (" + Hex8(int64_t{cv_.PeOffset} + 24) + ")");
+    out.Add("--- Pe Optional Header --- (" + Hex8(static_cast<uint32_t>(int64_t{cv_.PeOffset} + 24)) + ")");
     out.Add(Format("Magic                   = %x", nt.Magic()));
     out.Add(Format("linker version          = %d.%d", nt.MajorLinkerVersion(), nt.MinorLinkerVersion()));
     out.Add(Format("Size of code            = %x", nt.SizeOfCode()));
@@ -130,7 +126,7 @@ void TPeViews::ShowSections() {
     for (auto& name : SectionNames) name.clear();
     TComponents& parts = Parts();
     TMemoWriter out(&panes_.Struct);
-    out.Add("--- Pe Sections ---  (" + Hex8(parts.SectionTableOffset()) + ")");
+    out.Add("--- Pe Sections ---  (" + Hex8(static_cast<uint32_t>(parts.SectionTableOffset())) + ")");
     const int n = std::min<int>(parts.ReadNtHeaders().NumberOfSections(), 16);
     for (int i = 0; i < n; ++i) {
         const SectionHeader s = parts.ReadSectionHeader(i);

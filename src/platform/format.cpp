@@ -1,5 +1,7 @@
 #include "platform/format.h"
 
+#include <cstring>
+
 namespace platform {
 
 namespace {
@@ -14,23 +16,32 @@ char* PutDigits(char* end, uint64_t v, unsigned base) {
     return end;
 }
 
-// Appends a field: `sign`, `zeros` zeros and `body`, padded with blanks to `width` on the left (or on
-// the right when `left`). Built in place: a format runs once for every line of a long dump.
-void PutField(std::string& out, std::string_view sign, size_t zeros, std::string_view body, int width, bool left) {
-    const size_t size = sign.size() + zeros + body.size();
+// Appends a field: a minus sign when `minus`, `zeros` zeros and `body`, padded with blanks to `width`
+// on the left (or on the right when `left`). Written in place: a format runs for every line of a dump.
+void PutField(std::string& out, bool minus, size_t zeros, std::string_view body, int width, bool left) {
+    const size_t size = (minus ? 1 : 0) + zeros + body.size();
     const size_t fill = static_cast<size_t>(width) > size ? static_cast<size_t>(width) - size : 0;
-    if (!left) out.append(fill, ' ');
-    out.append(sign);
-    out.append(zeros, '0');
-    out.append(body);
-    if (left) out.append(fill, ' ');
+    const size_t at = out.size();
+    out.resize(at + fill + size);
+    char* p = out.data() + at;
+    if (!left) p = static_cast<char*>(std::memset(p, ' ', fill)) + fill;
+    if (minus) *p++ = '-';
+    p = static_cast<char*>(std::memset(p, '0', zeros)) + zeros;
+    if (!body.empty()) p = static_cast<char*>(std::memcpy(p, body.data(), body.size())) + body.size();
+    if (left) std::memset(p, ' ', fill);
 }
 
 }  // namespace
 
 std::string FormatList(std::string_view fmt, std::initializer_list<FormatArg> args) {
     std::string out;
-    out.reserve(fmt.size() + 16);
+    // A short format (a label's "%8.8X") most often fits the string's own room and takes no heap.
+    if (fmt.size() > 8) out.reserve(fmt.size() + 16);
+    FormatListTo(out, fmt, args);
+    return out;
+}
+
+void FormatListTo(std::string& out, std::string_view fmt, std::initializer_list<FormatArg> args) {
     auto next = args.begin();
     size_t i = 0;
     while (i < fmt.size()) {
@@ -78,7 +89,7 @@ std::string FormatList(std::string_view fmt, std::initializer_list<FormatArg> ar
             case 'x':
             case 'X': {
                 if (arg == nullptr || arg->kind() == FormatArg::Kind::Text) {
-                    PutField(out, {}, 0, {}, width, left);
+                    PutField(out, false, 0, {}, width, left);
                     break;
                 }
                 bool negative = false;
@@ -99,7 +110,7 @@ std::string FormatList(std::string_view fmt, std::initializer_list<FormatArg> ar
                 const char* const digits = PutDigits(end, magnitude, base);
                 const auto count = static_cast<size_t>(end - digits);
                 const size_t zeros = precision > static_cast<int>(count) ? static_cast<size_t>(precision) - count : 0;
-                PutField(out, negative ? "-" : "", zeros, std::string_view(digits, count), width, left);
+                PutField(out, negative, zeros, std::string_view(digits, count), width, left);
                 break;
             }
             case 's':
@@ -109,7 +120,7 @@ std::string FormatList(std::string_view fmt, std::initializer_list<FormatArg> ar
                     t = arg->text();
                     if (precision >= 0 && static_cast<size_t>(precision) < t.size()) t = t.substr(0, precision);
                 }
-                PutField(out, {}, 0, t, width, left);
+                PutField(out, false, 0, t, width, left);
                 break;
             }
             default:  // an unknown directive is copied as it stands
@@ -117,7 +128,6 @@ std::string FormatList(std::string_view fmt, std::initializer_list<FormatArg> ar
                 break;
         }
     }
-    return out;
 }
 
 }  // namespace platform

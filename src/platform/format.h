@@ -58,10 +58,16 @@ private:
 };
 
 std::string FormatList(std::string_view fmt, std::initializer_list<FormatArg> args);
+// Appends the formatted text to `out`: a writer of many lines formats each into one reused buffer.
+void FormatListTo(std::string& out, std::string_view fmt, std::initializer_list<FormatArg> args);
 
 template <class... A>
 std::string Format(std::string_view fmt, const A&... args) {
     return FormatList(fmt, {FormatArg(args)...});
+}
+template <class... A>
+void FormatTo(std::string& out, std::string_view fmt, const A&... args) {
+    FormatListTo(out, fmt, {FormatArg(args)...});
 }
 
 }  // namespace platform

@@ -290,6 +290,11 @@ struct TextModel::Rows {
     }
 
     int Count() const { return root->rows; }
+    // One block holding one empty row and no loaded text: what emptying the text would build anew.
+    bool Empty() const {
+        return root->left == nullptr && root->right == nullptr && root->rows == 1 && root->bytes == 0 &&
+               base.size() == 0 && areas.empty();
+    }
     int64_t Bytes() const { return root->bytes; }
     int64_t Length() const { return root->chars() - 2; }
 
@@ -1122,7 +1127,7 @@ void TextModel::Delete(int i) {
 
 void TextModel::Clear() {
     const int old = RowCount();
-    rows_->Assign(ByteBuffer(), false);
+    if (!rows_->Empty()) rows_->Assign(ByteBuffer(), false);  // panes are emptied again and again
     modified_ = true;
     sel_start_ = sel_length_ = 0;
     Notify(0, old, 1);

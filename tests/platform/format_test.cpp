@@ -54,5 +54,12 @@ TEST(FormatTest, Directives) {
     for (const auto& c : cases) EXPECT_EQ(c.expected, c.actual);
 }
 
+TEST(FormatTest, FormatToAppends) {
+    std::string line = "  ";
+    FormatTo(line, "ID : %-4s|%8.8x", "ab", 255u);
+    FormatTo(line, "|%d", -3);
+    EXPECT_EQ("  ID : ab  |000000FF|-3", line);
+}
+
 }  // namespace
 }  // namespace platform

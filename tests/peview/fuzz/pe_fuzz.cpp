@@ -34,14 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (cv.Signature == "MZ") views.ShowDosHeader();
     if (!pe) return 0;
     using V = peview::TDumpView;
-    for (V v : {V::FileHeader, V::OptionalHeader, V::Directories, V::Sections, V::Exports, V::Imports,
-                V::Relocations, V::Resources})
+    for (V v : {V::FileHeader, V::OptionalHeader, V::Directories, V::Exports, V::Imports, V::Relocations,
+                V::Resources})
         peview::DumpViewText(cv, panes, views, v);
     views.ShowSignature();
     views.ShowCodeBase();
     // Every section's dump after one sections view (which names the sections, as the window's does),
     // rather than the sections view again before each dump: the same code at a sixteenth of the cost.
-    views.ShowSections();
+    peview::DumpViewText(cv, panes, views, V::Sections);
     const int sections = std::min<int>(cv.Disassembler.ReadNtHeaders().NumberOfSections(), peview::TViewerPanes::kTabs);
     for (int i = 0; i < sections; ++i) views.ShowSectionDump(i, (i & 1) != 0);
     auto& parts = cv.Disassembler;
