@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "peview/dump_text.h"
 #include "peview/pe_model.h"
@@ -56,11 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t remaining = 0;
     const int32_t entry = parts.RvaToFileOffset(nt.AddressOfEntryPoint(), &remaining);
     parts.Disassemble(entry > 0 ? entry : 0, nt.ImageBase() + nt.AddressOfEntryPoint(), 512);
-    // The resource dialog: its tree, and every entry chosen once.
+    // The resource dialog: its tree, and every entry chosen once. What a choice shows depends only on
+    // the entry's type and data entry, so a node repeating both (a tree where many entries name one
+    // directory) is passed over: it would run the same code on the same bytes again.
     const uint32_t rsrc = nt.Directory(2).VirtualAddress;
     peview::TResourceViewer resources(cv.Stream, parts.RvaToFileOffset(rsrc), rsrc, user);
     resources.FormShow();
-    for (size_t i = 0; i < resources.Nodes().size() && i < 4096; ++i) resources.Choose(static_cast<int>(i));
+    std::set<std::pair<int32_t, int64_t>> chosen;
+    for (size_t i = 0; i < resources.Nodes().size() && i < 4096; ++i) {
+        const auto& block = resources.Nodes()[i].Block;
+        if (block && !chosen.insert({block->TypeId, block->DataEntryOffset}).second) continue;
+        resources.Choose(static_cast<int>(i));
+    }
     parts.Labels.LoadFromText(std::string(reinterpret_cast<const char*>(data), size));
     parts.Labels.SaveToText();
     return 0;
