@@ -43,16 +43,12 @@ void TDisAssemble::TAddressSet::Insert(uint32_t address) {
     ++count_;
 }
 
-bool TDisAssemble::LabelsChanged() const {
-    return Labels.Count() != seen_labels_ ||
-           (seen_labels_ > 0 && static_cast<uint32_t>(Labels.AddressAt(seen_labels_ - 1)) != seen_last_);
-}
-
-// The user labels as they are now, after labels were added or the labels replaced (fewer of them, or
-// another last one where the last seen was) while the listing ran. Those at or after `offset` can
+// The user labels as they are now, after messages ran or a thunk's label was added: labels may have
+// been added, or replaced (fewer of them, or another last one where the last seen was). Those at or after `offset` can
 // still be met and are marked at their places; all go into the targets' set. Marks and set entries
 // of labels gone stay: they only cost a lookup that finds nothing.
 void TDisAssemble::SyncLabels(uint32_t offset) {
+    labels_touched_ = false;
     const bool replaced =
         Labels.Count() < seen_labels_ ||
         (seen_labels_ > 0 && static_cast<uint32_t>(Labels.AddressAt(seen_labels_ - 1)) != seen_last_);
@@ -82,9 +78,7 @@ void TDisAssemble::AddHeaderLines(TMemoWriter& out, int64_t offset) {
 // With filter mode, a line at a labelled address is preceded by a blank line and "name : ". A user
 // label with an empty name does not hide the export name.
 void TDisAssemble::EmitLabelLine(TMemoWriter& out, uint32_t address) {
-    if (!FilterMode) return;
     const uint32_t offset = address - StartAddress;
-    if (LabelsChanged()) SyncLabels(offset);
     while (next_mark_ < marks_.size() && marks_[next_mark_] < offset) ++next_mark_;
     if (next_mark_ == marks_.size() || marks_[next_mark_] != offset) return;  // no label here
     const auto key = static_cast<int32_t>(address);
@@ -134,6 +128,7 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
     }
     seen_labels_ = Labels.Count();
     seen_last_ = seen_labels_ > 0 ? static_cast<uint32_t>(Labels.AddressAt(seen_labels_ - 1)) : 0;
+    labels_touched_ = false;
 
     TLineFormatter formatter(this);
     formatter.Options.FilterMode = FilterMode;
@@ -152,6 +147,7 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
     platform::MessageClock clock([&] {
         out.Flush();
         Host->ProcessMessages();
+        labels_touched_ = true;
         if (generation_ != generation) {
             superseded = true;
             return;
@@ -174,7 +170,11 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
         if (superseded) return;  // the newer listing owns the pane and the summary
         if (StopFlag) break;
         const uint32_t address = PositionToAddress(Position);
-        EmitLabelLine(out, address);
+        if (FilterMode) {
+            const uint32_t offset = address - StartAddress;
+            if (labels_touched_) SyncLabels(offset);
+            if (next_mark_ < marks_.size() && marks_[next_mark_] <= offset) EmitLabelLine(out, address);
+        }
         decoder.Decode(static_cast<size_t>(Position), address, ins);
         out.Placed(formatter.Write(out.Place(), ins, data + Position, address), formatter.NameWritten());
         listed = true;
@@ -196,7 +196,7 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
 
 // The targets' set answers first; the maps are asked for the addresses in it.
 bool TDisAssemble::FindLabel(uint32_t address, std::string* name) {
-    if (LabelsChanged()) SyncLabels(static_cast<uint32_t>(Position - StartOffset));
+    if (labels_touched_) SyncLabels(static_cast<uint32_t>(Position - StartOffset));
     return targets_.Contains(address) && Labels.Find(static_cast<int32_t>(address), name);
 }
 
@@ -212,7 +212,17 @@ bool TDisAssemble::FindImportName(uint32_t slot, std::string* name) {
 // label, once.
 void TDisAssemble::ImportThunkFound(uint32_t address, const std::string& name) {
     const auto key = static_cast<int32_t>(address);
-    if (!Labels.Find(key, &name_)) Labels.Add(key, name);
+    if (Labels.Find(key, &name_)) return;
+    Labels.Add(key, name);
+    // The label is inside the instruction being listed, so no label line of this listing is at it:
+    // it needs no mark, only its place in the targets' set.
+    targets_.Insert(address);
+    if (!labels_touched_ && seen_labels_ + 1 == Labels.Count()) {
+        ++seen_labels_;
+        seen_last_ = address;
+    } else {
+        labels_touched_ = true;
+    }
 }
 
 }  // namespace peview

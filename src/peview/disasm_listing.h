@@ -86,7 +86,6 @@ private:
         size_t count_ = 0;
         bool has_empty_ = false;
     };
-    bool LabelsChanged() const;
     void SyncLabels(uint32_t offset);
 
     void AddHeaderLines(TMemoWriter& out, int64_t offset);
@@ -112,6 +111,7 @@ private:
     TAddressSet targets_;         // the addresses of the user labels and export names
     int32_t seen_labels_ = 0;     // user labels marked and in the set so far
     uint32_t seen_last_ = 0;      // the address of the last of them
+    bool labels_touched_ = false;  // the labels may have changed since: messages ran
 };
 
 }  // namespace peview

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -126,13 +127,12 @@ public:
     }
     void End(size_t size) {
         used_ = static_cast<size_t>(room_.line + size - begin_);
-        lengths_.push_back(static_cast<uint32_t>(size));
-        ++total_;
-        text_ += static_cast<int64_t>(size) + 2;
+        lengths_[static_cast<size_t>(lines_)] = static_cast<uint32_t>(size);
+        text_ += static_cast<int64_t>(size);
         if (++lines_ >= kBatchLines) Flush();
     }
 
-    void Flush() {
+    [[gnu::noinline]] void Flush() {
         if (lines_ > 0 && sink_) {
             char* p = Begin(0);  // the line break after the batch's last line
             sink_(std::string_view(begin_, static_cast<size_t>(p - begin_)));
@@ -141,18 +141,19 @@ public:
             if (split_) {
                 memo_->Add(text);
             } else {
-                memo_->AddRows(text, lengths_);
+                memo_->AddRows(text, std::span<const uint32_t>(lengths_.get(), static_cast<size_t>(lines_)));
             }
         }
         if (memo_) begin_ = end_ = nullptr;  // the pane's room is asked for anew: the pane may change meanwhile
-        lengths_.clear();
+        total_ += lines_;
+        text_ += 2 * int64_t{lines_};
         split_ = false;
         used_ = 0;
         lines_ = 0;
     }
     // Lines added since construction, and their bytes with a line break each.
-    int64_t Total() const { return total_; }
-    int64_t TextBytes() const { return text_; }
+    int64_t Total() const { return total_ + lines_; }
+    int64_t TextBytes() const { return text_ + 2 * int64_t{lines_}; }
 
 private:
     // The room of the batch: the pane's room for new rows, or the writer's own buffer for a sink.
@@ -218,7 +219,8 @@ private:
     char* end_ = nullptr;
     size_t used_ = 0;
     Room room_;
-    std::vector<uint32_t> lengths_;  // of the batch's lines: the pane takes them without a scan for breaks
+    // of the batch's lines: the pane takes them without a scan for breaks
+    std::unique_ptr<uint32_t[]> lengths_ = std::make_unique<uint32_t[]>(kBatchLines);
     bool split_ = false;  // a line of the batch holds a CR LF pair: the pane splits the batch itself
     int lines_ = 0;
     int64_t total_ = 0;

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <mutex>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -74,6 +76,51 @@ private:
     Span* area_ = nullptr;  // the area's storage once handed out
 };
 using SpanVector = std::vector<Span, SpanAllocator>;
+
+// The emptied stores of added rows (TextModel::RowRoom) of all models, for the next rows added
+// anywhere: a pane refilled by the next listing or dump, or a new pane, then writes into memory that
+// is in place already instead of fresh pages that the system must clear first, which costs more than
+// writing the rows. The stores of the last texts are kept, up to kPoolBytes.
+class StorePool {
+public:
+    // A store with room for at least n bytes, or an empty buffer when none is kept.
+    static ByteBuffer Take(size_t n) {
+        StorePool& pool = The();
+        const std::lock_guard lock(pool.mutex_);
+        for (auto it = pool.free_.rbegin(); it != pool.free_.rend(); ++it) {
+            if (it->room() < n) continue;
+            ByteBuffer store = std::move(*it);
+            pool.free_.erase(std::next(it).base());
+            pool.bytes_ -= store.room();
+            return store;
+        }
+        return {};
+    }
+    static void Give(ByteBuffer store) {
+        store.Truncate(0);
+        const size_t size = store.room();
+        if (size == 0 || size > kPoolBytes) return;
+        StorePool& pool = The();
+        const std::lock_guard lock(pool.mutex_);
+        while (pool.bytes_ + size > kPoolBytes) {  // the oldest go
+            pool.bytes_ -= pool.free_.front().room();
+            pool.free_.erase(pool.free_.begin());
+        }
+        pool.bytes_ += size;
+        pool.free_.push_back(std::move(store));
+    }
+
+private:
+    static constexpr size_t kPoolBytes = 512 << 20;
+    // (never destroyed: models that outlive the program's statics still give their stores back)
+    static StorePool& The() {
+        static auto* const pool = new StorePool;
+        return *pool;
+    }
+    std::mutex mutex_;
+    std::vector<ByteBuffer> free_;  // the newest last
+    size_t bytes_ = 0;
+};
 
 // Whether s starts inside the storage of area, which growing area may move.
 bool Overlaps(std::string_view s, const std::string& area) {
@@ -226,9 +273,6 @@ struct TextModel::Rows {
     // the loaded buffer. The last store's room is handed out whole (RowRoom), so that a writer fills
     // it in place; what the writer does not use comes back when it hands the rows over.
     std::vector<ByteBuffer> stores;
-    // The stores of the text replaced last, emptied: the next rows added are written to memory that is
-    // in place already, as a pane refilled by the next dump is, instead of fresh pages.
-    std::vector<ByteBuffer> spare;
     size_t next_store = kFirstStore;
     char* claim = nullptr;  // the room last handed out, until its rows come
     char* claim_end = nullptr;
@@ -254,7 +298,10 @@ struct TextModel::Rows {
     }
 
     Rows() { Assign(ByteBuffer(), false); }
-    ~Rows() { Free(root); }
+    ~Rows() {
+        Free(root);
+        for (ByteBuffer& store : stores) StorePool::Give(std::move(store));
+    }
     Rows(const Rows&) = delete;
     Rows& operator=(const Rows&) = delete;
 
@@ -516,12 +563,7 @@ struct TextModel::Rows {
             held = std::move(stores.back());
             stores.pop_back();
         }
-        spare.clear();
-        for (ByteBuffer& store : stores) {
-            store.Truncate(0);
-            spare.push_back(std::move(store));
-        }
-        std::reverse(spare.begin(), spare.end());  // taken from the back, the first store first
+        for (ByteBuffer& store : stores) StorePool::Give(std::move(store));
         stores.clear();
         next_store = kFirstStore;
         if (claim != nullptr) stores.push_back(std::move(held));
@@ -757,13 +799,8 @@ struct TextModel::Rows {
     // At least n bytes of room at the end of the last store, the whole rest of it handed out.
     std::span<char> Room(size_t n) {
         if (stores.empty() || stores.back().room() < n) {
-            while (!spare.empty() && spare.back().room() < n) spare.pop_back();  // too small to be of use
-            if (!spare.empty()) {
-                stores.push_back(std::move(spare.back()));
-                spare.pop_back();
-            } else {
-                stores.push_back(ByteBuffer::WithRoom(std::max(n, next_store)));
-            }
+            ByteBuffer store = StorePool::Take(n);
+            stores.push_back(store.room() >= n ? std::move(store) : ByteBuffer::WithRoom(std::max(n, next_store)));
             next_store = std::min(std::max(2 * next_store, stores.back().room()), kLargestStore);
         }
         ByteBuffer& store = stores.back();
