@@ -302,9 +302,13 @@ void TLineFormatter::FormatOperands(const DecodedInstruction& ins, uint32_t va, 
     out.append(buffer_room_.line, static_cast<size_t>(end - buffer_room_.line));
 }
 
-char* TLineFormatter::WriteOperands(const DecodedInstruction& ins, uint32_t va, char* p) {
-    for (uint8_t i = 0; i < ins.operandCount; ++i) {
-        if (i > 0) *p++ = ',';
+// (inlined into the line's writer: one call a line fewer)
+[[gnu::always_inline]] inline char* TLineFormatter::WriteOperands(const DecodedInstruction& ins, uint32_t va, char* p) {
+    const uint8_t count = ins.operandCount;
+    if (count == 0) return p;
+    p = WriteOperand(ins, ins.operands[0], va, p);
+    for (uint8_t i = 1; i < count; ++i) {
+        *p++ = ',';
         p = WriteOperand(ins, ins.operands[i], va, p);
     }
     return p;
