@@ -845,27 +845,29 @@ struct TextModel::Rows {
             if (b.spans.empty()) b.base = row;
             // the rows go into this block while their offsets from its base fit a row entry
             const int64_t first = row - b.base;
+            const size_t had = b.spans.size();
             size_t to = k;
-            int64_t bytes = 0;
-            if (first >= 0) {
-                // (a fresh block takes at least one row)
-                while (to < n && b.spans.size() + (to - k) < kLoadBlockRows &&
-                       ((b.spans.empty() && to == k) ||
-                        (b.bytes + bytes + lengths[to] <= kMaxBlockBytes / 2 &&
-                         first + bytes + 2 * static_cast<int64_t>(to - k) + lengths[to] < kOwnBit))) {
-                    bytes += lengths[to++];
+            if (first >= 0 && had < kLoadBlockRows) {
+                // the entries written in one pass up to the block's rows, its bytes or the offsets'
+                // reach, whichever ends first (a fresh block takes at least one row)
+                b.spans.reserve(kLoadBlockRows);
+                b.spans.resize(std::min(had + (n - k), size_t{kLoadBlockRows}));
+                Span* entry = b.spans.data() + had;
+                const size_t last = k + (b.spans.size() - had);
+                const int64_t byte_room = kMaxBlockBytes / 2 - b.bytes;
+                int64_t bytes = 0;
+                auto off = static_cast<uint64_t>(first);
+                for (; to < last; ++to) {
+                    const uint32_t len = lengths[to];
+                    if ((bytes + len > byte_room || off + len >= kOwnBit) && !(had == 0 && to == k)) break;
+                    *entry++ = {static_cast<uint32_t>(off), len};
+                    bytes += len;
+                    off += len + 2;
                 }
-            }
-            if (to > k) {
-                b.spans.reserve(std::max(b.spans.size() + (to - k), size_t{kLoadBlockRows}));
-                auto off = static_cast<uint32_t>(first);
-                for (size_t r = k; r < to; ++r) {
-                    b.spans.push_back({off, lengths[r]});
-                    off += lengths[r] + 2;
-                }
+                b.spans.resize(had + (to - k));
                 row = b.base + off;
                 b.bytes += bytes;
-                AddUp(node, static_cast<int>(to - k), bytes);
+                if (to > k) AddUp(node, static_cast<int>(to - k), bytes);
                 k = to;
             }
             if (k < n) {
