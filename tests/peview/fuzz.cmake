@@ -1,4 +1,6 @@
-# The PE fuzz target: the reader and every view over arbitrary bytes (cmake/Fuzz.cmake). Inputs are
-# kept to 16 KB while fuzzing, where the structures are explored at a useful speed; the large files
-# of the corpus (the slow shapes) are replayed whole by ctest.
+# The PE fuzz target: the reader, the header views and one long view over arbitrary bytes, the long
+# view chosen by the DOS header's checksum byte; the corpus holds each named file once for every long
+# view (NAME-viewK) (cmake/Fuzz.cmake). Inputs are kept to 16 KB while fuzzing, where the structures
+# are explored at a useful speed; the large files of the corpus (the slow shapes) are replayed whole
+# by ctest.
 qdx_fuzz_target(peview_fuzz SOURCE fuzz/pe_fuzz.cpp CORPUS fuzz/corpus LIBS peview OPTIONS -max_len=16384)

@@ -1,5 +1,6 @@
-// Fuzz target: loads arbitrary bytes as the opened file and runs every view, the section dumps, the
-// export entries and the import slot lookup over them.
+// Fuzz target: loads arbitrary bytes as the opened file and runs the header views over them, then one
+// of the long views (the section dumps, the export entries and the import slot lookup, the directory
+// dumps, the resource dialog, the listing) as the input chooses.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,69 @@ private:
     int polls_ = 0;
 };
 
+// The long views. Each input runs the reader, the header views and one of these, chosen by the DOS
+// header's checksum byte (offset 0x12), which no reader checks and mutations of the structures rarely
+// touch: run together, every input paid for all six, while a change of the input mostly shows in one.
+enum class LongView { SectionDumps, ExportsImports, Relocations, ResourceDump, ResourceDialog, Listing, Count };
+
+void RunLongView(LongView view, peview::TCodeView& cv, peview::TViewerPanes& panes, peview::TPeViews& views,
+                 PatientUser& user) {
+    using V = peview::TDumpView;
+    auto& parts = cv.Disassembler;
+    const auto nt = parts.ReadNtHeaders();
+    switch (view) {
+        case LongView::SectionDumps: {
+            // After the sections view (which names the sections, as the window's does).
+            const int sections = std::min<int>(nt.NumberOfSections(), peview::TViewerPanes::kTabs);
+            for (int i = 0; i < sections; ++i) views.ShowSectionDump(i, (i & 1) != 0);
+            break;
+        }
+        case LongView::ExportsImports: {
+            peview::DumpViewText(cv, panes, views, V::Exports);
+            peview::DumpViewText(cv, panes, views, V::Imports);
+            for (int32_t i = 0; i < parts.Exports.Count() && i < 64; ++i) parts.Exports.GetEntry(i);
+            std::string name;
+            for (uint32_t a = 0; a < 0x400; a += 4)
+                parts.Imports.FindImportName(nt.ImageBase() + nt.Directory(1).VirtualAddress + a, &name);
+            break;
+        }
+        case LongView::Relocations:
+            peview::DumpViewText(cv, panes, views, V::Relocations);
+            break;
+        case LongView::ResourceDump:
+            peview::DumpViewText(cv, panes, views, V::Resources);
+            break;
+        case LongView::ResourceDialog: {
+            // Its tree, and every entry chosen once. What a choice shows depends only on the entry's type
+            // and data entry, so a node repeating both (a tree where many entries name one directory) is
+            // passed over: it would run the same code on the same bytes again.
+            const uint32_t rsrc = nt.Directory(2).VirtualAddress;
+            peview::TResourceViewer resources(cv.Stream, parts.RvaToFileOffset(rsrc), rsrc, user);
+            resources.FormShow();
+            std::set<std::pair<int32_t, int64_t>> chosen;
+            for (size_t i = 0; i < resources.Nodes().size() && i < 4096; ++i) {
+                const auto& block = resources.Nodes()[i].Block;
+                if (block && !chosen.insert({block->TypeId, block->DataEntryOffset}).second) continue;
+                resources.Choose(static_cast<int>(i));
+            }
+            break;
+        }
+        case LongView::Listing: {
+            // A short listing from the entry point, with every option on.
+            platform::TextModel listing;
+            parts.OutputMemo = &listing;
+            parts.FilterMode = parts.UpperMode = parts.CommentMode = true;
+            uint32_t remaining = 0;
+            const int32_t entry = parts.RvaToFileOffset(nt.AddressOfEntryPoint(), &remaining);
+            parts.Disassemble(entry > 0 ? entry : 0, nt.ImageBase() + nt.AddressOfEntryPoint(), 512);
+            parts.OutputMemo = nullptr;
+            break;
+        }
+        case LongView::Count:
+            break;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -36,41 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (cv.Signature == "MZ") views.ShowDosHeader();
     if (!pe) return 0;
     using V = peview::TDumpView;
-    for (V v : {V::FileHeader, V::OptionalHeader, V::Directories, V::Exports, V::Imports, V::Relocations,
-                V::Resources})
-        peview::DumpViewText(cv, panes, views, v);
+    for (V v : {V::FileHeader, V::OptionalHeader, V::Directories}) peview::DumpViewText(cv, panes, views, v);
     views.ShowSignature();
     views.ShowCodeBase();
-    // Every section's dump after one sections view (which names the sections, as the window's does),
-    // rather than the sections view again before each dump: the same code at a sixteenth of the cost.
     peview::DumpViewText(cv, panes, views, V::Sections);
-    const int sections = std::min<int>(cv.Disassembler.ReadNtHeaders().NumberOfSections(), peview::TViewerPanes::kTabs);
-    for (int i = 0; i < sections; ++i) views.ShowSectionDump(i, (i & 1) != 0);
-    auto& parts = cv.Disassembler;
-    for (int32_t i = 0; i < parts.Exports.Count() && i < 64; ++i) parts.Exports.GetEntry(i);
-    const auto nt = parts.ReadNtHeaders();
-    std::string name;
-    for (uint32_t a = 0; a < 0x400; a += 4) parts.Imports.FindImportName(nt.ImageBase() + nt.Directory(1).VirtualAddress + a, &name);
-    // A short listing from the entry point, with every option on.
-    platform::TextModel listing;
-    parts.OutputMemo = &listing;
-    parts.FilterMode = parts.UpperMode = parts.CommentMode = true;
-    uint32_t remaining = 0;
-    const int32_t entry = parts.RvaToFileOffset(nt.AddressOfEntryPoint(), &remaining);
-    parts.Disassemble(entry > 0 ? entry : 0, nt.ImageBase() + nt.AddressOfEntryPoint(), 512);
-    // The resource dialog: its tree, and every entry chosen once. What a choice shows depends only on
-    // the entry's type and data entry, so a node repeating both (a tree where many entries name one
-    // directory) is passed over: it would run the same code on the same bytes again.
-    const uint32_t rsrc = nt.Directory(2).VirtualAddress;
-    peview::TResourceViewer resources(cv.Stream, parts.RvaToFileOffset(rsrc), rsrc, user);
-    resources.FormShow();
-    std::set<std::pair<int32_t, int64_t>> chosen;
-    for (size_t i = 0; i < resources.Nodes().size() && i < 4096; ++i) {
-        const auto& block = resources.Nodes()[i].Block;
-        if (block && !chosen.insert({block->TypeId, block->DataEntryOffset}).second) continue;
-        resources.Choose(static_cast<int>(i));
-    }
-    parts.Labels.LoadFromText(std::string(reinterpret_cast<const char*>(data), size));
-    parts.Labels.SaveToText();
+    const int kinds = static_cast<int>(LongView::Count);
+    RunLongView(static_cast<LongView>(size > 0x12 ? data[0x12] % kinds : 0), cv, panes, views, user);
+    cv.Disassembler.Labels.LoadFromText(std::string(reinterpret_cast<const char*>(data), size));
+    cv.Disassembler.Labels.SaveToText();
     return 0;
 }
