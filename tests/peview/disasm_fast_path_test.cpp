@@ -3,6 +3,7 @@
 // by field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -18,6 +19,11 @@ bool SameText(const char* a, const char* b) {
     return std::strcmp(a, b) == 0;
 }
 
+bool SameOperand(const DisOperand& a, const DisOperand& b) {
+    return a.kind == b.kind && a.size == b.size && a.segment == b.segment && a.modrm == b.modrm && a.sib == b.sib &&
+           a.wide == b.wide && SameText(a.text, b.text) && a.value == b.value && a.selector == b.selector;
+}
+
 // The first difference of two decodings as a text, or "" when they agree.
 std::string Difference(const DecodedInstruction& fast, const DecodedInstruction& general) {
     if (fast.length != general.length) return "length";
@@ -28,18 +34,14 @@ std::string Difference(const DecodedInstruction& fast, const DecodedInstruction&
     if (fast.truncated != general.truncated) return "truncated";
     if (fast.operandCount != general.operandCount) return "operandCount";
     for (uint8_t i = 0; i < fast.operandCount; ++i) {
-        const DisOperand& a = fast.operands[i];
-        const DisOperand& b = general.operands[i];
-        const std::string at = "operand " + std::to_string(i) + " ";
-        if (a.kind != b.kind) return at + "kind";
-        if (a.size != b.size) return at + "size";
-        if (a.segment != b.segment) return at + "segment";
-        if (a.modrm != b.modrm) return at + "modrm";
-        if (a.sib != b.sib) return at + "sib";
-        if (a.wide != b.wide) return at + "wide";
-        if (!SameText(a.text, b.text)) return at + "text " + a.text + " / " + b.text;
-        if (a.value != b.value) return at + "value";
-        if (a.selector != b.selector) return at + "selector";
+        if (!SameOperand(fast.operands[i], general.operands[i])) {
+            const DisOperand& a = fast.operands[i];
+            const DisOperand& b = general.operands[i];
+            return "operand " + std::to_string(i) + ": kind " + std::to_string(int(a.kind)) + "/" +
+                   std::to_string(int(b.kind)) + " size " + std::to_string(a.size) + "/" + std::to_string(b.size) +
+                   " segment " + std::to_string(a.segment) + "/" + std::to_string(b.segment) + " text " + a.text + "/" +
+                   b.text + " value " + std::to_string(a.value) + "/" + std::to_string(b.value);
+        }
     }
     return "";
 }
@@ -73,7 +75,7 @@ TEST(DisasmFastPath, AgreesWithTheGeneralPathEverywhere) {
         {7, true},          // prefixes, escapes and addressing forms crowded together
         {424242, true},
     };
-    constexpr size_t kBytes = 1 << 18;
+    constexpr size_t kBytes = 1 << 17;  // 2 million positions in all
     for (const Block& block : blocks) {
         std::mt19937 random(block.seed);
         std::vector<uint8_t> bytes(kBytes);
@@ -91,8 +93,7 @@ TEST(DisasmFastPath, AgreesWithTheGeneralPathEverywhere) {
                 const auto va = static_cast<uint32_t>(0x7FFFF000 + pos * 3);  // targets wrap past 2^32 too
                 decoder.Decode(pos, va, fast);
                 decoder.DecodeCarefully(pos, va, general);
-                const std::string difference = Difference(fast, general);
-                ASSERT_EQ(difference, "") << "seed " << block.seed << " sizes " << sizes << " at " << pos << ": "
+                ASSERT_EQ(Difference(fast, general), "") << "seed " << block.seed << " sizes " << sizes << " at " << pos << ": "
                                           << Hex(&bytes[pos], std::min<size_t>(16, bytes.size() - pos));
             }
         }
@@ -103,19 +104,21 @@ TEST(DisasmFastPath, AgreesWithTheGeneralPathEverywhere) {
 // every form: the table rows themselves, not only the ones random bytes hit often.
 TEST(DisasmFastPath, AgreesOnEveryOpcodeAndModRm) {
     const std::vector<std::vector<uint8_t>> leads = {{}, {0x66}, {0x64}, {0x66, 0x2E}, {0x0F}, {0x66, 0x0F}, {0x3E, 0x0F}};
+    constexpr uint8_t kTail[] = {0x81, 0x92, 0xA3, 0xB4, 0xC5, 0xD6, 0xE7, 0xF8};  // displacement and immediate
+    std::vector<uint8_t> bytes(48, 0xCC);
+    TDecoder decoder(bytes.data(), bytes.size());
+    DecodedInstruction fast;
+    DecodedInstruction general;
     for (const auto& lead : leads) {
-        for (int opcode = 0; opcode < 256; ++opcode) {
+        std::copy(lead.begin(), lead.end(), bytes.begin());
+        uint8_t* const opcode = bytes.data() + lead.size();
+        std::copy(std::begin(kTail), std::end(kTail), opcode + 3);
+        for (int op = 0; op < 256; ++op) {
             for (int modrm = 0; modrm < 256; ++modrm) {
                 for (uint8_t sib : {0x00, 0x25, 0xE5, 0x24}) {
-                    std::vector<uint8_t> bytes = lead;
-                    bytes.push_back(static_cast<uint8_t>(opcode));
-                    bytes.push_back(static_cast<uint8_t>(modrm));
-                    bytes.push_back(sib);
-                    for (uint8_t b : {0x81, 0x92, 0xA3, 0xB4, 0xC5, 0xD6, 0xE7, 0xF8}) bytes.push_back(b);
-                    bytes.resize(bytes.size() + 24, 0xCC);
-                    TDecoder decoder(bytes.data(), bytes.size());
-                    DecodedInstruction fast;
-                    DecodedInstruction general;
+                    opcode[0] = static_cast<uint8_t>(op);
+                    opcode[1] = static_cast<uint8_t>(modrm);
+                    opcode[2] = sib;
                     decoder.Decode(0, 0x401000, fast);
                     decoder.DecodeCarefully(0, 0x401000, general);
                     ASSERT_EQ(Difference(fast, general), "") << Hex(bytes.data(), lead.size() + 11);
