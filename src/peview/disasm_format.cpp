@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include <emmintrin.h>
 
@@ -130,6 +131,58 @@ struct FixedNames {
 // (the opcode tables are constants, set before any code runs)
 const FixedNames kFixed;
 
+// The register part of every 32-bit ModRM memory operand but the plain displacement, "[base+index*scale"
+// without the displacement and the bracket that closes it, by mod and r/m (r/m 4 by mod and SIB byte),
+// with how the displacement follows: so such an operand is one fixed-size copy and its displacement.
+// With mod 0 and SIB base 5 there is no base register but a 32-bit displacement ("[esi*4+00401000]");
+// an index of 4 means none. (Mod 3 is no memory operand; it is given mod 2's forms.)
+struct AddressForms {
+    enum Disp : uint8_t { kNone, kSigned8, kHex8 };
+    struct Form {
+        char text[14];  // padded with blanks
+        uint8_t size;
+        Disp disp;
+    };
+    Form plain[4][8];
+    Form sib[4][256];
+    bool fit = true;  // every text fits its form
+
+    AddressForms() {
+        for (int mod = 0; mod < 4; ++mod) {
+            const Disp disp = mod == 0 ? kNone : mod == 1 ? kSigned8 : kHex8;
+            for (int rm = 0; rm < 8; ++rm) Set(plain[mod][rm], Base(rm), disp);
+            for (int b = 0; b < 256; ++b) {
+                const int scale = b >> 6;
+                const int index = (b >> 3) & 7;
+                const int base = b & 7;
+                const bool no_base = mod == 0 && base == 5;
+                std::string text = no_base ? "[" : Base(base);
+                if (index != 4) {
+                    if (!no_base) text += '+';
+                    text += Reg32Names[index];
+                    if (scale > 0) text += {'*', ScaleDigits[scale]};
+                }
+                Set(sib[mod][b], text, no_base ? kHex8 : disp);
+            }
+        }
+    }
+    // "[ebx" of "[ebx]"
+    static std::string Base(int n) {
+        std::string text = Base32Names[n];
+        if (!text.empty()) text.pop_back();
+        return text;
+    }
+    void Set(Form& form, const std::string& text, Disp disp) {
+        fit = fit && text.size() <= sizeof form.text;
+        std::memset(form.text, ' ', sizeof form.text);
+        form.size = static_cast<uint8_t>(std::min(text.size(), sizeof form.text));
+        std::memcpy(form.text, text.data(), form.size);
+        form.disp = disp;
+    }
+};
+static_assert(sizeof(AddressForms::Form) == 16);
+const AddressForms kAddressForms;
+
 // (every name of these tables is shorter than 16 bytes: FixedNamesFit checks it)
 char* PutFixed(char* p, const FixedNames::Name& name) {
     std::memcpy(p, name.padded, sizeof name.padded);
@@ -139,6 +192,7 @@ char* PutFixed(char* p, const FixedNames::Name& name) {
 }  // namespace
 
 bool FixedNamesFit() {
+    if (!kAddressForms.fit) return false;
     for (const auto* table : {&PtrSizeNames, &Base32Names, &Reg32Names, &ModRm16Names}) {
         for (const char* name : *table) {
             if (std::strlen(name) >= 16) return false;
@@ -371,8 +425,19 @@ char* TLineFormatter::WriteMemory(const DecodedInstruction& ins, const DisOperan
     if (op.size != kSizeNone) p = PutFixed(p, kFixed.ptr_size[op.size & 7]);
     p = PutSegment(p, op.segment);
     if (!op.wide) return WriteModRm16(op, p);
-    if ((op.modrm & 7) == 4) return WriteSib(op, p);
-    return WriteModRm32(ins, op, va, p);
+    if ((op.modrm & 0xC7) == 0x05) return WriteDisp32(ins, op, va, p);
+    const int mod = op.modrm >> 6;
+    const AddressForms::Form& form =
+        (op.modrm & 7) == 4 ? kAddressForms.sib[mod][op.sib] : kAddressForms.plain[mod][op.modrm & 7];
+    std::memcpy(p, &form, sizeof form);  // the text and what follows it, overwritten next
+    p += form.size;
+    if (form.disp == AddressForms::kSigned8) {
+        p = PutSigned8(p, op.value);
+    } else if (form.disp == AddressForms::kHex8) {
+        *p++ = '+';
+        p = PutHex8(p, op.value);
+    }
+    return PutChar(p, ']');
 }
 
 char* TLineFormatter::WriteModRm16(const DisOperand& op, char* p) {
@@ -396,62 +461,18 @@ char* TLineFormatter::WriteModRm16(const DisOperand& op, char* p) {
 
 // A plain 32-bit displacement may be an import slot: then the import's name stands for it, and an
 // indirect jmp through it is the import's thunk.
-char* TLineFormatter::WriteModRm32(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p) {
-    const int mod = op.modrm >> 6;
-    const int rm = op.modrm & 7;
-    if (mod == 0 && rm == 5) {
-        if (symbols_ && symbols_->FindImportName(op.value, &name_)) {
-            name_written_ = true;
-            p = room_->Room(p, name_.size() + kLineRoom);
-            *p++ = '[';
-            p = PutText(p, name_.data(), name_.size());
-            *p++ = ']';
-            if (ins.indirectJump) symbols_->ImportThunkFound(va + ins.prefixCount, name_);
-            return p;
-        }
+char* TLineFormatter::WriteDisp32(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p) {
+    if (symbols_ && symbols_->FindImportName(op.value, &name_)) {
+        name_written_ = true;
+        p = room_->Room(p, name_.size() + kLineRoom);
         *p++ = '[';
-        p = PutHex8(p, op.value);
-        return PutChar(p, ']');
+        p = PutText(p, name_.data(), name_.size());
+        *p++ = ']';
+        if (ins.indirectJump) symbols_->ImportThunkFound(va + ins.prefixCount, name_);
+        return p;
     }
-    if (mod == 0) return PutFixed(p, kFixed.base32[rm]);
-    p = PutFixed(p, kFixed.base32[rm]) - 1;  // "[ebx" of "[ebx]"
-    if (mod == 1) {
-        p = PutSigned8(p, op.value);
-    } else {
-        *p++ = '+';
-        p = PutHex8(p, op.value);
-    }
-    return PutChar(p, ']');
-}
-
-// "[base+index*scale+disp]"; with mod 0 and base 5 there is no base register but a 32-bit
-// displacement ("[esi*4+00401000]"); an index of 4 means none.
-char* TLineFormatter::WriteSib(const DisOperand& op, char* p) {
-    const int mod = op.modrm >> 6;
-    const int scale = op.sib >> 6;
-    const int index = (op.sib >> 3) & 7;
-    const int base = op.sib & 7;
-    const bool no_base = mod == 0 && base == 5;
-    p = no_base ? PutChar(p, '[') : PutFixed(p, kFixed.base32[base]) - 1;
-    if (index != 4) {
-        if (!no_base) *p++ = '+';
-        p = PutFixed(p, kFixed.reg32[index]);
-        if (scale > 0) {
-            *p++ = '*';
-            *p++ = ScaleDigits[scale];
-        }
-    }
-    if (mod == 0) {
-        if (no_base) {
-            *p++ = '+';
-            p = PutHex8(p, op.value);
-        }
-    } else if (mod == 1) {
-        p = PutSigned8(p, op.value);
-    } else {
-        *p++ = '+';
-        p = PutHex8(p, op.value);
-    }
+    *p++ = '[';
+    p = PutHex8(p, op.value);
     return PutChar(p, ']');
 }
 

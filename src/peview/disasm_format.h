@@ -80,8 +80,7 @@ private:
     char* WriteOperand(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
     char* WriteMemory(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
     char* WriteModRm16(const DisOperand& op, char* p);
-    char* WriteModRm32(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
-    char* WriteSib(const DisOperand& op, char* p);
+    char* WriteDisp32(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
     char* WriteNearTarget(const DisOperand& op, char* p);
 
     TDisasmSymbols* symbols_;
@@ -102,7 +101,8 @@ void AppendHex(std::string& out, uint32_t value, int digits);
 void ApplyCase(std::string& line);
 void ApplyCase(char* text, size_t n);
 
-// Whether every name of the tables the formatter keeps padded to 16 bytes is shorter than that.
+// Whether every name of the tables the formatter keeps padded to 16 bytes is shorter than that, and
+// every register part of a memory operand fits its fixed-size copy.
 bool FixedNamesFit();
 
 }  // namespace peview
