@@ -337,10 +337,11 @@ struct TextModel::Rows {
     }
 
     int Count() const { return root->rows; }
-    // One block holding one empty row and no loaded text: what emptying the text would build anew.
+    // One block holding one empty row, no loaded text and no stores: what emptying the text would
+    // build anew.
     bool Empty() const {
         return root->left == nullptr && root->right == nullptr && root->rows == 1 && root->bytes == 0 &&
-               base.size() == 0 && areas.empty();
+               base.size() == 0 && areas.empty() && stores.empty() && claim == nullptr;
     }
     int64_t Bytes() const { return root->bytes; }
     int64_t Length() const { return root->chars() - 2; }
