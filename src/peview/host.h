@@ -219,7 +219,7 @@ private:
     char* end_ = nullptr;
     size_t used_ = 0;
     Room room_;
-    // of the batch's lines: the pane takes them without a scan for breaks
+    // the lengths of the batch's lines: the pane takes them without a scan for breaks
     std::unique_ptr<uint32_t[]> lengths_ = std::make_unique<uint32_t[]>(kBatchLines);
     bool split_ = false;  // a line of the batch holds a CR LF pair: the pane splits the batch itself
     int lines_ = 0;
