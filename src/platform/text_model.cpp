@@ -849,23 +849,20 @@ struct TextModel::Rows {
             const size_t had = b.spans.size();
             size_t to = k;
             if (first >= 0 && had < kLoadBlockRows) {
-                // the entries written in one pass up to the block's rows, its bytes or the offsets'
-                // reach, whichever ends first (a fresh block takes at least one row)
+                // the entries made in one pass up to the block's rows, its bytes or the offsets' reach,
+                // whichever ends first (a fresh block takes at least one row)
                 b.spans.reserve(kLoadBlockRows);
-                b.spans.resize(std::min(had + (n - k), size_t{kLoadBlockRows}));
-                Span* entry = b.spans.data() + had;
-                const size_t last = k + (b.spans.size() - had);
+                const size_t last = k + std::min(n - k, kLoadBlockRows - had);
                 const int64_t byte_room = kMaxBlockBytes / 2 - b.bytes;
                 int64_t bytes = 0;
                 auto off = static_cast<uint64_t>(first);
                 for (; to < last; ++to) {
                     const uint32_t len = lengths[to];
                     if ((bytes + len > byte_room || off + len >= kOwnBit) && !(had == 0 && to == k)) break;
-                    *entry++ = {static_cast<uint32_t>(off), len};
+                    b.spans.push_back({static_cast<uint32_t>(off), len});
                     bytes += len;
                     off += len + 2;
                 }
-                b.spans.resize(had + (to - k));
                 row = b.base + off;
                 b.bytes += bytes;
                 if (to > k) AddUp(node, static_cast<int>(to - k), bytes);
