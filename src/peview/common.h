@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/cp932.h"
+#include "platform/format.h"
 
 namespace peview {
 
@@ -48,6 +49,21 @@ inline char* PutHex8(char* p, uint32_t v) {
     std::memcpy(p, &x, 8);
     return p + 8;
 }
+
+// Formats the lines of a view into one buffer kept from line to line, instead of a string each: a
+// line is valid until the next is formatted.
+class TLineFormat {
+public:
+    template <class... A>
+    std::string_view operator()(std::string_view fmt, const A&... args) {
+        line_.clear();
+        platform::FormatTo(line_, fmt, args...);
+        return line_;
+    }
+
+private:
+    std::string line_;
+};
 
 // v as eight upper-case hexadecimal digits: Format("%8.8x", v), the program's IntToHex(v, 8).
 inline std::string Hex8(uint32_t v) {

@@ -95,6 +95,7 @@ bool TExportsPart::ShowIn(platform::TextModel* memo, TViewerHost& host) {
 }
 
 bool TExportsPart::Dump(TViewerHost& host) {
+    TLineFormat format;
     TMemoWriter out(Memo);
     out.Add("Export Table:");
     out.Add(" ");
@@ -105,13 +106,13 @@ bool TExportsPart::Dump(TViewerHost& host) {
         return false;
     }
     const std::string dll = SafeName(File().CString(int64_t{d.Name()} - int64_t{DirRva} + int64_t{DirOffset}, 256));
-    out.Add(Format("  %s:", dll));
-    out.Add(Format("  Characteristics:  %8.8x", d.Characteristics()));
-    out.Add(Format("  TimeDateStamp:    %8.8x (%s)", d.TimeDateStamp(), FormatTimeDateStamp(d.TimeDateStamp())));
-    out.Add(Format("  Version:          %d.%d", d.MajorVersion(), d.MinorVersion()));
-    out.Add(Format("  Base              %4u", d.Base()));
-    out.Add(Format("  NumberOfFunctions %4u", d.NumberOfFunctions()));
-    out.Add(Format("  NumberOfNames     %4u", d.NumberOfNames()));
+    out.Add(format("  %s:", dll));
+    out.Add(format("  Characteristics:  %8.8x", d.Characteristics()));
+    out.Add(format("  TimeDateStamp:    %8.8x (%s)", d.TimeDateStamp(), FormatTimeDateStamp(d.TimeDateStamp())));
+    out.Add(format("  Version:          %d.%d", d.MajorVersion(), d.MinorVersion()));
+    out.Add(format("  Base              %4u", d.Base()));
+    out.Add(format("  NumberOfFunctions %4u", d.NumberOfFunctions()));
+    out.Add(format("  NumberOfNames     %4u", d.NumberOfNames()));
     out.Add(" ");
     out.Add("   EntryAdrs Ordn: -- Export Function --");
     const int32_t n = Count();
@@ -123,7 +124,7 @@ bool TExportsPart::Dump(TViewerHost& host) {
             break;
         }
         const uint16_t ord = OrdinalAt(index);
-        out.Add(Format("   %8.8x  %4u:%s", FunctionAt(ord), static_cast<uint32_t>(ord + d.Base()), NameAt(index)));
+        out.Add(format("   %8.8x  %4u:%s", FunctionAt(ord), static_cast<uint32_t>(ord + d.Base()), NameAt(index)));
         if (host.EscapeHeld()) break;
     }
     return true;

@@ -59,6 +59,7 @@ bool TImportsPart::OverTextLimit(const TMemoWriter& out, int64_t at) {
 
 void TImportsPart::Dump(int32_t dir_offset, uint32_t remaining, uint32_t dir_rva, TMemoWriter& out,
                         TViewerHost& host) {
+    TLineFormat format;
     DirOffset = dir_offset;
     DirRva = dir_rva;
     const TFileBytes& f = File();
@@ -71,16 +72,16 @@ void TImportsPart::Dump(int32_t dir_offset, uint32_t remaining, uint32_t dir_rva
         if (host.EscapeHeld() || OverTextLimit(out, cursor - kDescriptorSize)) return;
         const uint32_t name = d.Name - DirRva;
         if (name > remaining) {
-            out.Add(Format("Fatal: .idata|Import Header Illegal (%x %x %x)!", name, d.Name, DirRva));
+            out.Add(format("Fatal: .idata|Import Header Illegal (%x %x %x)!", name, d.Name, DirRva));
             return;
         }
         out.Add(" ");
         DllName = SafeName(f.CString(int64_t{DirOffset} + name, 256));
-        out.Add(Format("  %s:", DllName));
-        out.Add(Format("  Characteristics: %8.8x", d.OriginalFirstThunk));
-        out.Add(Format("  TimeDateStamp:   %8.8x (%s)", d.TimeDateStamp, FormatTimeDateStamp(d.TimeDateStamp)));
-        out.Add(Format("  ForwarderChain:  %8.8x", d.ForwarderChain));
-        out.Add(Format("  First thunk RVA: %8.8x", d.FirstThunk));
+        out.Add(format("  %s:", DllName));
+        out.Add(format("  Characteristics: %8.8x", d.OriginalFirstThunk));
+        out.Add(format("  TimeDateStamp:   %8.8x (%s)", d.TimeDateStamp, FormatTimeDateStamp(d.TimeDateStamp)));
+        out.Add(format("  ForwarderChain:  %8.8x", d.ForwarderChain));
+        out.Add(format("  First thunk RVA: %8.8x", d.FirstThunk));
         out.Add("   thunk Ordinary: -- Import Function --");
         const uint32_t slot = image_base + d.FirstThunk;
         bool ok;

@@ -24,18 +24,19 @@ void TPeViews::ShowSignature() {
 }
 
 void TPeViews::ShowFileHeader() {
+    TLineFormat format;
     panes_.Struct.Clear();
     panes_.ClearTabCaptions();
     const NtHeaders nt = Parts().ReadNtHeaders();
     TMemoWriter out(&panes_.Struct);
     out.Add("--- Pe File Header --- (" + Hex8(static_cast<uint32_t>(int64_t{cv_.PeOffset} + 4)) + ")");
-    out.Add(Format("Machine                 = %x (%s)", nt.Machine(), MachineName(nt.Machine())));
-    out.Add(Format("Number of sections      = %x", nt.NumberOfSections()));
-    out.Add(Format("TimeDateStamp           = %x (%s)", nt.TimeDateStamp(), FormatTimeDateStamp(nt.TimeDateStamp())));
-    out.Add(Format("Pointer to symbol table = %x", nt.PointerToSymbolTable()));
-    out.Add(Format("Number of symbols       = %x", nt.NumberOfSymbols()));
-    out.Add(Format("Size of optional header = %x", nt.SizeOfOptionalHeader()));
-    out.Add(Format("Characteristics         = %x", nt.Characteristics()));
+    out.Add(format("Machine                 = %x (%s)", nt.Machine(), MachineName(nt.Machine())));
+    out.Add(format("Number of sections      = %x", nt.NumberOfSections()));
+    out.Add(format("TimeDateStamp           = %x (%s)", nt.TimeDateStamp(), FormatTimeDateStamp(nt.TimeDateStamp())));
+    out.Add(format("Pointer to symbol table = %x", nt.PointerToSymbolTable()));
+    out.Add(format("Number of symbols       = %x", nt.NumberOfSymbols()));
+    out.Add(format("Size of optional header = %x", nt.SizeOfOptionalHeader()));
+    out.Add(format("Characteristics         = %x", nt.Characteristics()));
     out.Add(" ");
     out.Flush();
     panes_.EtcMemo.Clear();
@@ -48,25 +49,27 @@ void TPeViews::ShowFileHeader() {
 }
 
 void TPeViews::ShowOptionalHeader() {
+    TLineFormat format;
     panes_.Struct.Clear();
     panes_.EtcMemo.Clear();
     panes_.ClearTabCaptions();
     const NtHeaders nt = Parts().ReadNtHeaders();
     TMemoWriter out(&panes_.Struct);
     out.Add("--- Pe Optional Header --- (" + Hex8(static_cast<uint32_t>(int64_t{cv_.PeOffset} + 24)) + ")");
-    out.Add(Format("Magic                   = %x", nt.Magic()));
-    out.Add(Format("linker version          = %d.%d", nt.MajorLinkerVersion(), nt.MinorLinkerVersion()));
-    out.Add(Format("Size of code            = %x", nt.SizeOfCode()));
-    out.Add(Format("Size of initialized data= %x", nt.SizeOfInitializedData()));
-    out.Add(Format("Size of uninitializedata= %x", nt.SizeOfUninitializedData()));
-    out.Add(Format("Address of entry point  = %x", nt.AddressOfEntryPoint()));
-    out.Add(Format("Base of code            = %x", nt.BaseOfCode()));
-    out.Add(Format("Base of data            = %x", nt.BaseOfData()));
-    out.Add(Format("ImageBase               = %x", nt.ImageBase()));
-    out.Add(Format("Subsystem               = %x (%s)", nt.Subsystem(), SubsystemName(nt.Subsystem())));
+    out.Add(format("Magic                   = %x", nt.Magic()));
+    out.Add(format("linker version          = %d.%d", nt.MajorLinkerVersion(), nt.MinorLinkerVersion()));
+    out.Add(format("Size of code            = %x", nt.SizeOfCode()));
+    out.Add(format("Size of initialized data= %x", nt.SizeOfInitializedData()));
+    out.Add(format("Size of uninitializedata= %x", nt.SizeOfUninitializedData()));
+    out.Add(format("Address of entry point  = %x", nt.AddressOfEntryPoint()));
+    out.Add(format("Base of code            = %x", nt.BaseOfCode()));
+    out.Add(format("Base of data            = %x", nt.BaseOfData()));
+    out.Add(format("ImageBase               = %x", nt.ImageBase()));
+    out.Add(format("Subsystem               = %x (%s)", nt.Subsystem(), SubsystemName(nt.Subsystem())));
 }
 
 void TPeViews::ShowDataDirectory() {
+    TLineFormat format;
     panes_.Struct.Clear();
     panes_.EtcMemo.Clear();
     panes_.ClearTabCaptions();
@@ -84,7 +87,7 @@ void TPeViews::ShowDataDirectory() {
         const DataDirectory d = nt.Directory(i);
         const std::string name(d.Size != 0 ? DataDirectoryName(i) : std::string_view());
         panes_.SetTabCaption(i, name);
-        notes.Add(Format("  %3d", i + 1) + " : " + name);
+        notes.Add(format("  %3d : %s", i + 1, name));
         // The directory nodes of the tree.
         if (i == 0 && nt.SizeOfCode() != 0) {
             tree.Add(TNode::CodeBase, TNode::Directory, "CodeBase");
@@ -97,7 +100,7 @@ void TPeViews::ShowDataDirectory() {
         } else if (i == 5 && d.Size != 0) {
             tree.Add(TNode::Relocation, TNode::Directory, "Relocation", 1);
         }
-        structure.Add(Format("   [%2d] =     %8x,%8x %s", i + 1, d.VirtualAddress, d.Size, name));
+        structure.Add(format("   [%2d] =     %8x,%8x %s", i + 1, d.VirtualAddress, d.Size, name));
     }
     notes.Add(" ");
 }
@@ -117,6 +120,7 @@ void TPeViews::SetSectionTabCaptions() {
 }
 
 void TPeViews::ShowSections() {
+    TLineFormat format;
     static const std::string kBusy = Sjis("解析実行中です。停止はEscキ－を押してください。");
     panes_.SetStatus(0, {});
     panes_.SetStatus(1, kBusy);
@@ -133,17 +137,17 @@ void TPeViews::ShowSections() {
         const std::string name = SafeName(s.Name());
         SectionNames[static_cast<size_t>(i)] = name;
         panes_.Tree.Add(SectionNode(i), TNode::Sections, name, 3);
-        out.Add(Format("section : %s", name));
+        out.Add(format("section : %s", name));
         panes_.SetTabCaption(i, name);
-        out.Add(Format("    Virtual size          =%8x", s.VirtualSize()));
-        out.Add(Format("    Virtual address       =%8x", s.VirtualAddress()));
-        out.Add(Format("    Size of raw data      =%8x", s.SizeOfRawData()));
-        out.Add(Format("    Pointer to raw data   =%8x", s.PointerToRawData()));
-        out.Add(Format("    Pointer to relocations=%8x", s.PointerToRelocations()));
-        out.Add(Format("    Pointer to linenumbers=%8x", s.PointerToLinenumbers()));
-        out.Add(Format("    Number of relocations =%8d", s.NumberOfRelocations()));
-        out.Add(Format("    Number of linenumbers =%8d", s.NumberOfLinenumbers()));
-        out.Add(Format("    Characteristics       =%x", s.Characteristics()));
+        out.Add(format("    Virtual size          =%8x", s.VirtualSize()));
+        out.Add(format("    Virtual address       =%8x", s.VirtualAddress()));
+        out.Add(format("    Size of raw data      =%8x", s.SizeOfRawData()));
+        out.Add(format("    Pointer to raw data   =%8x", s.PointerToRawData()));
+        out.Add(format("    Pointer to relocations=%8x", s.PointerToRelocations()));
+        out.Add(format("    Pointer to linenumbers=%8x", s.PointerToLinenumbers()));
+        out.Add(format("    Number of relocations =%8d", s.NumberOfRelocations()));
+        out.Add(format("    Number of linenumbers =%8d", s.NumberOfLinenumbers()));
+        out.Add(format("    Characteristics       =%x", s.Characteristics()));
     }
     out.Flush();
     panes_.SetStatus(1, {});
