@@ -132,9 +132,6 @@ constexpr ImmShape kImmShapes[] = {
     {Head(Kind::kHex, 8), 0xFFFFFFFF},             // kFastImm32
 };
 
-// General register names by RegisterSet.
-constexpr const Name* kRegisterSets[] = {Reg8Names.data(), Reg16Names.data(), Reg32Names.data()};
-
 // An operand as its three words; the selector is 0.
 [[gnu::always_inline]] inline void Put(DisOperand& op, uint64_t head, Name text, uint32_t value) {
     const uint64_t tail = value;
@@ -176,15 +173,11 @@ constexpr uint64_t SegmentBitsOf(uint32_t flags) { return static_cast<uint64_t>(
     const uint8_t* const disp = q + 2 + shape.sib;
     const uint32_t imm = row->imm[operand32];
     const uint32_t hasImm = imm != kNoImm && (reg == 0 || row->immOnlyReg0[operand32] == 0);
-    // a group's mnemonic by reg, else the row's (group rows and others alternate too often for a branch)
-    const uint64_t grouped = 0 - uint64_t{row->group != nullptr};
-    const uintptr_t groupName = reinterpret_cast<uintptr_t>(row->group) + reg * sizeof(Name);
-    const uintptr_t rowName = reinterpret_cast<uintptr_t>(&row->names[operand32]);
-    const Name mnemonic = *reinterpret_cast<const Name*>((groupName & grouped) | (rowName & ~grouped));
+    const Name mnemonic = row->mnemonics[reg & row->regMask];
     const uint32_t indirectJump = (row->jumpRegs >> reg) & 1;
     const uint64_t size = (row->dwordRegs >> reg) & 1 ? uint64_t{kSizeDword} : row->rmSize[operand32];
-    const Name regName = kRegisterSets[row->regSet[operand32]][reg];
-    const Name rmRegister = kRegisterSets[row->rmSet[operand32]][modrm & 7];
+    const Name regName = row->regNames[operand32][reg];
+    const Name rmRegister = row->rmNames[operand32][modrm & 7];
     const Name b = row->b;
     const uint32_t regSlot = row->regSlot;
     const uint64_t memory = shape.memory;
@@ -241,7 +234,7 @@ void TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restrict 
     out.length = length;
 
     const Name mnemonic = row->names[operand32];
-    const Name* const regs = kRegisterSets[row->regSet[operand32]];
+    const Name* const regs = row->regNames[operand32];
     DisOperand* const ops = out.operands.data();
     switch (row->form) {
         case FastForm::kModRm:

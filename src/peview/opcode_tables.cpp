@@ -305,7 +305,9 @@ constexpr uint8_t RmSizeText(SizeKind kind, int w, int operand32) {
     }
 }
 
-constexpr uint8_t RegisterSetOf(int w, int operand32) { return w == 0 ? kRegs8 : operand32 ? kRegs32 : kRegs16; }
+constexpr const Name* RegistersOf(int w, int operand32) {
+    return w == 0 ? Reg8Names.data() : operand32 ? Reg32Names.data() : Reg16Names.data();
+}
 
 // Bytes of a FastImm.
 constexpr uint8_t kFastImmBytes[] = {0, 1, 1, 2, 4};
@@ -339,6 +341,8 @@ constexpr FastRow MakeFastRow(const OpcodeRow& row, int opcode, bool twoByte) {
     auto imm = [&](FastImm size16, FastImm size32) { imm16 = size16; imm32 = size32; };
     auto immByW = [&] { w ? imm(kFastImm16, kFastImm32) : imm(kFastImm8, kFastImm8); };
     bool immOnlyReg0 = false;
+    const Name* group = nullptr;        // mnemonics by the reg field
+    const Name* oneName = &row.name;    // the one mnemonic of a ModRM row without a group
     switch (row.form) {
         case OpForm::kNone:
             f.form = FF::kPlain;
@@ -402,11 +406,12 @@ constexpr FastRow MakeFastRow(const OpcodeRow& row, int opcode, bool twoByte) {
             w = 0;
             rmKind = kSizeByW;
             f.names = {SetccNames[opcode & 15], SetccNames[opcode & 15]};
+            oneName = &SetccNames[opcode & 15];
             break;
         case OpForm::kGroup1:
             shape = RmShape::kRmOnly;
             rmKind = kSizeByW;
-            f.group = AluNames.data();
+            group = AluNames.data();
             if (row.arg == kImmBySizeKind) imm(kFastImm16, kFastImm32);
             else if (row.arg == kImmSignedByte) imm(kFastImmSigned8, kFastImmSigned8);
             else imm(kFastImm8, kFastImm8);
@@ -414,7 +419,7 @@ constexpr FastRow MakeFastRow(const OpcodeRow& row, int opcode, bool twoByte) {
         case OpForm::kShift:
             shape = RmShape::kRmOnly;
             rmKind = kSizeByW;
-            f.group = ShiftNames.data();
+            group = ShiftNames.data();
             f.b = row.b;
             if (!row.b) imm(kFastImm8, kFastImm8);
             break;
@@ -426,7 +431,7 @@ constexpr FastRow MakeFastRow(const OpcodeRow& row, int opcode, bool twoByte) {
         case OpForm::kGroup3:
             shape = RmShape::kRmOnly;
             rmKind = kSizeByW;
-            f.group = Group3Names.data();
+            group = Group3Names.data();
             immByW();
             immOnlyReg0 = true;
             break;
@@ -434,13 +439,13 @@ constexpr FastRow MakeFastRow(const OpcodeRow& row, int opcode, bool twoByte) {
             shape = RmShape::kRmOnly;
             rmKind = kSizeByW;
             w = 0;
-            f.group = Group4Names.data();
+            group = Group4Names.data();
             break;
         case OpForm::kGroup5:
             shape = RmShape::kRmOnly;
             rmKind = kSizeByW;
             w = 1;
-            f.group = Group5Names.data();
+            group = Group5Names.data();
             f.dwordRegs = 1 << 3 | 1 << 5;  // call far, jmp far
             f.jumpRegs = 1 << 4 | 1 << 5;   // jmp, jmp far
             break;
@@ -469,8 +474,11 @@ constexpr FastRow MakeFastRow(const OpcodeRow& row, int opcode, bool twoByte) {
             break;  // the general path ($0F is followed by the decoder itself)
     }
     if (shape != RmShape::kNone) {
+        if (row.name16) return FastRow{};  // the fast path has no 16-bit mnemonic for a ModRM row
         f.form = FF::kModRm;
         f.modrm = true;
+        f.mnemonics = group ? group : oneName;
+        f.regMask = group ? 7 : 0;
         const bool regFirst = shape == RmShape::kRegRm || shape == RmShape::kMovx;
         f.rmSlot = regFirst ? 1 : 0;
         f.regSlot = regFirst ? 0 : shape == RmShape::kRmReg ? 1 : 3;
@@ -478,16 +486,16 @@ constexpr FastRow MakeFastRow(const OpcodeRow& row, int opcode, bool twoByte) {
     f.imm = {imm16, imm32};
     f.generalRegs = 0;
     if (f.form == FF::kGeneral) f.generalRegs = 0xFF;
-    if (f.group) {
+    if (group) {
         // a group member without a name is "UNDEF" of the general path
         for (int reg = 0; reg < 8; ++reg) {
-            if (!f.group[reg]) f.generalRegs = static_cast<uint8_t>(f.generalRegs | 1 << reg);
+            if (!group[reg]) f.generalRegs = static_cast<uint8_t>(f.generalRegs | 1 << reg);
         }
     }
     for (int size = 0; size < 2; ++size) {
         const auto s = static_cast<size_t>(size);
-        f.regSet[s] = RegisterSetOf(shape == RmShape::kMovx ? 1 : w, size);
-        f.rmSet[s] = shape == RmShape::kMovx ? RegisterSetOf(w, 0) : RegisterSetOf(w, size);
+        f.regNames[s] = RegistersOf(shape == RmShape::kMovx ? 1 : w, size);
+        f.rmNames[s] = shape == RmShape::kMovx ? RegistersOf(w, 0) : RegistersOf(w, size);
         // the source of movzx / movsx is a byte or a word whatever the operand size
         f.rmSize[s] = RmSizeText(rmKind, w, shape == RmShape::kMovx ? 0 : size);
         f.immOnlyReg0[s] = immOnlyReg0 ? kFastImmBytes[f.imm[s]] : 0;

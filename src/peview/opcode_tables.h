@@ -186,9 +186,6 @@ enum FastImm : uint8_t { kNoImm = 0, kFastImm8, kFastImmSigned8, kFastImm16, kFa
 // What a byte is as a prefix (segment, operand size, address size).
 enum PrefixClass : uint8_t { kNotPrefix, kSegmentPrefix, kOperandSizePrefix, kAddressSizePrefix };
 
-// The register names an operand takes: Reg8Names, Reg16Names, Reg32Names.
-enum RegisterSet : uint8_t { kRegs8 = 0, kRegs16 = 1, kRegs32 = 2 };
-
 // One opcode as the fast path takes it. The pairs are by operand size (0: 16-bit, 1: 32-bit).
 struct FastRow {
     FastForm form = FastForm::kGeneral;
@@ -207,11 +204,12 @@ struct FastRow {
     std::array<uint8_t, 2> imm{};      // FastImm
     std::array<uint8_t, 2> immOnlyReg0{};  // bytes of an immediate that only reg 0 has ($F6, $F7 test)
     std::array<uint8_t, 2> rmSize{};   // size text index (PtrSizeNames) of a memory r/m
-    std::array<uint8_t, 2> regSet{};   // RegisterSet of reg, of the low three bits, of the accumulator
-    std::array<uint8_t, 2> rmSet{};    // RegisterSet of a register r/m
+    uint8_t regMask = 0;               // kModRm: 7 when the mnemonic is by the reg field, else 0
+    std::array<const Name*, 2> regNames{};  // names of reg, of the low three bits, of the accumulator
+    std::array<const Name*, 2> rmNames{};   // names of a register r/m
     std::array<Name, 2> names{};       // mnemonic
-    const Name* group = nullptr;       // kModRm: mnemonic by the reg field (nullptr entry: "UNDEF",
-                                       // the general path); nullptr: `names`
+    const Name* mnemonics = nullptr;   // kModRm: the mnemonic is mnemonics[reg & regMask] (a group by
+                                       // the reg field, or the row's one name)
     Name a = nullptr;                  // kPlain: fixed texts; kModRm: b is the trailing text
     Name b = nullptr;
 };
