@@ -291,7 +291,8 @@ inline char* TLineFormatter::WriteHead(char* p, const DecodedInstruction& ins, c
         // digit k is kept when k < 2 * length, else a blank
         const __m128i count = _mm_set1_epi8(static_cast<char>(2 * length));
         const __m128i blanks = _mm_set1_epi8(' ');
-        const __m128i keep1 = _mm_cmpgt_epi8(count, _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+        const __m128i keep1 =
+            _mm_cmpgt_epi8(count, _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
         const __m128i keep2 =
             _mm_cmpgt_epi8(count, _mm_setr_epi8(16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p),

@@ -44,9 +44,9 @@ void TDisAssemble::TAddressSet::Insert(uint32_t address) {
 }
 
 // The user labels as they are now, after messages ran or a thunk's label was added: labels may have
-// been added, or replaced (fewer of them, or another last one where the last seen was). Those at or after `offset` can
-// still be met and are marked at their places; all go into the targets' set. Marks and set entries
-// of labels gone stay: they only cost a lookup that finds nothing.
+// been added, or replaced (fewer of them, or another last one where the last seen was). Those at or
+// after `offset` can still be met and are marked at their places; all go into the targets' set.
+// Marks and set entries of labels gone stay: they only cost a lookup that finds nothing.
 void TDisAssemble::SyncLabels(uint32_t offset) {
     labels_touched_ = false;
     const bool replaced =
