@@ -48,8 +48,9 @@ constexpr PrefixBytes kPrefixBytes;
 //
 // One table row per opcode says everything the common patterns need (opcode_tables.h, FastRow); the
 // ModRM byte and the immediates are taken apart by table and by masked 4-byte reads, and an operand
-// is written as three 8-byte words mostly taken from tables. An instruction costs about a hundred
-// machine instructions and one unpredictable branch, the dispatch on its pattern.
+// is written as three 8-byte words mostly taken from tables. The length is computed first, before the
+// dispatch on the pattern (the one unpredictable branch), so the next instruction's decode need not
+// wait for the operands.
 
 namespace {
 
@@ -219,7 +220,7 @@ void TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restrict 
     // $0F: the two-byte map
     if (*q == 0x0F) row = &kFastTwoByte[*++q];
 
-    // The length here, from the tables alone: the next instruction need not wait for the operands.
+    // The length, from the tables alone.
     const uint32_t operand32 = OperandSizeOf(flags);
     const uint32_t modrm = q[1];
     const uint32_t reg = (modrm >> 3) & 7;
@@ -286,8 +287,9 @@ void TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restrict 
             return Finish(out, mnemonic, flags, 2);
         }
         case FastForm::kGeneral:
-            break;  // not reached: every reg of a general row goes the general path
+            break;  // not reached: every reg of a general row goes the general path above
     }
+    DecodeCarefully(start, va, out);
 }
 
 // The whole general path is inlined into this one entry point: an instruction then costs no calls.
