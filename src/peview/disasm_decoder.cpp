@@ -164,9 +164,34 @@ constexpr uint64_t SegmentBitsOf(uint32_t flags) { return static_cast<uint64_t>(
     out.comment = nullptr;
 }
 
-// reg and r/m in the order of the row's slots, or r/m alone, then an immediate or the text b.
+// reg and r/m in the order of the row's slots, or r/m alone, then an immediate.
 // `modrm` has the shape `shape`, the SIB byte `sib` (0 if none) and a displacement of `dispBytes`.
 [[gnu::always_inline]] inline void FastModRm(DecodedInstruction& __restrict out, const uint8_t* q, const FastRow* row,
+                                             uint32_t flags, uint32_t modrm, const ModRmShape& shape, uint32_t sib,
+                                             uint32_t dispBytes) {
+    const uint32_t operand32 = OperandSizeOf(flags);
+    const uint32_t reg = (modrm >> 3) & 7;
+    const uint8_t* const disp = q + 2 + shape.sib;
+    const uint32_t imm = row->imm[operand32];
+    const Name mnemonic = row->mnemonics[reg & row->regMask];
+    const uint64_t size = row->rmSize[operand32];
+    const Name regName = row->regNames[operand32][reg];
+    const Name rmRegister = row->rmNames[operand32][modrm & 7];
+    const uint32_t regSlot = row->regSlot;
+    const uint64_t memory = shape.memory;
+    DisOperand* const ops = out.operands.data();
+    // r/m: the size is kSizeNone for a register, and only memory has a segment
+    Put(ops[row->rmSlot], shape.head | ((size << 8 | SegmentBitsOf(flags) | uint64_t{sib} << 32) & memory),
+        Select(memory, kNoText, rmRegister), Load32(disp) & kDispMask[dispBytes]);
+    PutText(ops[regSlot], regName);  // slot 3 when there is no reg operand: not counted
+    const uint32_t count = 1 + (regSlot < 3);
+    PutImm(ops[count], disp + dispBytes, imm);  // not counted when there is none
+    Finish(out, mnemonic, flags, count + (imm != kNoImm));
+}
+
+// FastModRm with the rarer parts: a trailing text b ($D0-$D3: 1 or cl), an immediate only with reg 0
+// ($F6, $F7: test), a far pointer's size and the jumps through memory by reg ($FF).
+[[gnu::always_inline]] inline void FastModRmExtra(DecodedInstruction& __restrict out, const uint8_t* q, const FastRow* row,
                                              uint32_t flags, uint32_t modrm, const ModRmShape& shape, uint32_t sib,
                                              uint32_t dispBytes) {
     const uint32_t operand32 = OperandSizeOf(flags);
@@ -240,6 +265,8 @@ void TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restrict 
     switch (row->form) {
         case FastForm::kModRm:
             return FastModRm(out, q, row, flags, modrm, shape, sib, dispBytes);
+        case FastForm::kModRmExtra:
+            return FastModRmExtra(out, q, row, flags, modrm, shape, sib, dispBytes);
         case FastForm::kPlain: {
             // the mnemonic and the fixed texts a and b where given
             const Name a = row->a;

@@ -484,6 +484,7 @@ constexpr FastRow MakeFastRow(const OpcodeRow& row, int opcode, bool twoByte) {
         f.regSlot = regFirst ? 0 : shape == RmShape::kRmReg ? 1 : 3;
     }
     f.imm = {imm16, imm32};
+    if (f.form == FF::kModRm && (f.b || immOnlyReg0 || f.dwordRegs || f.jumpRegs)) f.form = FF::kModRmExtra;
     f.generalRegs = 0;
     if (f.form == FF::kGeneral) f.generalRegs = 0xFF;
     if (group) {

@@ -173,7 +173,8 @@ enum class FastForm : uint8_t {
     kRegLow3,     // [accumulator,] register of the low three bits; `accFirst` adds the accumulator
     kRegLow3Imm,  // register of the low three bits, immediate
     kAccImm,      // al or the accumulator, immediate
-    kModRm,       // reg and r/m in the order of their slots (or r/m alone), then an immediate or text b
+    kModRm,       // reg and r/m in the order of their slots (or r/m alone), then an immediate
+    kModRmExtra,  // the same with a text b, or with reg choosing the immediate, the size or a jump
     kImm,         // immediate only
     kShort,       // 8-bit relative target
     kNear,        // 16- or 32-bit relative target
