@@ -1,17 +1,20 @@
 // The PE viewer on a 200 MB file: open (read and attach), the header and section views, the export,
 // import and relocation dumps, the hex dump of a 50 MB section and the import slot lookup, each beside
-// a plain read of the same file with cat; and corvex-dump's hex dump of a 50 MB section as a whole
-// process with its peak memory.
+// a plain read of the same file with cat; corvex-dump's hex dump of a 50 MB section as a whole
+// process with its peak memory; and a resource tree of 4096 entries dumped and shown in the dialog.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "peview/dump_text.h"
 #include "peview/pe_model.h"
+#include "peview/resource_viewer.h"
 #include "peview/support/pe_builder.h"
 #include "platform/support/temp_dir.h"
 #include "process_run.h"
@@ -87,6 +90,11 @@ const BenchFile& File() {
 struct Viewer {
     Viewer() : views(cv, panes) {
         cv.LoadFromFile(File().path);
+        peview::OpenLoadedFile(cv, panes, "bench.exe");
+    }
+    // A file given as its bytes.
+    explicit Viewer(std::string bytes) : views(cv, panes) {
+        cv.LoadFromBytes(std::move(bytes));
         peview::OpenLoadedFile(cv, panes, "bench.exe");
     }
     peview::TCodeView cv;
@@ -202,5 +210,58 @@ void BM_FindImportName(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FindImportName);
+
+// A resource tree of 16 types of 256 ids each, one language and a 2 x 2 bitmap apiece (4096 entries):
+// its dump, and the dialog's tree with every entry chosen once.
+std::string ResourceFile() {
+    using namespace petest;
+    constexpr uint32_t kRsrc = 0x1000;
+    std::string bitmap(40, '\0');
+    const uint32_t header[] = {40, 2, 2};
+    std::memcpy(bitmap.data(), header, sizeof header);
+    bitmap[12] = 1;   // planes
+    bitmap[14] = 24;  // bits
+    bitmap += std::string(16, '\x55');
+    std::vector<ResEntry> types;
+    for (uint32_t type = 1; type <= 16; ++type) {
+        std::vector<ResEntry> ids;
+        for (uint32_t id = 1; id <= 256; ++id) ids.push_back(Id(id, Dir({IdData(1041, bitmap)})));
+        types.push_back(Id(type, Dir(std::move(ids))));
+    }
+    const std::string rsrc = BuildResources(kRsrc, *Dir(std::move(types)));
+    PeFile pe;
+    pe.sections = {Section(".rsrc", kRsrc, 0, rsrc)};
+    pe.SetDirectory(2, kRsrc, static_cast<uint32_t>(rsrc.size()));
+    return pe.Build();
+}
+
+Viewer& Resources() {
+    static Viewer v(ResourceFile());
+    return v;
+}
+
+void BM_ResourceDump(benchmark::State& state) {
+    Viewer& v = Resources();
+    int64_t lines = 0;
+    for (auto _ : state) {
+        const std::string text = peview::DumpViewText(v.cv, v.panes, v.views, peview::TDumpView::Resources);
+        lines = std::count(text.begin(), text.end(), '\n');
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_ResourceDump)->Unit(benchmark::kMillisecond);
+
+void BM_ResourceDialog(benchmark::State& state) {
+    Viewer& v = Resources();
+    auto& parts = v.cv.Disassembler;
+    const uint32_t rsrc = parts.ReadNtHeaders().Directory(2).VirtualAddress;
+    peview::TResourceViewer dialog(v.cv.Stream, parts.RvaToFileOffset(rsrc), rsrc);
+    for (auto _ : state) {
+        dialog.FormShow();
+        for (size_t i = 0; i < dialog.Nodes().size(); ++i) dialog.Choose(static_cast<int>(i));
+    }
+    state.counters["nodes"] = static_cast<double>(dialog.Nodes().size());
+}
+BENCHMARK(BM_ResourceDialog)->Unit(benchmark::kMillisecond);
 
 }  // namespace
