@@ -67,6 +67,30 @@ TEST(DisasmFormat, ColumnLayout) {
               "00401000 2EC744240478563412 mov     dword ptr cs:[esp+04],12345678");
     EXPECT_EQ(Line(Bytes({0xC7, 0x84, 0x24, 0, 1, 0, 0, 0x78, 0x56, 0x34, 0x12})).line,
               "00401000 C784240001000078563412 mov     dword ptr [esp+00000100],12345678");
+    // sixteen bytes, the most an instruction here has: five prefixes, ModRM, SIB, two double words
+    EXPECT_EQ(Line(Bytes({0x26, 0x2E, 0x36, 0x3E, 0x64, 0x81, 0x84, 0x88, 0x44, 0x33, 0x22, 0x11, 0x78, 0x56,
+                          0x34, 0x12}))
+                  .line,
+              "00401000 262E363E648184884433221178563412 add     dword ptr fs:[eax+ecx*4+11223344],12345678");
+}
+
+// The instruction's bytes are read sixteen at a time when the bytes that may be read reach that far,
+// else copied out first: the line is the same, however near its end the instruction is.
+TEST(DisasmFormat, BytesReadNearTheirEnd) {
+    std::vector<uint8_t> bytes(40, 0x90);
+    const std::vector<uint8_t> ins = {0x8B, 0x84, 0x88, 0x44, 0x33, 0x22, 0x11};
+    for (size_t at = 0; at + ins.size() <= bytes.size(); ++at) {
+        std::vector<uint8_t> b = bytes;
+        std::copy(ins.begin(), ins.end(), b.begin() + static_cast<long>(at));
+        TDecoder decoder(b.data(), b.size());
+        DecodedInstruction decoded;
+        decoder.Decode(at, 0x401000, decoded);
+        TLineFormatter copied, read;
+        read.SetReadableEnd(b.data() + b.size());
+        const std::string line(copied.Format(decoded, b.data() + at, 0x401000));
+        EXPECT_EQ(line, "00401000 8B848844332211     mov     eax,dword ptr [eax+ecx*4+11223344]") << at;
+        EXPECT_EQ(read.Format(decoded, b.data() + at, 0x401000), line) << at;
+    }
 }
 
 TEST(DisasmFormat, Comments) {
@@ -106,6 +130,13 @@ TEST(DisasmFormat, UpperModeKeepsDoubleByteCharacters) {
     s = "a\x81";  // a lead byte at the very end
     ApplyCase(s);
     EXPECT_EQ(s, "A\x81");
+    // sixteen bytes at a time: a character after a run of plain ones, and one across two runs
+    s = "mov     eax,ecx  ; \x83\x61z";
+    ApplyCase(s);
+    EXPECT_EQ(s, "MOV     EAX,ECX  ; \x83\x61Z");
+    s = "aaaaaaaaaaaaaaa\x83" "abbbbbbbbbbbbbbbbc";
+    ApplyCase(s);
+    EXPECT_EQ(s, "AAAAAAAAAAAAAAA\x83" "aBBBBBBBBBBBBBBBBC");
 }
 
 TEST(DisasmFormat, NearTargetNames) {
