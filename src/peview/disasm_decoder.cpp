@@ -164,61 +164,51 @@ constexpr uint64_t SegmentBitsOf(uint32_t flags) { return static_cast<uint64_t>(
     out.comment = nullptr;
 }
 
+// The r/m operand of `modrm` (shape `shape`, SIB byte `sib` or 0, `dispBytes` of displacement) with
+// the memory size `size`, and the reg operand, in the row's slots; returns how many there are (a row
+// without a reg operand has it written to slot 3, not counted).
+[[gnu::always_inline]] inline uint32_t PutRmAndReg(DisOperand* ops, const FastRow* row, uint32_t flags, uint32_t modrm,
+                                                   const ModRmShape& shape, uint32_t sib, const uint8_t* disp,
+                                                   uint32_t dispBytes, uint64_t size) {
+    const uint32_t operand32 = OperandSizeOf(flags);
+    const Name regName = row->regNames[operand32][(modrm >> 3) & 7];
+    const Name rmRegister = row->rmNames[operand32][modrm & 7];
+    const uint32_t regSlot = row->regSlot;
+    const uint64_t memory = shape.memory;
+    // the size is kSizeNone for a register, and only memory has a segment
+    Put(ops[row->rmSlot], shape.head | ((size << 8 | SegmentBitsOf(flags) | uint64_t{sib} << 32) & memory),
+        Select(memory, kNoText, rmRegister), Load32(disp) & kDispMask[dispBytes]);
+    PutText(ops[regSlot], regName);
+    return 1 + (regSlot < 3);
+}
+
 // reg and r/m in the order of the row's slots, or r/m alone, then an immediate.
-// `modrm` has the shape `shape`, the SIB byte `sib` (0 if none) and a displacement of `dispBytes`.
 [[gnu::always_inline]] inline void FastModRm(DecodedInstruction& __restrict out, const uint8_t* q, const FastRow* row,
                                              uint32_t flags, uint32_t modrm, const ModRmShape& shape, uint32_t sib,
                                              uint32_t dispBytes) {
     const uint32_t operand32 = OperandSizeOf(flags);
-    const uint32_t reg = (modrm >> 3) & 7;
     const uint8_t* const disp = q + 2 + shape.sib;
     const uint32_t imm = row->imm[operand32];
-    const Name mnemonic = row->mnemonics[reg & row->regMask];
-    const uint64_t size = row->rmSize[operand32];
-    const Name regName = row->regNames[operand32][reg];
-    const Name rmRegister = row->rmNames[operand32][modrm & 7];
-    const uint32_t regSlot = row->regSlot;
-    const uint64_t memory = shape.memory;
+    const Name mnemonic = row->mnemonics[(modrm >> 3) & row->regMask];
     DisOperand* const ops = out.operands.data();
-    // r/m: the size is kSizeNone for a register, and only memory has a segment
-    Put(ops[row->rmSlot], shape.head | ((size << 8 | SegmentBitsOf(flags) | uint64_t{sib} << 32) & memory),
-        Select(memory, kNoText, rmRegister), Load32(disp) & kDispMask[dispBytes]);
-    PutText(ops[regSlot], regName);  // slot 3 when there is no reg operand: not counted
-    const uint32_t count = 1 + (regSlot < 3);
+    const uint32_t count = PutRmAndReg(ops, row, flags, modrm, shape, sib, disp, dispBytes, row->rmSize[operand32]);
     PutImm(ops[count], disp + dispBytes, imm);  // not counted when there is none
     Finish(out, mnemonic, flags, count + (imm != kNoImm));
 }
 
-// FastModRm with the rarer parts: a trailing text b ($D0-$D3: 1 or cl), an immediate only with reg 0
-// ($F6, $F7: test), a far pointer's size and the jumps through memory by reg ($FF).
-[[gnu::always_inline]] inline void FastModRmExtra(DecodedInstruction& __restrict out, const uint8_t* q, const FastRow* row,
-                                             uint32_t flags, uint32_t modrm, const ModRmShape& shape, uint32_t sib,
-                                             uint32_t dispBytes) {
-    const uint32_t operand32 = OperandSizeOf(flags);
+// FastModRm with the rarer parts: a trailing text b ($D0-$D3: 1 or cl; shld, shrd: cl), a far
+// pointer's size and the jumps through memory by reg ($FF); no immediate.
+[[gnu::always_inline]] inline void FastModRmExtra(DecodedInstruction& __restrict out, const uint8_t* q,
+                                                  const FastRow* row, uint32_t flags, uint32_t modrm,
+                                                  const ModRmShape& shape, uint32_t sib, uint32_t dispBytes) {
     const uint32_t reg = (modrm >> 3) & 7;
-    const uint8_t* const disp = q + 2 + shape.sib;
-    const uint32_t imm = row->imm[operand32];
-    const uint32_t hasImm = imm != kNoImm && (reg == 0 || row->immOnlyReg0[operand32] == 0);
     const Name mnemonic = row->mnemonics[reg & row->regMask];
     const uint32_t indirectJump = (row->jumpRegs >> reg) & 1;
-    const uint64_t size = (row->dwordRegs >> reg) & 1 ? uint64_t{kSizeDword} : row->rmSize[operand32];
-    const Name regName = row->regNames[operand32][reg];
-    const Name rmRegister = row->rmNames[operand32][modrm & 7];
+    const uint64_t size = (row->dwordRegs >> reg) & 1 ? uint64_t{kSizeDword} : row->rmSize[OperandSizeOf(flags)];
     const Name b = row->b;
-    const uint32_t regSlot = row->regSlot;
-    const uint64_t memory = shape.memory;
     DisOperand* const ops = out.operands.data();
-    // r/m: the size is kSizeNone for a register, and only memory has a segment
-    Put(ops[row->rmSlot], shape.head | ((size << 8 | SegmentBitsOf(flags) | uint64_t{sib} << 32) & memory),
-        Select(memory, kNoText, rmRegister), Load32(disp) & kDispMask[dispBytes]);
-    PutText(ops[regSlot], regName);  // slot 3 when there is no reg operand: not counted
-    uint32_t count = 1 + (regSlot < 3);
-    if (b) {
-        PutText(ops[count++], b);
-    } else {
-        PutImm(ops[count], disp + dispBytes, imm);  // not counted when there is none
-        count += hasImm;
-    }
+    uint32_t count = PutRmAndReg(ops, row, flags, modrm, shape, sib, q + 2 + shape.sib, dispBytes, size);
+    if (b) PutText(ops[count++], b);
     Finish(out, mnemonic, flags, count, indirectJump);
 }
 
@@ -226,7 +216,9 @@ constexpr uint64_t SegmentBitsOf(uint32_t flags) { return static_cast<uint64_t>(
 
 void TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restrict out) {
     // The fast path needs room for its reads and 32-bit addressing.
-    if (size_ - start < kFastRoom || DefaultAddressSize != 1 || static_cast<unsigned>(DefaultOperandSize) > 1) {
+    // (address size 1 and operand size 0 or 1 in one test)
+    if (size_ - start < kFastRoom ||
+        ((static_cast<unsigned>(DefaultAddressSize) ^ 1u) << 1 | static_cast<unsigned>(DefaultOperandSize)) > 1) {
         return DecodeCarefully(start, va, out);
     }
     const uint8_t* const p = data_ + start;
@@ -254,9 +246,8 @@ void TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restrict 
     const ModRmShape& shape = kModRmShapes.of[modrm];
     const uint32_t sib = q[2] & shape.sibMask;
     const uint32_t dispBytes = shape.disp | (shape.base5Disp & (0u - ((sib & 7) == 5)));
-    const uint32_t immDropped = row->immOnlyReg0[operand32] & (0u - (reg != 0));
-    const uint32_t length = static_cast<uint32_t>(q - p) + row->length[operand32] +
-                            ((shape.sib + dispBytes) & (0u - row->modrm)) - immDropped;
+    const uint32_t length =
+        static_cast<uint32_t>(q - p) + row->length[operand32] + ((shape.sib + dispBytes) & (0u - row->modrm));
     out.length = length;
 
     const Name mnemonic = row->names[operand32];

@@ -340,7 +340,7 @@ constexpr FastRow MakeFastRow(const OpcodeRow& row, int opcode, bool twoByte) {
     FastImm imm32 = kNoImm;
     auto imm = [&](FastImm size16, FastImm size32) { imm16 = size16; imm32 = size32; };
     auto immByW = [&] { w ? imm(kFastImm16, kFastImm32) : imm(kFastImm8, kFastImm8); };
-    bool immOnlyReg0 = false;
+    uint8_t generalRegs = 0;  // reg values the general path takes
     const Name* group = nullptr;        // mnemonics by the reg field
     const Name* oneName = &row.name;    // the one mnemonic of a ModRM row without a group
     switch (row.form) {
@@ -433,7 +433,7 @@ constexpr FastRow MakeFastRow(const OpcodeRow& row, int opcode, bool twoByte) {
             rmKind = kSizeByW;
             group = Group3Names.data();
             immByW();
-            immOnlyReg0 = true;
+            generalRegs = 0xFE;  // only test has the immediate: not ... idiv take the general path
             break;
         case OpForm::kGroup4:
             shape = RmShape::kRmOnly;
@@ -484,8 +484,11 @@ constexpr FastRow MakeFastRow(const OpcodeRow& row, int opcode, bool twoByte) {
         f.regSlot = regFirst ? 0 : shape == RmShape::kRmReg ? 1 : 3;
     }
     f.imm = {imm16, imm32};
-    if (f.form == FF::kModRm && (f.b || immOnlyReg0 || f.dwordRegs || f.jumpRegs)) f.form = FF::kModRmExtra;
-    f.generalRegs = 0;
+    if (f.form == FF::kModRm && (f.b || f.dwordRegs || f.jumpRegs)) {
+        if (imm16 != kNoImm) return FastRow{};  // the extra pattern has no immediate
+        f.form = FF::kModRmExtra;
+    }
+    f.generalRegs = generalRegs;
     if (f.form == FF::kGeneral) f.generalRegs = 0xFF;
     if (group) {
         // a group member without a name is "UNDEF" of the general path
@@ -499,7 +502,6 @@ constexpr FastRow MakeFastRow(const OpcodeRow& row, int opcode, bool twoByte) {
         f.rmNames[s] = shape == RmShape::kMovx ? RegistersOf(w, 0) : RegistersOf(w, size);
         // the source of movzx / movsx is a byte or a word whatever the operand size
         f.rmSize[s] = RmSizeText(rmKind, w, shape == RmShape::kMovx ? 0 : size);
-        f.immOnlyReg0[s] = immOnlyReg0 ? kFastImmBytes[f.imm[s]] : 0;
         int bytes = 1 + (f.modrm ? 1 : 0) + kFastImmBytes[f.imm[s]];
         if (f.form == FF::kShort) bytes += 1;
         if (f.form == FF::kNear) bytes += size ? 4 : 2;

@@ -174,7 +174,7 @@ enum class FastForm : uint8_t {
     kRegLow3Imm,  // register of the low three bits, immediate
     kAccImm,      // al or the accumulator, immediate
     kModRm,       // reg and r/m in the order of their slots (or r/m alone), then an immediate
-    kModRmExtra,  // the same with a text b, or with reg choosing the immediate, the size or a jump
+    kModRmExtra,  // the same with a text b, or with reg choosing the size or a jump
     kImm,         // immediate only
     kShort,       // 8-bit relative target
     kNear,        // 16- or 32-bit relative target
@@ -203,7 +203,6 @@ struct FastRow {
     std::array<uint8_t, 2> length{};   // the opcode's last byte, ModRM, immediate or relative target or
                                        // offset; SIB and displacement come on top
     std::array<uint8_t, 2> imm{};      // FastImm
-    std::array<uint8_t, 2> immOnlyReg0{};  // bytes of an immediate that only reg 0 has ($F6, $F7 test)
     std::array<uint8_t, 2> rmSize{};   // size text index (PtrSizeNames) of a memory r/m
     uint8_t regMask = 0;               // kModRm: 7 when the mnemonic is by the reg field, else 0
     std::array<const Name*, 2> regNames{};  // names of reg, of the low three bits, of the accumulator
