@@ -244,65 +244,63 @@ void TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restrict 
     if ((row->generalRegs >> reg) & 1) [[unlikely]]
         return DecodeCarefully(start, va, out);
     const ModRmShape& shape = kModRmShapes.of[modrm];
-    const uint32_t sib = q[2] & shape.sibMask;
-    const uint32_t dispBytes = shape.disp | (shape.base5Disp & (0u - ((sib & 7) == 5)));
-    const uint32_t length =
-        static_cast<uint32_t>(q - p) + row->length[operand32] + ((shape.sib + dispBytes) & (0u - row->modrm));
+    const uint32_t noBase = shape.base5Disp & (0u - ((q[2] & 7) == 5));  // 4: a SIB byte without a base
+    const uint32_t length = static_cast<uint32_t>(q - p) + row->length[operand32] +
+                            ((shape.sib + shape.disp + noBase) & row->modrmMask);
     out.length = length;
 
-    const Name mnemonic = row->names[operand32];
-    const Name* const regs = row->regNames[operand32];
     DisOperand* const ops = out.operands.data();
     switch (row->form) {
         case FastForm::kModRm:
-            return FastModRm(out, q, row, flags, modrm, shape, sib, dispBytes);
+            return FastModRm(out, q, row, flags, modrm, shape, q[2] & shape.sibMask, shape.disp + noBase);
         case FastForm::kModRmExtra:
-            return FastModRmExtra(out, q, row, flags, modrm, shape, sib, dispBytes);
+            return FastModRmExtra(out, q, row, flags, modrm, shape, q[2] & shape.sibMask, shape.disp + noBase);
         case FastForm::kPlain: {
             // the mnemonic and the fixed texts a and b where given
             const Name a = row->a;
             const Name b = row->b;
             PutText(ops[0], a);
             PutText(ops[1], b);
-            return Finish(out, mnemonic, flags, a ? (b ? 2 : 1) : 0);
+            return Finish(out, row->names[operand32], flags, a ? (b ? 2 : 1) : 0);
         }
         case FastForm::kRegLow3: {
             // [accumulator,] register of the low three bits
+            const Name* const regs = row->regNames[operand32];
             const uint32_t acc = row->accFirst;
             PutText(ops[0], regs[0]);
             PutText(ops[acc], regs[*q & 7]);
-            return Finish(out, mnemonic, flags, 1 + acc);
+            return Finish(out, row->names[operand32], flags, 1 + acc);
         }
         case FastForm::kRegLow3Imm:
-            PutText(ops[0], regs[*q & 7]);
+            PutText(ops[0], row->regNames[operand32][*q & 7]);
             PutImm(ops[1], q + 1, row->imm[operand32]);
-            return Finish(out, mnemonic, flags, 2);
+            return Finish(out, row->names[operand32], flags, 2);
         case FastForm::kAccImm:
-            PutText(ops[0], regs[0]);
+            PutText(ops[0], row->regNames[operand32][0]);
             PutImm(ops[1], q + 1, row->imm[operand32]);
-            return Finish(out, mnemonic, flags, 2);
+            return Finish(out, row->names[operand32], flags, 2);
         case FastForm::kImm:
             PutImm(ops[0], q + 1, row->imm[operand32]);
-            return Finish(out, mnemonic, flags, 1);
+            return Finish(out, row->names[operand32], flags, 1);
         case FastForm::kShort: {
             const Kind kind = row->shortJump ? Kind::kJmpShort : Kind::kShortTarget;
             const uint32_t target = va + length + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(q[1])));
             Put(ops[0], Head(kind, kSizeNone), kNoText, target);
-            return Finish(out, mnemonic, flags, 1);
+            return Finish(out, row->names[operand32], flags, 1);
         }
         case FastForm::kNear: {
             // a 16-bit target wraps in its segment
             const uint32_t target = Load32(q + 1) + va + length;
             Put(ops[0], Head(Kind::kNearTarget, kSizeNone, 0, 0, 0, operand32 != 0), kNoText,
                 operand32 ? target : target & 0xFFFF);
-            return Finish(out, mnemonic, flags, 1);
+            return Finish(out, row->names[operand32], flags, 1);
         }
         case FastForm::kMoffs: {
             // al|acc, [moffs] or the reverse
             const uint32_t load = row->accFirst;
-            PutText(ops[1 - load], regs[0]);
+            PutText(ops[1 - load], row->regNames[operand32][0]);
             Put(ops[load], Head(Kind::kMemoryOffset, kSizeNone) | SegmentBitsOf(flags), kNoText, Load32(q + 1));
-            return Finish(out, mnemonic, flags, 2);
+            return Finish(out, row->names[operand32], flags, 2);
         }
         case FastForm::kGeneral:
             break;  // not reached: every reg of a general row goes the general path above

@@ -476,7 +476,7 @@ constexpr FastRow MakeFastRow(const OpcodeRow& row, int opcode, bool twoByte) {
     if (shape != RmShape::kNone) {
         if (row.name16) return FastRow{};  // the fast path has no 16-bit mnemonic for a ModRM row
         f.form = FF::kModRm;
-        f.modrm = true;
+        f.modrmMask = 0xFF;
         f.mnemonics = group ? group : oneName;
         f.regMask = group ? 7 : 0;
         const bool regFirst = shape == RmShape::kRegRm || shape == RmShape::kMovx;
@@ -502,7 +502,7 @@ constexpr FastRow MakeFastRow(const OpcodeRow& row, int opcode, bool twoByte) {
         f.rmNames[s] = shape == RmShape::kMovx ? RegistersOf(w, 0) : RegistersOf(w, size);
         // the source of movzx / movsx is a byte or a word whatever the operand size
         f.rmSize[s] = RmSizeText(rmKind, w, shape == RmShape::kMovx ? 0 : size);
-        int bytes = 1 + (f.modrm ? 1 : 0) + kFastImmBytes[f.imm[s]];
+        int bytes = 1 + (f.modrmMask ? 1 : 0) + kFastImmBytes[f.imm[s]];
         if (f.form == FF::kShort) bytes += 1;
         if (f.form == FF::kNear) bytes += size ? 4 : 2;
         if (f.form == FF::kMoffs) bytes += 4;  // 32-bit addressing only

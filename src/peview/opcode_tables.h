@@ -191,7 +191,7 @@ enum PrefixClass : uint8_t { kNotPrefix, kSegmentPrefix, kOperandSizePrefix, kAd
 struct FastRow {
     FastForm form = FastForm::kGeneral;
     PrefixClass prefix = kNotPrefix;   // the byte as a prefix
-    bool modrm = false;                // a ModRM byte follows the opcode
+    uint8_t modrmMask = 0;             // 0xFF: a ModRM byte follows the opcode
     bool accFirst = false;             // kRegLow3: the accumulator first; kMoffs: a load
     bool shortJump = false;            // kShort: "jmp short"
     uint8_t rmSlot = 0;                // kModRm: operand index of r/m
