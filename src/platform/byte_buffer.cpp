@@ -90,4 +90,12 @@ void ByteBuffer::Tighten() {
     }
 }
 
+void ByteBuffer::MarkFree() {
+    size_ = 0;
+    if (area_ == nullptr) return;
+#ifdef MADV_FREE
+    ::madvise(area_, capacity_, MADV_FREE);  // advice only: a kernel without it keeps the pages charged
+#endif
+}
+
 }  // namespace platform

@@ -40,6 +40,11 @@ public:
     // Gives back room that is not worth keeping: an own area's whole huge pages past the contents; a
     // string's room, and its spare capacity when that is large (by copying to a tight string).
     void Tighten();
+    // Empties the buffer and lets the system take back an own area's pages while the buffer is kept
+    // for later use: they stay mapped, their contents unset (zero where the system took a page, old
+    // bytes where not), so writing them again costs no more than fresh memory and, where the pages
+    // were left, no fault. A string's room is heap memory and stays as it is.
+    void MarkFree();
 
 private:
     void Release();

@@ -80,7 +80,8 @@ using SpanVector = std::vector<Span, SpanAllocator>;
 // The emptied stores of added rows (TextModel::RowRoom) of all models, for the next rows added
 // anywhere: a pane refilled by the next listing or dump, or a new pane, then writes into memory that
 // is in place already instead of fresh pages that the system must clear first, which costs more than
-// writing the rows. The stores of the last texts are kept, up to kPoolBytes.
+// writing the rows. The stores of the last texts are kept, up to kPoolBytes, their pages marked free:
+// the system takes them back under pressure, and a page it left costs no fault when written again.
 class StorePool {
 public:
     // A store with room for at least n bytes, or an empty buffer when none is kept.
@@ -98,6 +99,7 @@ public:
     }
     static void Give(ByteBuffer store) {
         store.Truncate(0);
+        store.MarkFree();  // kept, but no longer the program's to hold should memory run short
         const size_t size = store.room();
         if (size == 0 || size > kPoolBytes) return;
         StorePool& pool = The();

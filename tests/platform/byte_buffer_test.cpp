@@ -48,5 +48,25 @@ TEST(ByteBuffer, KeepsTheBytesPutIn) {
     EXPECT_EQ(adopted.view(), "shorter");
 }
 
+// A buffer marked free is empty and keeps its room, which takes and keeps new bytes as before, for an
+// own area (whose pages the system may take back) and a string alike.
+TEST(ByteBuffer, MarkedFreeIsEmptyWithItsRoom) {
+    for (const size_t room : {size_t{100}, size_t{6} << 20}) {
+        SCOPED_TRACE(room);
+        ByteBuffer b = ByteBuffer::WithRoom(room);
+        const std::string first = Pattern(room, 2);
+        std::memcpy(b.end(), first.data(), first.size());
+        b.Fill(first.size());
+        const size_t capacity = b.size() + b.room();
+        b.MarkFree();
+        EXPECT_EQ(b.size(), 0u);
+        EXPECT_EQ(b.room(), capacity);
+        const std::string again = Pattern(room, 3);
+        std::memcpy(b.end(), again.data(), again.size());
+        b.Fill(again.size());
+        EXPECT_EQ(b.view(), again);
+    }
+}
+
 }  // namespace
 }  // namespace platform
