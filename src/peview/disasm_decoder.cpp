@@ -184,8 +184,11 @@ constexpr uint64_t SegmentBitsOf(uint32_t flags) { return static_cast<uint64_t>(
 
 // reg and r/m in the order of the row's slots, or r/m alone, then an immediate.
 [[gnu::always_inline]] inline void FastModRm(DecodedInstruction& __restrict out, const uint8_t* q, const FastRow* row,
-                                             uint32_t flags, uint32_t modrm, const ModRmShape& shape, uint32_t sib,
-                                             uint32_t dispBytes) {
+                                             uint32_t flags, uint32_t noBase) {
+    const uint32_t modrm = q[1];
+    const ModRmShape& shape = kModRmShapes.of[modrm];
+    const uint32_t sib = q[2] & shape.sibMask;
+    const uint32_t dispBytes = shape.disp + noBase;
     const uint32_t operand32 = OperandSizeOf(flags);
     const uint8_t* const disp = q + 2 + shape.sib;
     const uint32_t imm = row->imm[operand32];
@@ -199,8 +202,11 @@ constexpr uint64_t SegmentBitsOf(uint32_t flags) { return static_cast<uint64_t>(
 // FastModRm with the rarer parts: a trailing text b ($D0-$D3: 1 or cl; shld, shrd: cl), a far
 // pointer's size and the jumps through memory by reg ($FF); no immediate.
 [[gnu::always_inline]] inline void FastModRmExtra(DecodedInstruction& __restrict out, const uint8_t* q,
-                                                  const FastRow* row, uint32_t flags, uint32_t modrm,
-                                                  const ModRmShape& shape, uint32_t sib, uint32_t dispBytes) {
+                                                  const FastRow* row, uint32_t flags, uint32_t noBase) {
+    const uint32_t modrm = q[1];
+    const ModRmShape& shape = kModRmShapes.of[modrm];
+    const uint32_t sib = q[2] & shape.sibMask;
+    const uint32_t dispBytes = shape.disp + noBase;
     const uint32_t reg = (modrm >> 3) & 7;
     const Name mnemonic = row->mnemonics[reg & row->regMask];
     const uint32_t indirectJump = (row->jumpRegs >> reg) & 1;
@@ -252,9 +258,9 @@ void TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restrict 
     DisOperand* const ops = out.operands.data();
     switch (row->form) {
         case FastForm::kModRm:
-            return FastModRm(out, q, row, flags, modrm, shape, q[2] & shape.sibMask, shape.disp + noBase);
+            return FastModRm(out, q, row, flags, noBase);
         case FastForm::kModRmExtra:
-            return FastModRmExtra(out, q, row, flags, modrm, shape, q[2] & shape.sibMask, shape.disp + noBase);
+            return FastModRmExtra(out, q, row, flags, noBase);
         case FastForm::kPlain: {
             // the mnemonic and the fixed texts a and b where given
             const Name a = row->a;
