@@ -182,7 +182,8 @@ constexpr uint64_t SegmentBitsOf(uint32_t flags) { return static_cast<uint64_t>(
     return 1 + (regSlot < 3);
 }
 
-// reg and r/m in the order of the row's slots, or r/m alone, then an immediate.
+// reg and r/m in the order of the row's slots, or r/m alone, then an immediate. `noBase` is 4 when a
+// SIB byte without a base brings a 32-bit displacement, else 0.
 [[gnu::always_inline]] inline void FastModRm(DecodedInstruction& __restrict out, const uint8_t* q, const FastRow* row,
                                              uint32_t flags, uint32_t noBase) {
     const uint32_t modrm = q[1];
