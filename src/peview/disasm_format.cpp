@@ -25,6 +25,9 @@ namespace {
 
 constexpr size_t kRoom = 96;
 constexpr size_t kLineRoom = 4 * kRoom + 256;
+// The room a line is given at its start: the fixed texts and the instruction's bytes in hexadecimal.
+size_t LineRoom(const DecodedInstruction& ins) { return kLineRoom + 2 * size_t{ins.length}; }
+
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // The two hexadecimal digits of every byte.
@@ -54,7 +57,7 @@ char* PutText(char* p, const char* text, size_t n) {
 
 // Value as upper-case hexadecimal with at least `digits` (up to 8) digits, zero-padded: the digits
 // the value needs moved to the top of a word whose eight digits are stored at once.
-char* PutHex(char* p, uint32_t value, int digits) {
+[[gnu::always_inline]] inline char* PutHex(char* p, uint32_t value, int digits) {
     const int n = std::max(HexWidth(value), digits);
     PutHex8(p, value << (32 - 4 * n));
     return p + n;
@@ -312,16 +315,22 @@ inline char* TLineFormatter::WriteHead(char* p, const DecodedInstruction& ins, c
 }
 
 std::string_view TLineFormatter::Format(const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va) {
-    buffer_room_.Start(0, kLineRoom);
-    const size_t size = Write(buffer_room_, ins, bytes, va);
-    return {buffer_.data(), size};
+    const size_t size = WriteLine(buffer_room_, buffer_room_.Start(0, LineRoom(ins)), ins, bytes, va);
+    return {buffer_.data(), size};  // (a name may have moved the line)
 }
 
 size_t TLineFormatter::Write(TLineRoom& room, const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va) {
+    return WriteLine(room, room.Room(room.line, LineRoom(ins)), ins, bytes, va);
+}
+
+// The line is written from `line` on, which the caller has made LineRoom(ins) bytes of room at, and
+// which is kept in a register: read back from the room, just after its maker stored it there, it
+// would wait for the store.
+[[gnu::always_inline]] inline size_t TLineFormatter::WriteLine(TLineRoom& room, char* line, const DecodedInstruction& ins,
+                                                              const uint8_t* bytes, uint32_t va) {
     name_written_ = false;
     room_ = &room;
-    char* p = room.Room(room.line, kLineRoom + 2 * size_t{ins.length});
-    p = WriteHead(p, ins, bytes, va);
+    char* p = WriteHead(line, ins, bytes, va);
     // the mnemonic in 7 columns and a blank: a padded text of up to 15 bytes brings its blanks along
     const PaddedName& mnemonic = Padded(ins.mnemonic);
     if (mnemonic.size < sizeof mnemonic.padded) [[likely]] {
@@ -333,15 +342,17 @@ size_t TLineFormatter::Write(TLineRoom& room, const DecodedInstruction& ins, con
         *p++ = ' ';
     }
     p = WriteOperands(ins, va, p);
-    if (ins.comment && Options.CommentMode) {
+    if (ins.comment && Options.CommentMode) [[unlikely]] {
         const PaddedName& comment = Padded(ins.comment);
         p = room.Room(p, kRoom + comment.size);
-        p = PadTo(p, room.line + 50);
+        line = room.line;
+        p = PadTo(p, line + 50);
         p = PutText(p, " ; ", 3);
         p = PutName(p, ins.comment);
     }
-    const auto size = static_cast<size_t>(p - room.line);
-    if (Options.UpperMode) ApplyCase(room.line, size);
+    if (name_written_) line = room.line;  // a name made room for itself, which may have moved the line
+    const auto size = static_cast<size_t>(p - line);
+    if (Options.UpperMode) ApplyCase(line, size);
     room_ = &buffer_room_;
     return size;
 }

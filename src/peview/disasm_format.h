@@ -75,6 +75,7 @@ private:
     [[gnu::noinline]] static void Measure(PaddedName& slot, const char* text);
     char* PutName(char* p, const char* text);
 
+    size_t WriteLine(TLineRoom& room, char* line, const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va);
     char* WriteHead(char* p, const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va) const;
     char* WriteOperands(const DecodedInstruction& ins, uint32_t va, char* p);
     char* WriteOperand(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
