@@ -267,7 +267,7 @@ inline char* TLineFormatter::PutName(char* p, const char* text) {
 // The address, a blank and the instruction's bytes in hexadecimal, left-aligned in 27 columns, and a
 // blank. Up to sixteen bytes are turned into digits in two 16-byte registers, blanks put in place of
 // the digits past the instruction's own, and stored at once.
-inline char* TLineFormatter::WriteHead(char* p, const DecodedInstruction& ins, const uint8_t* bytes,
+[[gnu::always_inline]] inline char* TLineFormatter::WriteHead(char* p, const DecodedInstruction& ins, const uint8_t* bytes,
                                        uint32_t va) const {
     char* const start = p;
     p = PutHex8(p, va);
@@ -433,7 +433,8 @@ char* TLineFormatter::WriteNearTarget(const DisOperand& op, char* p) {
 }
 
 // A ModRM memory operand: the size text, the segment and the address in its 16-bit, 32-bit or SIB form.
-char* TLineFormatter::WriteMemory(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p) {
+// (inlined into the operand loop; the rarer 16-bit and plain-displacement forms are calls)
+[[gnu::always_inline]] inline char* TLineFormatter::WriteMemory(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p) {
     if (op.size != kSizeNone) p = PutFixed(p, kFixed.ptr_size[op.size & 7]);
     p = PutSegment(p, op.segment);
     if (!op.wide) return WriteModRm16(op, p);

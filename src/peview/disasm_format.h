@@ -80,8 +80,8 @@ private:
     char* WriteOperands(const DecodedInstruction& ins, uint32_t va, char* p);
     char* WriteOperand(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
     char* WriteMemory(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
-    char* WriteModRm16(const DisOperand& op, char* p);
-    char* WriteDisp32(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
+    [[gnu::noinline]] char* WriteModRm16(const DisOperand& op, char* p);
+    [[gnu::noinline]] char* WriteDisp32(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
     char* WriteNearTarget(const DisOperand& op, char* p);
 
     TDisasmSymbols* symbols_;
