@@ -270,8 +270,18 @@ inline char* TLineFormatter::PutName(char* p, const char* text) {
 [[gnu::always_inline]] inline char* TLineFormatter::WriteHead(char* p, const DecodedInstruction& ins, const uint8_t* bytes,
                                        uint32_t va) const {
     char* const start = p;
-    p = PutHex8(p, va);
-    *p++ = ' ';
+    const __m128i low4 = _mm_set1_epi8(15);
+    const auto digits = [](__m128i x) {  // nibbles to '0'-'9', 'A'-'F'
+        const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '9' - 1));
+        return _mm_add_epi8(x, _mm_add_epi8(_mm_set1_epi8('0'), letters));
+    };
+    // the address's bytes highest first, their nibbles high first, and a blank after the eight digits
+    // (the bytes' digits overwrite the zeros past it)
+    const __m128i address = _mm_cvtsi32_si128(static_cast<int>(__builtin_bswap32(va)));
+    const __m128i address_digits = digits(_mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(address, 4), low4),
+                                                            _mm_and_si128(address, low4)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi64(address_digits, _mm_cvtsi32_si128(' ')));
+    p += 9;
     const uint32_t length = ins.length;
     if (length <= 16) [[likely]] {
         __m128i v;
@@ -282,13 +292,8 @@ inline char* TLineFormatter::PutName(char* p, const char* text) {
             std::memcpy(copy, bytes, length);
             v = _mm_load_si128(reinterpret_cast<const __m128i*>(copy));
         }
-        const __m128i low4 = _mm_set1_epi8(15);
         const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), low4);
         const __m128i low = _mm_and_si128(v, low4);
-        const auto digits = [](__m128i x) {  // nibbles to '0'-'9', 'A'-'F'
-            const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '9' - 1));
-            return _mm_add_epi8(x, _mm_add_epi8(_mm_set1_epi8('0'), letters));
-        };
         const __m128i first = digits(_mm_unpacklo_epi8(high, low));  // the digits of bytes 0-7
         const __m128i second = digits(_mm_unpackhi_epi8(high, low));  // of bytes 8-15
         // digit k is kept when k < 2 * length, else a blank
@@ -389,7 +394,12 @@ void TLineFormatter::FormatOperands(const DecodedInstruction& ins, uint32_t va, 
     if (kind == Kind::kText) return PutName(p, op.text);
     if (kind == Kind::kMemory) return WriteMemory(ins, op, va, p);
     if (kind == Kind::kHex) return PutHex(p, op.value, op.size);
-    if (kind == Kind::kNearTarget) return WriteNearTarget(op, p);
+    if (kind == Kind::kNearTarget) {
+        if (!op.wide) return PutHex(p, op.value, 4);
+        if (Options.FilterMode && symbols_) [[unlikely]]
+            return WriteNearTarget(op, p);
+        return PutHex8(p, op.value);
+    }
     if (kind == Kind::kShortTarget) return PutHex(p, op.value, 4);
     switch (kind) {
         case Kind::kSignedHex8:
@@ -420,10 +430,9 @@ void TLineFormatter::FormatOperands(const DecodedInstruction& ins, uint32_t va, 
 
 // A 32-bit target is shown with the name of a user label, failing that of an export, when labelled
 // targets are on; a 16-bit target has no name.
+// (called for a 32-bit target with labelled targets on)
 char* TLineFormatter::WriteNearTarget(const DisOperand& op, char* p) {
-    if (!op.wide) return PutHex(p, op.value, 4);
-    if (Options.FilterMode && symbols_ &&
-        (symbols_->FindLabel(op.value, &name_) || symbols_->FindExportName(op.value, &name_))) {
+    if (symbols_->FindLabel(op.value, &name_) || symbols_->FindExportName(op.value, &name_)) {
         name_written_ = true;
         p = room_->Room(p, name_.size() + kLineRoom);
         p = PutText(p, name_.data(), name_.size());

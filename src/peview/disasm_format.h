@@ -82,7 +82,7 @@ private:
     char* WriteMemory(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
     [[gnu::noinline]] char* WriteModRm16(const DisOperand& op, char* p);
     [[gnu::noinline]] char* WriteDisp32(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
-    char* WriteNearTarget(const DisOperand& op, char* p);
+    [[gnu::noinline]] char* WriteNearTarget(const DisOperand& op, char* p);
 
     TDisasmSymbols* symbols_;
     std::unique_ptr<PaddedName[]> names_;  // by the text's address, direct-mapped
