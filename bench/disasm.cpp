@@ -121,8 +121,7 @@ void BM_Decode(benchmark::State& state) {
         size_t pos = input.offset;
         const size_t end = pos + kBlockSize;
         while (pos < end) {
-            decoder.Decode(pos, input.address + static_cast<uint32_t>(pos - input.offset), ins);
-            pos += ins.length;
+            pos += decoder.Decode(pos, input.address + static_cast<uint32_t>(pos - input.offset), ins);
         }
         benchmark::DoNotOptimize(ins.mnemonic);
     }
@@ -144,9 +143,9 @@ void BM_DecodeAndFormat(benchmark::State& state) {
         const size_t end = pos + kBlockSize;
         while (pos < end) {
             const uint32_t va = input.address + static_cast<uint32_t>(pos - input.offset);
-            decoder.Decode(pos, va, ins);
+            const uint32_t length = decoder.Decode(pos, va, ins);
             text += formatter.Format(ins, data + pos, va).size();
-            pos += ins.length;
+            pos += length;
         }
         benchmark::DoNotOptimize(text);
     }
@@ -177,8 +176,7 @@ void BM_Format(benchmark::State& state) {
             for (const uint32_t end = std::min(at + kPiece, kBlockSize); at < end;) {
                 Decoded& d = piece.emplace_back();
                 d.offset = at;
-                decoder.Decode(input.offset + at, input.address + at, d.ins);
-                at += d.ins.length;
+                at += decoder.Decode(input.offset + at, input.address + at, d.ins);
             }
             const auto start = std::chrono::steady_clock::now();
             for (const Decoded& d : piece) {

@@ -221,7 +221,7 @@ constexpr uint64_t SegmentBitsOf(uint32_t flags) { return static_cast<uint64_t>(
 
 }  // namespace
 
-void TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restrict out) {
+uint32_t TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restrict out) {
     // The fast path needs room for its reads and 32-bit addressing.
     // (address size 1 and operand size 0 or 1 in one test)
     if (size_ - start < kFastRoom ||
@@ -259,16 +259,19 @@ void TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restrict 
     DisOperand* const ops = out.operands.data();
     switch (row->form) {
         case FastForm::kModRm:
-            return FastModRm(out, q, row, flags, noBase);
+            FastModRm(out, q, row, flags, noBase);
+            return length;
         case FastForm::kModRmExtra:
-            return FastModRmExtra(out, q, row, flags, noBase);
+            FastModRmExtra(out, q, row, flags, noBase);
+            return length;
         case FastForm::kPlain: {
             // the mnemonic and the fixed texts a and b where given
             const Name a = row->a;
             const Name b = row->b;
             PutText(ops[0], a);
             PutText(ops[1], b);
-            return Finish(out, row->names[operand32], flags, a ? (b ? 2 : 1) : 0);
+            Finish(out, row->names[operand32], flags, a ? (b ? 2 : 1) : 0);
+            return length;
         }
         case FastForm::kRegLow3: {
             // [accumulator,] register of the low three bits
@@ -276,47 +279,54 @@ void TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restrict 
             const uint32_t acc = row->accFirst;
             PutText(ops[0], regs[0]);
             PutText(ops[acc], regs[*q & 7]);
-            return Finish(out, row->names[operand32], flags, 1 + acc);
+            Finish(out, row->names[operand32], flags, 1 + acc);
+            return length;
         }
         case FastForm::kRegLow3Imm:
             PutText(ops[0], row->regNames[operand32][*q & 7]);
             PutImm(ops[1], q + 1, row->imm[operand32]);
-            return Finish(out, row->names[operand32], flags, 2);
+            Finish(out, row->names[operand32], flags, 2);
+            return length;
         case FastForm::kAccImm:
             PutText(ops[0], row->regNames[operand32][0]);
             PutImm(ops[1], q + 1, row->imm[operand32]);
-            return Finish(out, row->names[operand32], flags, 2);
+            Finish(out, row->names[operand32], flags, 2);
+            return length;
         case FastForm::kImm:
             PutImm(ops[0], q + 1, row->imm[operand32]);
-            return Finish(out, row->names[operand32], flags, 1);
+            Finish(out, row->names[operand32], flags, 1);
+            return length;
         case FastForm::kShort: {
             const Kind kind = row->shortJump ? Kind::kJmpShort : Kind::kShortTarget;
             const uint32_t target = va + length + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(q[1])));
             Put(ops[0], Head(kind, kSizeNone), kNoText, target);
-            return Finish(out, row->names[operand32], flags, 1);
+            Finish(out, row->names[operand32], flags, 1);
+            return length;
         }
         case FastForm::kNear: {
             // a 16-bit target wraps in its segment
             const uint32_t target = Load32(q + 1) + va + length;
             Put(ops[0], Head(Kind::kNearTarget, kSizeNone, 0, 0, 0, operand32 != 0), kNoText,
                 operand32 ? target : target & 0xFFFF);
-            return Finish(out, row->names[operand32], flags, 1);
+            Finish(out, row->names[operand32], flags, 1);
+            return length;
         }
         case FastForm::kMoffs: {
             // al|acc, [moffs] or the reverse
             const uint32_t load = row->accFirst;
             PutText(ops[1 - load], row->regNames[operand32][0]);
             Put(ops[load], Head(Kind::kMemoryOffset, kSizeNone) | SegmentBitsOf(flags), kNoText, Load32(q + 1));
-            return Finish(out, row->names[operand32], flags, 2);
+            Finish(out, row->names[operand32], flags, 2);
+            return length;
         }
         case FastForm::kGeneral:
             break;  // not reached: every reg of a general row goes the general path above
     }
-    DecodeCarefully(start, va, out);
+    return DecodeCarefully(start, va, out);
 }
 
 // The whole general path is inlined into this one entry point: an instruction then costs no calls.
-[[gnu::flatten, gnu::noinline]] void TDecoder::DecodeCarefully(size_t start, uint32_t va, DecodedInstruction& out) {
+[[gnu::flatten, gnu::noinline]] uint32_t TDecoder::DecodeCarefully(size_t start, uint32_t va, DecodedInstruction& out) {
     out.Clear();
     out_ = &out;
     start_ = start;
@@ -338,6 +348,7 @@ void TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restrict 
         pos_ = size_;
     }
     out.length = static_cast<uint32_t>(pos_ - start_);
+    return out.length;
 }
 
 // Up to five prefix bytes; a sixth is decoded as an opcode. $F0, $F2 and $F3 are opcodes.

@@ -84,11 +84,14 @@ public:
     // The common encodings with 32-bit addressing are taken by a table-driven fast path that reads
     // the bytes without a check per byte; the rest, and every instruction near the end of the bytes,
     // by the general path.
-    void Decode(size_t start, uint32_t va, DecodedInstruction& out);
+    //
+    // Returns the length, as `out.length`: a loop that steps on by the returned value lets the next
+    // decode start without waiting for the store and reload of the length.
+    uint32_t Decode(size_t start, uint32_t va, DecodedInstruction& out);
 
     // The general path alone: the same result as Decode for every input (the fast path is tested
-    // against it), at a cost of a check per byte and a branch per operand field.
-    void DecodeCarefully(size_t start, uint32_t va, DecodedInstruction& out);
+    // against it), at a cost of a check per byte and a branch per operand field. Returns the length.
+    uint32_t DecodeCarefully(size_t start, uint32_t va, DecodedInstruction& out);
 
 private:
     // ---- reading

@@ -175,10 +175,10 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
             if (labels_touched_) SyncLabels(offset);
             if (next_mark_ < marks_.size() && marks_[next_mark_] <= offset) EmitLabelLine(out, address);
         }
-        decoder.Decode(static_cast<size_t>(Position), address, ins);
+        const uint32_t length = decoder.Decode(static_cast<size_t>(Position), address, ins);
         out.Placed(formatter.Write(out.Place(), ins, data + Position, address), formatter.NameWritten());
         listed = true;
-        Position += ins.length;
+        Position += length;
         if (FilterMode && IsBlockEnd(ins.mnemonic)) out.AddUnbroken(" ");
     }
     out.Flush();

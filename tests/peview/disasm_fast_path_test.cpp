@@ -91,8 +91,9 @@ TEST(DisasmFastPath, AgreesWithTheGeneralPathEverywhere) {
             DecodedInstruction general;
             for (size_t pos = 0; pos < bytes.size(); ++pos) {
                 const auto va = static_cast<uint32_t>(0x7FFFF000 + pos * 3);  // targets wrap past 2^32 too
-                decoder.Decode(pos, va, fast);
+                const uint32_t length = decoder.Decode(pos, va, fast);
                 decoder.DecodeCarefully(pos, va, general);
+                ASSERT_EQ(length, fast.length) << "returned length, at " << pos;
                 ASSERT_EQ(Difference(fast, general), "") << "seed " << block.seed << " sizes " << sizes << " at " << pos << ": "
                                           << Hex(&bytes[pos], std::min<size_t>(16, bytes.size() - pos));
             }
@@ -119,8 +120,9 @@ TEST(DisasmFastPath, AgreesOnEveryOpcodeAndModRm) {
                     opcode[0] = static_cast<uint8_t>(op);
                     opcode[1] = static_cast<uint8_t>(modrm);
                     opcode[2] = sib;
-                    decoder.Decode(0, 0x401000, fast);
-                    decoder.DecodeCarefully(0, 0x401000, general);
+                    const uint32_t length = decoder.Decode(0, 0x401000, fast);
+                    ASSERT_EQ(length, fast.length) << "returned length";
+                    ASSERT_EQ(decoder.DecodeCarefully(0, 0x401000, general), general.length);
                     ASSERT_EQ(Difference(fast, general), "") << Hex(bytes.data(), lead.size() + 11);
                 }
             }
