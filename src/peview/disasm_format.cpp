@@ -265,8 +265,8 @@ inline char* TLineFormatter::PutName(char* p, const char* text) {
 }
 
 // The address, a blank and the instruction's bytes in hexadecimal, left-aligned in 27 columns, and a
-// blank. Up to sixteen bytes are turned into digits in two 16-byte registers, blanks put in place of
-// the digits past the instruction's own, and stored at once.
+// blank. Up to sixteen bytes are turned into digits in two 16-byte registers and stored at once, and
+// blanks stored over the digits past the instruction's own.
 [[gnu::always_inline]] inline char* TLineFormatter::WriteHead(char* p, const DecodedInstruction& ins, const uint8_t* bytes,
                                        uint32_t va) const {
     char* const start = p;
@@ -296,17 +296,11 @@ inline char* TLineFormatter::PutName(char* p, const char* text) {
         const __m128i low = _mm_and_si128(v, low4);
         const __m128i first = digits(_mm_unpacklo_epi8(high, low));  // the digits of bytes 0-7
         const __m128i second = digits(_mm_unpackhi_epi8(high, low));  // of bytes 8-15
-        // digit k is kept when k < 2 * length, else a blank
-        const __m128i count = _mm_set1_epi8(static_cast<char>(2 * length));
-        const __m128i blanks = _mm_set1_epi8(' ');
-        const __m128i keep1 =
-            _mm_cmpgt_epi8(count, _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-        const __m128i keep2 =
-            _mm_cmpgt_epi8(count, _mm_setr_epi8(16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
-                         _mm_or_si128(_mm_and_si128(keep1, first), _mm_andnot_si128(keep1, blanks)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16),
-                         _mm_or_si128(_mm_and_si128(keep2, second), _mm_andnot_si128(keep2, blanks)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), first);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), second);
+        // the digits past the instruction's own become blanks; as an instruction has at least one
+        // byte, the sixteen reach column 27
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2 * length), _mm_set1_epi8(' '));
         p += 2 * length;
     } else {
         for (uint32_t i = 0; i < length; ++i) {
