@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,8 +37,9 @@ struct TFormatOptions {
 
 class TLineFormatter {
 public:
-    explicit TLineFormatter(TDisasmSymbols* symbols = nullptr)
-        : symbols_(symbols), names_(std::make_unique<PaddedName[]>(kNameSlots)) {}
+    explicit TLineFormatter(TDisasmSymbols* symbols = nullptr) : symbols_(symbols) {}
+    TLineFormatter(const TLineFormatter&) = delete;  // (its room writes into its own buffer)
+    TLineFormatter& operator=(const TLineFormatter&) = delete;
 
     TFormatOptions Options;
 
@@ -85,7 +85,7 @@ private:
     [[gnu::noinline]] char* WriteNearTarget(const DisOperand& op, char* p);
 
     TDisasmSymbols* symbols_;
-    std::unique_ptr<PaddedName[]> names_;  // by the text's address, direct-mapped
+    PaddedName names_[kNameSlots];  // by the text's address, direct-mapped; in place, found without a load
     std::string name_;    // scratch for lookups
     bool name_written_ = false;
     const uint8_t* readable_end_ = nullptr;
