@@ -66,7 +66,7 @@ static_assert(sizeof(DisOperand) == 24 && offsetof(DisOperand, kind) == 0 && off
               offsetof(DisOperand, segment) == 2 && offsetof(DisOperand, modrm) == 3 &&
               offsetof(DisOperand, sib) == 4 && offsetof(DisOperand, wide) == 5 && offsetof(DisOperand, text) == 8 &&
               offsetof(DisOperand, value) == 16 && offsetof(DisOperand, selector) == 20);
-static_assert(offsetof(DecodedInstruction, prefixCount) == 4 && offsetof(DecodedInstruction, operandCount) == 5 &&
+static_assert(offsetof(DecodedInstruction, length) == 0 && offsetof(DecodedInstruction, prefixCount) == 4 && offsetof(DecodedInstruction, operandCount) == 5 &&
               offsetof(DecodedInstruction, indirectJump) == 6 && offsetof(DecodedInstruction, truncated) == 7);
 
 constexpr uint64_t Head(Kind kind, uint64_t size, uint64_t segment = 0, uint64_t modrm = 0, uint64_t sib = 0,
@@ -155,14 +155,25 @@ constexpr ImmShape kImmShapes[] = {
 constexpr uint32_t OperandSizeOf(uint32_t flags) { return flags & 1; }
 constexpr uint64_t SegmentBitsOf(uint32_t flags) { return static_cast<uint64_t>(flags & 0xFF00) << 8; }
 
-// The fields but the length and the operands.
-[[gnu::always_inline]] inline void Finish(DecodedInstruction& __restrict out, Name mnemonic, uint32_t flags,
-                                          uint32_t operands, uint32_t indirectJump = 0) {
-    const uint32_t counts = flags >> 16 | operands << 8 | indirectJump << 16;  // truncated: 0
-    std::memcpy(reinterpret_cast<unsigned char*>(&out) + 4, &counts, 4);
+// The fields but the operands; the length and the four small fields after it in one store.
+[[gnu::always_inline]] inline void Finish(DecodedInstruction& __restrict out, uint32_t length, Name mnemonic,
+                                          uint32_t flags, uint32_t operands, uint32_t indirectJump = 0) {
+    const uint64_t head = length | uint64_t{flags >> 16 | operands << 8 | indirectJump << 16} << 32;  // truncated: 0
+    std::memcpy(reinterpret_cast<unsigned char*>(&out), &head, 8);
     out.mnemonic = mnemonic;
     out.comment = nullptr;
 }
+
+// What Decode has read of a ModRM instruction to find its length, handed on so that it is not
+// read again: the ModRM byte, its shape, the SIB byte (0 if none), the displacement's bytes and where
+// they start.
+struct ModRmRead {
+    uint32_t modrm;
+    const ModRmShape* shape;
+    uint32_t sib;
+    uint32_t dispBytes;
+    const uint8_t* disp;
+};
 
 // The r/m operand of `modrm` (shape `shape`, SIB byte `sib` or 0, `dispBytes` of displacement) with
 // the memory size `size`, and the reg operand, in the row's slots; returns how many there are (a row
@@ -182,41 +193,32 @@ constexpr uint64_t SegmentBitsOf(uint32_t flags) { return static_cast<uint64_t>(
     return 1 + (regSlot < 3);
 }
 
-// reg and r/m in the order of the row's slots, or r/m alone, then an immediate. `noBase` is 4 when a
-// SIB byte without a base brings a 32-bit displacement, else 0.
-[[gnu::always_inline]] inline void FastModRm(DecodedInstruction& __restrict out, const uint8_t* q, const FastRow* row,
-                                             uint32_t flags, uint32_t noBase) {
-    const uint32_t modrm = q[1];
-    const ModRmShape& shape = kModRmShapes.of[modrm];
-    const uint32_t sib = q[2] & shape.sibMask;
-    const uint32_t dispBytes = shape.disp + noBase;
+// reg and r/m in the order of the row's slots, or r/m alone, then an immediate.
+[[gnu::always_inline]] inline void FastModRm(DecodedInstruction& __restrict out, uint32_t length, const FastRow* row,
+                                             uint32_t flags, const ModRmRead& m) {
     const uint32_t operand32 = OperandSizeOf(flags);
-    const uint8_t* const disp = q + 2 + shape.sib;
     const uint32_t imm = row->imm[operand32];
-    const Name mnemonic = row->mnemonics[(modrm >> 3) & row->regMask];
+    const Name mnemonic = row->mnemonics[(m.modrm >> 3) & row->regMask];
     DisOperand* const ops = out.operands.data();
-    const uint32_t count = PutRmAndReg(ops, row, flags, modrm, shape, sib, disp, dispBytes, row->rmSize[operand32]);
-    PutImm(ops[count], disp + dispBytes, imm);  // not counted when there is none
-    Finish(out, mnemonic, flags, count + (imm != kNoImm));
+    const uint32_t count =
+        PutRmAndReg(ops, row, flags, m.modrm, *m.shape, m.sib, m.disp, m.dispBytes, row->rmSize[operand32]);
+    PutImm(ops[count], m.disp + m.dispBytes, imm);  // not counted when there is none
+    Finish(out, length, mnemonic, flags, count + (imm != kNoImm));
 }
 
 // FastModRm with the rarer parts: a trailing text b ($D0-$D3: 1 or cl; shld, shrd: cl), a far
 // pointer's size and the jumps through memory by reg ($FF); no immediate.
-[[gnu::always_inline]] inline void FastModRmExtra(DecodedInstruction& __restrict out, const uint8_t* q,
-                                                  const FastRow* row, uint32_t flags, uint32_t noBase) {
-    const uint32_t modrm = q[1];
-    const ModRmShape& shape = kModRmShapes.of[modrm];
-    const uint32_t sib = q[2] & shape.sibMask;
-    const uint32_t dispBytes = shape.disp + noBase;
-    const uint32_t reg = (modrm >> 3) & 7;
+[[gnu::always_inline]] inline void FastModRmExtra(DecodedInstruction& __restrict out, uint32_t length,
+                                                  const FastRow* row, uint32_t flags, const ModRmRead& m) {
+    const uint32_t reg = (m.modrm >> 3) & 7;
     const Name mnemonic = row->mnemonics[reg & row->regMask];
     const uint32_t indirectJump = (row->jumpRegs >> reg) & 1;
     const uint64_t size = (row->dwordRegs >> reg) & 1 ? uint64_t{kSizeDword} : row->rmSize[OperandSizeOf(flags)];
     const Name b = row->b;
     DisOperand* const ops = out.operands.data();
-    uint32_t count = PutRmAndReg(ops, row, flags, modrm, shape, sib, q + 2 + shape.sib, dispBytes, size);
+    uint32_t count = PutRmAndReg(ops, row, flags, m.modrm, *m.shape, m.sib, m.disp, m.dispBytes, size);
     if (b) PutText(ops[count++], b);
-    Finish(out, mnemonic, flags, count, indirectJump);
+    Finish(out, length, mnemonic, flags, count, indirectJump);
 }
 
 }  // namespace
@@ -251,18 +253,25 @@ uint32_t TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restr
     if ((row->generalRegs >> reg) & 1) [[unlikely]]
         return DecodeCarefully(start, va, out);
     const ModRmShape& shape = kModRmShapes.of[modrm];
-    const uint32_t noBase = shape.base5Disp & (0u - ((q[2] & 7) == 5));  // 4: a SIB byte without a base
+    const uint32_t afterModRm = q[2];
+    const uint32_t noBase = shape.base5Disp & (0u - ((afterModRm & 7) == 5));  // 4: a SIB byte without a base
+    const uint32_t dispBytes = shape.disp + noBase;
     const uint32_t length = static_cast<uint32_t>(q - p) + row->length[operand32] +
-                            ((shape.sib + shape.disp + noBase) & row->modrmMask);
-    out.length = length;
+                            ((shape.sib + dispBytes) & row->modrmMask);
 
+    // The ModRM form, over half of compiled code, is tested before the dispatch on the others: the
+    // branch on it is better predicted than the jump through the table that the switch becomes.
+    const ModRmRead read{modrm, &shape, afterModRm & shape.sibMask, dispBytes, q + 2 + shape.sib};
+    if (row->form == FastForm::kModRm) [[likely]] {
+        FastModRm(out, length, row, flags, read);
+        return length;
+    }
     DisOperand* const ops = out.operands.data();
     switch (row->form) {
         case FastForm::kModRm:
-            FastModRm(out, q, row, flags, noBase);
-            return length;
+            break;  // taken above
         case FastForm::kModRmExtra:
-            FastModRmExtra(out, q, row, flags, noBase);
+            FastModRmExtra(out, length, row, flags, read);
             return length;
         case FastForm::kPlain: {
             // the mnemonic and the fixed texts a and b where given
@@ -270,7 +279,7 @@ uint32_t TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restr
             const Name b = row->b;
             PutText(ops[0], a);
             PutText(ops[1], b);
-            Finish(out, row->names[operand32], flags, a ? (b ? 2 : 1) : 0);
+            Finish(out, length, row->names[operand32], flags, a ? (b ? 2 : 1) : 0);
             return length;
         }
         case FastForm::kRegLow3: {
@@ -279,28 +288,28 @@ uint32_t TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restr
             const uint32_t acc = row->accFirst;
             PutText(ops[0], regs[0]);
             PutText(ops[acc], regs[*q & 7]);
-            Finish(out, row->names[operand32], flags, 1 + acc);
+            Finish(out, length, row->names[operand32], flags, 1 + acc);
             return length;
         }
         case FastForm::kRegLow3Imm:
             PutText(ops[0], row->regNames[operand32][*q & 7]);
             PutImm(ops[1], q + 1, row->imm[operand32]);
-            Finish(out, row->names[operand32], flags, 2);
+            Finish(out, length, row->names[operand32], flags, 2);
             return length;
         case FastForm::kAccImm:
             PutText(ops[0], row->regNames[operand32][0]);
             PutImm(ops[1], q + 1, row->imm[operand32]);
-            Finish(out, row->names[operand32], flags, 2);
+            Finish(out, length, row->names[operand32], flags, 2);
             return length;
         case FastForm::kImm:
             PutImm(ops[0], q + 1, row->imm[operand32]);
-            Finish(out, row->names[operand32], flags, 1);
+            Finish(out, length, row->names[operand32], flags, 1);
             return length;
         case FastForm::kShort: {
             const Kind kind = row->shortJump ? Kind::kJmpShort : Kind::kShortTarget;
             const uint32_t target = va + length + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(q[1])));
             Put(ops[0], Head(kind, kSizeNone), kNoText, target);
-            Finish(out, row->names[operand32], flags, 1);
+            Finish(out, length, row->names[operand32], flags, 1);
             return length;
         }
         case FastForm::kNear: {
@@ -308,7 +317,7 @@ uint32_t TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restr
             const uint32_t target = Load32(q + 1) + va + length;
             Put(ops[0], Head(Kind::kNearTarget, kSizeNone, 0, 0, 0, operand32 != 0), kNoText,
                 operand32 ? target : target & 0xFFFF);
-            Finish(out, row->names[operand32], flags, 1);
+            Finish(out, length, row->names[operand32], flags, 1);
             return length;
         }
         case FastForm::kMoffs: {
@@ -316,7 +325,7 @@ uint32_t TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restr
             const uint32_t load = row->accFirst;
             PutText(ops[1 - load], row->regNames[operand32][0]);
             Put(ops[load], Head(Kind::kMemoryOffset, kSizeNone) | SegmentBitsOf(flags), kNoText, Load32(q + 1));
-            Finish(out, row->names[operand32], flags, 2);
+            Finish(out, length, row->names[operand32], flags, 2);
             return length;
         }
         case FastForm::kGeneral:
