@@ -198,12 +198,13 @@ struct ModRmRead {
                                              uint32_t flags, const ModRmRead& m) {
     const uint32_t operand32 = OperandSizeOf(flags);
     const uint32_t imm = row->imm[operand32];
-    const Name mnemonic = row->mnemonics[(m.modrm >> 3) & row->regMask];
+    // the instruction's own fields first: the length and flags need no register after that
+    Finish(out, length, row->mnemonics[(m.modrm >> 3) & row->regMask], flags,
+           1 + (row->regSlot < 3) + (imm != kNoImm));
     DisOperand* const ops = out.operands.data();
     const uint32_t count =
         PutRmAndReg(ops, row, flags, m.modrm, *m.shape, m.sib, m.disp, m.dispBytes, row->rmSize[operand32]);
     PutImm(ops[count], m.disp + m.dispBytes, imm);  // not counted when there is none
-    Finish(out, length, mnemonic, flags, count + (imm != kNoImm));
 }
 
 // FastModRm with the rarer parts: a trailing text b ($D0-$D3: 1 or cl; shld, shrd: cl), a far
