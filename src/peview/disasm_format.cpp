@@ -55,11 +55,38 @@ char* PutText(char* p, const char* text, size_t n) {
     return p + n;
 }
 
+// Nibbles, one a byte, as the digits '0'-'9', 'A'-'F'.
+inline __m128i Digits(__m128i nibbles) {
+    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '9' - 1));
+    return _mm_add_epi8(nibbles, _mm_add_epi8(_mm_set1_epi8('0'), letters));
+}
+
+// The digits of up to eight bytes, two a byte, high nibble first: bytes 0-7 of `bytes` give the
+// digits of the result, bytes 8-15 those of `high`.
+inline __m128i HexDigitsLow(__m128i bytes, __m128i* high = nullptr) {
+    const __m128i low4 = _mm_set1_epi8(15);
+    const __m128i h = _mm_and_si128(_mm_srli_epi16(bytes, 4), low4);
+    const __m128i l = _mm_and_si128(bytes, low4);
+    if (high != nullptr) *high = Digits(_mm_unpackhi_epi8(h, l));
+    return Digits(_mm_unpacklo_epi8(h, l));
+}
+
+// The eight digits of value, highest first, in the low half of a register.
+inline __m128i HexDigits8(uint32_t value) {
+    return HexDigitsLow(_mm_cvtsi32_si128(static_cast<int>(__builtin_bswap32(value))));
+}
+
+// Value as eight upper-case hexadecimal digits, stored at once.
+inline char* StoreHex8(char* p, uint32_t value) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), HexDigits8(value));
+    return p + 8;
+}
+
 // Value as upper-case hexadecimal with at least `digits` (up to 8) digits, zero-padded: the digits
 // the value needs moved to the top of a word whose eight digits are stored at once.
 [[gnu::always_inline]] inline char* PutHex(char* p, uint32_t value, int digits) {
     const int n = std::max(HexWidth(value), digits);
-    PutHex8(p, value << (32 - 4 * n));
+    StoreHex8(p, value << (32 - 4 * n));
     return p + n;
 }
 
@@ -270,17 +297,8 @@ inline char* TLineFormatter::PutName(char* p, const char* text) {
 [[gnu::always_inline]] inline char* TLineFormatter::WriteHead(char* p, const DecodedInstruction& ins, const uint8_t* bytes,
                                        uint32_t va) const {
     char* const start = p;
-    const __m128i low4 = _mm_set1_epi8(15);
-    const auto digits = [](__m128i x) {  // nibbles to '0'-'9', 'A'-'F'
-        const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '9' - 1));
-        return _mm_add_epi8(x, _mm_add_epi8(_mm_set1_epi8('0'), letters));
-    };
-    // the address's bytes highest first, their nibbles high first, and a blank after the eight digits
-    // (the bytes' digits overwrite the zeros past it)
-    const __m128i address = _mm_cvtsi32_si128(static_cast<int>(__builtin_bswap32(va)));
-    const __m128i address_digits = digits(_mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(address, 4), low4),
-                                                            _mm_and_si128(address, low4)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi64(address_digits, _mm_cvtsi32_si128(' ')));
+    // the address's eight digits and a blank (the bytes' digits overwrite the zeros past it)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi64(HexDigits8(va), _mm_cvtsi32_si128(' ')));
     p += 9;
     const uint32_t length = ins.length;
     if (length <= 16) [[likely]] {
@@ -292,10 +310,8 @@ inline char* TLineFormatter::PutName(char* p, const char* text) {
             std::memcpy(copy, bytes, length);
             v = _mm_load_si128(reinterpret_cast<const __m128i*>(copy));
         }
-        const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), low4);
-        const __m128i low = _mm_and_si128(v, low4);
-        const __m128i first = digits(_mm_unpacklo_epi8(high, low));  // the digits of bytes 0-7
-        const __m128i second = digits(_mm_unpackhi_epi8(high, low));  // of bytes 8-15
+        __m128i second;                                 // the digits of bytes 8-15
+        const __m128i first = HexDigitsLow(v, &second);  // of bytes 0-7
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), first);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), second);
         // the digits past the instruction's own become blanks; as an instruction has at least one
@@ -392,7 +408,7 @@ void TLineFormatter::FormatOperands(const DecodedInstruction& ins, uint32_t va, 
         if (!op.wide) return PutHex(p, op.value, 4);
         if (Options.FilterMode && symbols_) [[unlikely]]
             return WriteNearTarget(op, p);
-        return PutHex8(p, op.value);
+        return StoreHex8(p, op.value);
     }
     if (kind == Kind::kShortTarget) return PutHex(p, op.value, 4);
     switch (kind) {
@@ -432,7 +448,7 @@ char* TLineFormatter::WriteNearTarget(const DisOperand& op, char* p) {
         p = PutText(p, name_.data(), name_.size());
         p = PutText(p, "  // ", 5);
     }
-    return PutHex8(p, op.value);
+    return StoreHex8(p, op.value);
 }
 
 // A ModRM memory operand: the size text, the segment and the address in its 16-bit, 32-bit or SIB form.
@@ -451,7 +467,7 @@ char* TLineFormatter::WriteNearTarget(const DisOperand& op, char* p) {
         p = PutSigned8(p, op.value);
     } else if (form.disp == AddressForms::kHex8) {
         *p++ = '+';
-        p = PutHex8(p, op.value);
+        p = StoreHex8(p, op.value);
     }
     return PutChar(p, ']');
 }
@@ -488,7 +504,7 @@ char* TLineFormatter::WriteDisp32(const DecodedInstruction& ins, const DisOperan
         return p;
     }
     *p++ = '[';
-    p = PutHex8(p, op.value);
+    p = StoreHex8(p, op.value);
     return PutChar(p, ']');
 }
 
