@@ -240,7 +240,7 @@ uint32_t TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restr
         for (; q < p + 5 && row->prefix != kNotPrefix; row = &kFastOneByte[*++q]) {
             if (row->prefix == kSegmentPrefix) flags = (flags & ~0xFF00u) | static_cast<uint32_t>(*q) << 8;
             if (row->prefix == kOperandSizePrefix) flags ^= 1;
-            if (row->prefix == kAddressSizePrefix) return DecodeCarefully(start, va, out);  // 16-bit addressing
+            if (row->prefix == kAddressSizePrefix) return DecodeCarefullyAt(p, va, out);  // 16-bit addressing
         }
         flags |= static_cast<uint32_t>(q - p) << 16;
     }
@@ -252,7 +252,7 @@ uint32_t TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restr
     const uint32_t modrm = q[1];
     const uint32_t reg = (modrm >> 3) & 7;
     if ((row->generalRegs >> reg) & 1) [[unlikely]]
-        return DecodeCarefully(start, va, out);
+        return DecodeCarefullyAt(p, va, out);
     const ModRmShape& shape = kModRmShapes.of[modrm];
     const uint32_t afterModRm = q[2];
     const uint32_t noBase = shape.base5Disp & (0u - ((afterModRm & 7) == 5));  // 4: a SIB byte without a base
@@ -332,7 +332,13 @@ uint32_t TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restr
         case FastForm::kGeneral:
             break;  // not reached: every reg of a general row goes the general path above
     }
-    return DecodeCarefully(start, va, out);
+    return DecodeCarefullyAt(p, va, out);
+}
+
+// The fast path's way out, given where the instruction starts rather than its offset: the offset need
+// not be kept in a register through the fast path.
+[[gnu::noinline, gnu::cold]] uint32_t TDecoder::DecodeCarefullyAt(const uint8_t* p, uint32_t va, DecodedInstruction& out) {
+    return DecodeCarefully(static_cast<size_t>(p - data_), va, out);
 }
 
 // The whole general path is inlined into this one entry point: an instruction then costs no calls.

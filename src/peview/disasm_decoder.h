@@ -94,6 +94,8 @@ public:
     uint32_t DecodeCarefully(size_t start, uint32_t va, DecodedInstruction& out);
 
 private:
+    uint32_t DecodeCarefullyAt(const uint8_t* p, uint32_t va, DecodedInstruction& out);
+
     // ---- reading
     uint8_t ReadByte() {
         if (pos_ < size_) return data_[pos_++];
