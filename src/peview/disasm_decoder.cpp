@@ -66,8 +66,9 @@ static_assert(sizeof(DisOperand) == 24 && offsetof(DisOperand, kind) == 0 && off
               offsetof(DisOperand, segment) == 2 && offsetof(DisOperand, modrm) == 3 &&
               offsetof(DisOperand, sib) == 4 && offsetof(DisOperand, wide) == 5 && offsetof(DisOperand, text) == 8 &&
               offsetof(DisOperand, value) == 16 && offsetof(DisOperand, selector) == 20);
-static_assert(offsetof(DecodedInstruction, length) == 0 && offsetof(DecodedInstruction, prefixCount) == 4 && offsetof(DecodedInstruction, operandCount) == 5 &&
-              offsetof(DecodedInstruction, indirectJump) == 6 && offsetof(DecodedInstruction, truncated) == 7);
+static_assert(offsetof(DecodedInstruction, length) == 0 && offsetof(DecodedInstruction, prefixCount) == 4 &&
+              offsetof(DecodedInstruction, operandCount) == 5 && offsetof(DecodedInstruction, indirectJump) == 6 &&
+              offsetof(DecodedInstruction, truncated) == 7);
 
 constexpr uint64_t Head(Kind kind, uint64_t size, uint64_t segment = 0, uint64_t modrm = 0, uint64_t sib = 0,
                         bool wide = true) {
@@ -260,8 +261,9 @@ uint32_t TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restr
     const uint32_t length = static_cast<uint32_t>(q - p) + row->length[operand32] +
                             ((shape.sib + dispBytes) & row->modrmMask);
 
-    // The ModRM form, over half of compiled code, is tested before the dispatch on the others: the
-    // branch on it is better predicted than the jump through the table that the switch becomes.
+    // The ModRM form, over half of compiled code, is tested before the dispatch on the others: a
+    // branch on it, then the jump through the switch's table for the rest, runs faster on compiled
+    // code than that jump alone for all.
     const ModRmRead read{modrm, &shape, afterModRm & shape.sibMask, dispBytes, q + 2 + shape.sib};
     if (row->form == FastForm::kModRm) [[likely]] {
         FastModRm(out, length, row, flags, read);
