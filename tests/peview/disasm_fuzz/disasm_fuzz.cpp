@@ -4,7 +4,9 @@
 // pattern), four bytes of the first instruction's address (little-endian), then the code. The code is
 // decoded from its first byte to its end at each of the four operand and address sizes and every
 // instruction is formatted; the label, export and import lookups answer for some addresses, with
-// names that hold double-byte characters and bytes that look like letters.
+// names that hold double-byte characters and bytes that look like letters. The decoder's quick path
+// for common instructions must agree with its general path: each line is also decoded by the general
+// path alone, and both must give the same length and the same text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -49,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     formatter.Options.UpperMode = (options & 1) != 0;
     formatter.Options.FilterMode = (options & 2) != 0;
     formatter.Options.CommentMode = (options & 4) != 0;
-    peview::DecodedInstruction ins;
-    std::string line;
+    peview::DecodedInstruction ins, careful;
+    std::string line, careful_line;
     for (int sizes = 0; sizes < 4; ++sizes) {
         peview::TDecoder decoder(code, code_size);
         decoder.DefaultOperandSize = sizes & 1;
@@ -63,6 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (ins.length == 0 || ins.length > code_size - pos) std::abort();
             if (ins.truncated && pos + ins.length != code_size) std::abort();
             formatter.FormatLine(ins, code + pos, address, line);
+            if (decoder.DecodeCarefully(pos, address, careful) != ins.length) std::abort();
+            formatter.FormatLine(careful, code + pos, address, careful_line);
+            if (careful_line != line) std::abort();
             pos += ins.length;
         }
     }
