@@ -29,21 +29,17 @@
 #include "shared/qt/document_tab_widget.h"
 #include "shared/qt/info_form.h"
 #include "shared/qt/modal_helper.h"
+#include "shared/qt/temp_files.h"
 #include "shared/qt/replace_form.h"
 
 using editor::TMainForm;
+using testing_support::ReadFile;
 using testing_support::WhenModal;
 using testing_support::WhenModalIs;
 
 namespace {
 
 const char* const kKey = "Software\\Corvane\\Scrivant";
-
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 
 }  // namespace
 
@@ -53,13 +49,7 @@ class MainFormTest : public QObject {
     QTemporaryDir dir_;
     platform::MemoryRegistryStore registry_;
 
-    QString Write(const QString& name, const QByteArray& bytes) {
-        const QString path = dir_.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
+    QString Write(const QString& name, const QByteArray& bytes) { return testing_support::WriteFile(dir_, name, bytes); }
 
     // A window started with these arguments; ExecStartMode as given.
     std::unique_ptr<TMainForm> Start(const QStringList& args, bool new_document) {

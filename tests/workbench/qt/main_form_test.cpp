@@ -29,21 +29,16 @@
 #include "shared/launchers.h"
 #include "shared/qt/document_tab_widget.h"
 #include "shared/qt/modal_helper.h"
-#include "workbench/qt/forms.h"
+#include "shared/qt/temp_files.h"
 #include "shared/qt/replace_form.h"
 #include "workbench/qt/forms.h"
 #include "workbench/qt/main_form.h"
 
+using testing_support::ReadFile;
 using testing_support::WhenModal;
 using workbench::TMainForm;
 
 namespace {
-
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 
 // The next modal file dialog chooses this file.
 void ChooseFile(const QString& path) {
@@ -76,13 +71,7 @@ class MainFormTest : public QObject {
     QTemporaryDir dir_;
     platform::MemoryRegistryStore registry_;
 
-    QString Write(const QString& name, const QByteArray& bytes) {
-        const QString path = dir_.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
+    QString Write(const QString& name, const QByteArray& bytes) { return testing_support::WriteFile(dir_, name, bytes); }
 
     std::unique_ptr<TMainForm> Start() {
         auto form = std::make_unique<TMainForm>(registry_);
