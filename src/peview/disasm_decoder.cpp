@@ -20,16 +20,16 @@ int RegOf(uint8_t modrm) { return (modrm >> 3) & 7; }
 int RmOf(uint8_t modrm) { return modrm & 7; }
 
 // The mnemonic of a string instruction whose operand is spelled out: the size letter goes.
-constexpr Name kStringOpStems[3] = {"stos", "lods", "scas"};  // $AA-$AB, $AC-$AD, $AE-$AF
+constexpr Name kStringOpStems[3] = {"stos"_n, "lods"_n, "scas"_n};  // $AA-$AB, $AC-$AD, $AE-$AF
 
 // $71-$73 register forms: "ps" + rl/ra/ll/?? by reg + w/d/q by the opcode.
 constexpr Name kMmxShiftNames[3][8] = {
-    {"ps??w", "ps??w", "psrlw", "ps??w", "psraw", "ps??w", "psllw", "ps??w"},
-    {"ps??d", "ps??d", "psrld", "ps??d", "psrad", "ps??d", "pslld", "ps??d"},
-    {"ps??q", "ps??q", "psrlq", "ps??q", "psraq", "ps??q", "psllq", "ps??q"},
+    {"ps??w"_n, "ps??w"_n, "psrlw"_n, "ps??w"_n, "psraw"_n, "ps??w"_n, "psllw"_n, "ps??w"_n},
+    {"ps??d"_n, "ps??d"_n, "psrld"_n, "ps??d"_n, "psrad"_n, "ps??d"_n, "pslld"_n, "ps??d"_n},
+    {"ps??q"_n, "ps??q"_n, "psrlq"_n, "ps??q"_n, "psraq"_n, "ps??q"_n, "psllq"_n, "ps??q"_n},
 };
 
-constexpr Name kGroupBANames[4] = {"bt", "bts", "btr", "btc"};  // reg 4-7
+constexpr Name kGroupBANames[4] = {"bt"_n, "bts"_n, "btr"_n, "btc"_n};  // reg 4-7
 
 constexpr int kSseEndRow = static_cast<int>(SseTable.size()) - 1;
 
@@ -76,7 +76,6 @@ constexpr uint64_t Head(Kind kind, uint64_t size, uint64_t segment = 0, uint64_t
            static_cast<uint64_t>(wide) << 40;
 }
 constexpr uint64_t kTextHead = Head(Kind::kText, kSizeNone);
-constexpr Name kNoText = "";
 
 // Four bytes, little-endian: one unaligned load.
 uint32_t Load32(const uint8_t* p) {
@@ -86,14 +85,16 @@ uint32_t Load32(const uint8_t* p) {
 }
 
 // a where the mask is all ones, b where it is 0; without a branch.
-const char* Select(uint64_t mask, const char* a, const char* b) {
-    return reinterpret_cast<const char*>((reinterpret_cast<uintptr_t>(a) & mask) |
-                                         (reinterpret_cast<uintptr_t>(b) & ~mask));
+Name Select(uint64_t mask, const NameText* a, const NameText* b) {
+    return Name(reinterpret_cast<const NameText*>((reinterpret_cast<uintptr_t>(a) & mask) |
+                                                  (reinterpret_cast<uintptr_t>(b) & ~mask)));
 }
 
 // The bytes that follow a ModRM byte with 32-bit addressing, and the head of its r/m operand.
 struct ModRmShape {
     uint64_t head = kTextHead;  // a register, or memory with this modrm (size, segment and sib to add)
+    // memory: the address form; with a SIB byte, that of SIB byte 0, the byte's own one that many on
+    const NameText* form = nullptr;
     uint64_t memory = 0;        // all ones for a memory operand, 0 for a register (mod 3)
     uint8_t sibMask = 0;        // 0xFF: a SIB byte follows
     uint8_t sib = 0;            // SIB bytes: 0 or 1
@@ -108,6 +109,7 @@ struct ModRmShapes {
             const int rm = m & 7;
             ModRmShape& s = of[m];
             s.head = Head(Kind::kMemory, 0, 0, static_cast<uint64_t>(m));
+            s.form = rm == 4 ? &operand_texts::kAddressForms.sib[mod][0] : &operand_texts::kAddressForms.plain[mod][rm];
             s.memory = ~uint64_t{0};
             s.sib = rm == 4 ? 1 : 0;
             s.sibMask = rm == 4 ? 0xFF : 0;
@@ -121,17 +123,18 @@ constexpr ModRmShapes kModRmShapes;
 // By displacement bytes (0, 1, 4): the mask that keeps them of a 4-byte read.
 constexpr uint32_t kDispMask[5] = {0, 0xFF, 0, 0, 0xFFFFFFFF};
 
-// An immediate by FastImm: the head of its operand, its bytes and the mask that keeps them.
+// An immediate by FastImm: the head of its operand, its text, and the mask that keeps its bytes.
 struct ImmShape {
     uint64_t head;
+    const NameText* text;
     uint32_t mask;
 };
 constexpr ImmShape kImmShapes[] = {
-    {Head(Kind::kHex, 0), 0},                      // kNoImm
-    {Head(Kind::kHex, 2), 0xFF},                   // kFastImm8
-    {Head(Kind::kSignedHex8, kSizeNone), 0xFF},    // kFastImmSigned8
-    {Head(Kind::kHex, 4), 0xFFFF},                 // kFastImm16
-    {Head(Kind::kHex, 8), 0xFFFFFFFF},             // kFastImm32
+    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[0], 0},                // kNoImm
+    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[1], 0xFF},             // kFastImm8
+    {Head(Kind::kSignedHex8, kSizeNone), &operand_texts::kSigned8, 0xFF},     // kFastImmSigned8
+    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[2], 0xFFFF},           // kFastImm16
+    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[3], 0xFFFFFFFF},       // kFastImm32
 };
 
 // An operand as its three words; the selector is 0.
@@ -148,7 +151,7 @@ constexpr ImmShape kImmShapes[] = {
 // An immediate at `at`.
 [[gnu::always_inline]] inline void PutImm(DisOperand& op, const uint8_t* at, uint32_t imm) {
     const ImmShape& shape = kImmShapes[imm];
-    Put(op, shape.head, kNoText, Load32(at) & shape.mask);
+    Put(op, shape.head, Name(shape.text), Load32(at) & shape.mask);
 }
 
 // Flags of an instruction on the fast path: the operand size (bit 0), the segment prefix (bits 8-15)
@@ -189,7 +192,7 @@ struct ModRmRead {
     const uint64_t memory = shape.memory;
     // the size is kSizeNone for a register, and only memory has a segment
     Put(ops[row->rmSlot], shape.head | ((size << 8 | SegmentBitsOf(flags) | uint64_t{sib} << 32) & memory),
-        Select(memory, kNoText, rmRegister), Load32(disp) & kDispMask[dispBytes]);
+        Select(memory, shape.form + sib, rmRegister.Text()), Load32(disp) & kDispMask[dispBytes]);
     PutText(ops[regSlot], regName);
     return 1 + (regSlot < 3);
 }
@@ -311,14 +314,16 @@ uint32_t TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restr
         case FastForm::kShort: {
             const Kind kind = row->shortJump ? Kind::kJmpShort : Kind::kShortTarget;
             const uint32_t target = va + length + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(q[1])));
-            Put(ops[0], Head(kind, kSizeNone), kNoText, target);
+            Put(ops[0], Head(kind, kSizeNone), Name(row->shortJump ? &operand_texts::kJmpShort : &operand_texts::kHex[2]),
+                target);
             Finish(out, length, row->names[operand32], flags, 1);
             return length;
         }
         case FastForm::kNear: {
             // a 16-bit target wraps in its segment
             const uint32_t target = Load32(q + 1) + va + length;
-            Put(ops[0], Head(Kind::kNearTarget, kSizeNone, 0, 0, 0, operand32 != 0), kNoText,
+            Put(ops[0], Head(Kind::kNearTarget, kSizeNone, 0, 0, 0, operand32 != 0),
+                Name(operand32 ? &operand_texts::kTarget32 : &operand_texts::kHex[2]),
                 operand32 ? target : target & 0xFFFF);
             Finish(out, length, row->names[operand32], flags, 1);
             return length;
@@ -327,7 +332,8 @@ uint32_t TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restr
             // al|acc, [moffs] or the reverse
             const uint32_t load = row->accFirst;
             PutText(ops[1 - load], row->regNames[operand32][0]);
-            Put(ops[load], Head(Kind::kMemoryOffset, kSizeNone) | SegmentBitsOf(flags), kNoText, Load32(q + 1));
+            Put(ops[load], Head(Kind::kMemoryOffset, kSizeNone) | SegmentBitsOf(flags), Name(&operand_texts::kMemoryOffset32),
+                Load32(q + 1));
             Finish(out, length, row->names[operand32], flags, 2);
             return length;
         }
@@ -403,28 +409,30 @@ DisOperand& TDecoder::NewOperand() {
     return op;
 }
 
-void TDecoder::AddText(const char* text) { NewOperand().text = text; }
+void TDecoder::AddText(Name text) { NewOperand().text = text; }
 
 void TDecoder::AddHex(uint32_t value, uint8_t digits) {
     DisOperand& op = NewOperand();
     op.kind = Kind::kHex;
+    op.text = Name(operand_texts::HexByDigits(digits));
     op.value = value;
-    op.size = digits;
 }
 
 void TDecoder::AppendSignedImm8() {
     DisOperand& op = NewOperand();
     op.kind = Kind::kSignedHex8;
+    op.text = Name(&operand_texts::kSigned8);
     op.value = ReadByte();
 }
 
 void TDecoder::AppendDecimalImm8() {
     DisOperand& op = NewOperand();
     op.kind = Kind::kDecimal;
+    op.text = Name(&operand_texts::kOwn);
     op.value = ReadByte();
 }
 
-const char* TDecoder::RegisterName(int n, int w) const {
+Name TDecoder::RegisterName(int n, int w) const {
     switch (register_kind_) {
         case kMmx: return MmxRegNames[n];
         case kXmm: return XmmRegNames[n];
@@ -461,6 +469,7 @@ void TDecoder::DecodeModRm(int w, int size_kind, uint8_t modrm) {
         }
     }
     if (!op.wide) {
+        op.text = Name(&operand_texts::kOwn);
         if (mod == 0 && rm == 6) {
             op.value = ReadWord();
         } else if (mod == 1) {
@@ -473,8 +482,10 @@ void TDecoder::DecodeModRm(int w, int size_kind, uint8_t modrm) {
     if (rm == 4) {
         op.sib = ReadByte();
         if (mod == 0 && RmOf(op.sib) == 5) op.value = ReadDword();  // no base
-    } else if (mod == 0 && rm == 5) {
-        op.value = ReadDword();
+        op.text = Name(&operand_texts::kAddressForms.sib[mod][op.sib]);
+    } else {
+        if (mod == 0 && rm == 5) op.value = ReadDword();
+        op.text = Name(&operand_texts::kAddressForms.plain[mod][rm]);
     }
     if (mod == 1) {
         op.value = ReadByte();
@@ -499,6 +510,7 @@ void TDecoder::DecodeRmReg(int w) {
 void TDecoder::FormatFarPointer() {
     DisOperand& op = NewOperand();
     op.kind = Kind::kFarPointer;
+    op.text = Name(&operand_texts::kOwn);
     op.wide = operand_size_ != 0;
     op.value = op.wide ? ReadDword() : ReadWord();
     op.selector = ReadWord();
@@ -509,6 +521,7 @@ void TDecoder::FormatMemoryOffset() {
     op.kind = Kind::kMemoryOffset;
     op.segment = segment_override_;
     op.wide = address_size_ != 0;
+    op.text = Name(op.wide ? &operand_texts::kMemoryOffset32 : &operand_texts::kMemoryOffset16);
     op.value = op.wide ? ReadDword() : ReadWord();
 }
 
@@ -516,6 +529,7 @@ void TDecoder::FormatShortTarget(Kind kind) {
     const auto disp = static_cast<int8_t>(ReadByte());
     DisOperand& op = NewOperand();
     op.kind = kind;
+    op.text = Name(kind == Kind::kJmpShort ? &operand_texts::kJmpShort : &operand_texts::kHex[2]);
     op.value = AddressOf(opcode_start_) + 2 + static_cast<uint32_t>(static_cast<int32_t>(disp));
 }
 
@@ -523,6 +537,7 @@ void TDecoder::FormatNearTarget() {
     DisOperand& op = NewOperand();
     op.kind = Kind::kNearTarget;
     op.wide = operand_size_ != 0;
+    op.text = Name(op.wide ? &operand_texts::kTarget32 : &operand_texts::kHex[2]);
     if (op.wide) {
         const uint32_t disp = ReadDword();
         op.value = disp + AddressOf(pos_);
@@ -550,7 +565,7 @@ void TDecoder::DecodeOneByteOpcode(uint8_t opcode) {
             switch (opcode & 7) {
                 case 0: case 1: DecodeRmReg(w); break;
                 case 2: case 3: DecodeRegRm(w); break;
-                case 4: AddText("al"); AppendImm8(); break;
+                case 4: AddText("al"_n); AppendImm8(); break;
                 default: AddText(AccumulatorName()); AppendImmBySize(); break;
             }
             break;
@@ -629,12 +644,12 @@ void TDecoder::DecodeOneByteOpcode(uint8_t opcode) {
             break;
         }
         case OpForm::kMoffsLoad:
-            AddText(w ? AccumulatorName() : "al");
+            AddText(w ? AccumulatorName() : "al"_n);
             FormatMemoryOffset();
             break;
         case OpForm::kMoffsStore:
             FormatMemoryOffset();
-            AddText(w ? AccumulatorName() : "al");
+            AddText(w ? AccumulatorName() : "al"_n);
             break;
         case OpForm::kStringOp:
         case OpForm::kStringOpSeg: {
@@ -644,6 +659,7 @@ void TDecoder::DecodeOneByteOpcode(uint8_t opcode) {
                 SetMnemonic(kStringOpStems[(opcode - 0xAA) >> 1]);
                 DisOperand& op = NewOperand();
                 op.kind = Kind::kStringMemory;
+                op.text = Name(&operand_texts::kOwn);
                 op.segment = segment_override_;
                 op.size = w == 0 ? kSizeByte : (size16 ? kSizeWord : kSizeDword);
             }
@@ -654,7 +670,7 @@ void TDecoder::DecodeOneByteOpcode(uint8_t opcode) {
                 AddText(AccumulatorName());
                 AppendImmBySize();
             } else {
-                AddText("al");
+                AddText("al"_n);
                 AppendImm8();
             }
             break;
@@ -801,7 +817,7 @@ void TDecoder::DecodeTwoByteOpcode() {
         case OpForm::kRmRegW1: DecodeRmReg(1); break;
         case OpForm::kPrefetch3DNow: {
             const uint8_t modrm = ReadByte();
-            SetMnemonic(RegOf(modrm) == 1 ? "prefetchw" : "prefetch");
+            SetMnemonic(RegOf(modrm) == 1 ? "prefetchw"_n : "prefetch"_n);
             DecodeModRm(1, kSizeByW, modrm);
             break;
         }
@@ -890,7 +906,7 @@ void TDecoder::DecodeTwoByteOpcode() {
 void TDecoder::DecodeMmxOperands(bool register_first, int register_kind, int rm_kind) {
     const uint8_t modrm = ReadByte();
     register_kind_ = register_kind;
-    const char* reg = RegisterName(RegOf(modrm), 1);
+    const Name reg = RegisterName(RegOf(modrm), 1);
     register_kind_ = rm_kind;
     if (register_first) AddText(reg);
     DecodeModRm(1, kSizeFull, modrm);
@@ -906,7 +922,7 @@ void TDecoder::DecodeMmx(uint8_t opcode) {
 void TDecoder::DecodeMmxShiftGroup(uint8_t opcode) {
     const uint8_t modrm = ReadByte();
     if (modrm < 0xC0) {
-        SetMnemonic("?");
+        SetMnemonic("?"_n);
         return;
     }
     SetMnemonic(kMmxShiftNames[opcode - 0x71][RegOf(modrm)]);
@@ -919,9 +935,9 @@ void TDecoder::DecodeMmxShiftGroup(uint8_t opcode) {
 void TDecoder::DecodeMmxMove(uint8_t opcode) {
     const bool movq = opcode & 1;
     const bool store = opcode & 0x10;
-    SetMnemonic(movq ? "movq" : "movd");
+    SetMnemonic(movq ? "movq"_n : "movd"_n);
     const uint8_t modrm = ReadByte();
-    const char* mm = MmxRegNames[RegOf(modrm)];
+    const Name mm = MmxRegNames[RegOf(modrm)];
     if (!store) AddText(mm);
     register_kind_ = movq ? kMmx : kGeneral;
     DecodeModRm(1, kSizeNone, modrm);
@@ -1038,20 +1054,20 @@ void TDecoder::DecodeFpu(uint8_t opcode) {
     switch (opcode) {
         case 0xD8:
             SetMnemonic(FpuD8Names[reg]);
-            AddText("st");
+            AddText("st"_n);
             AddText(StNames[i]);
             break;
         case 0xD9:
             if (modrm <= 0xC7) {
-                SetMnemonic("fld");
+                SetMnemonic("fld"_n);
                 AddText(StNames[i]);
             } else if (modrm == 0xC9) {
-                SetMnemonic("fxch");
+                SetMnemonic("fxch"_n);
             } else if (modrm <= 0xCF) {
-                SetMnemonic("fxch");
+                SetMnemonic("fxch"_n);
                 AddText(StNames[i]);
             } else if (modrm == 0xD0) {
-                SetMnemonic("fnop");
+                SetMnemonic("fnop"_n);
             } else if (modrm <= 0xDF) {
                 SetUndefined();
             } else {
@@ -1060,7 +1076,7 @@ void TDecoder::DecodeFpu(uint8_t opcode) {
             break;
         case 0xDA:
             if (modrm == 0xE9) {
-                SetMnemonic("fucompp");
+                SetMnemonic("fucompp"_n);
             } else {
                 SetUndefined();
             }
@@ -1075,11 +1091,11 @@ void TDecoder::DecodeFpu(uint8_t opcode) {
         case 0xDC:
             SetMnemonic(FpuDCRegNames[reg]);
             AddText(StNames[i]);
-            if (reg != 2 && reg != 3) AddText("st");
+            if (reg != 2 && reg != 3) AddText("st"_n);
             break;
         case 0xDD:
             if (modrm == 0xE1) {
-                SetMnemonic("fucom");
+                SetMnemonic("fucom"_n);
             } else {
                 SetMnemonic(FpuDDRegNames[reg]);
                 AddText(StNames[i]);
@@ -1091,13 +1107,13 @@ void TDecoder::DecodeFpu(uint8_t opcode) {
             } else {
                 SetMnemonic(FpuDERegNames[reg]);
                 AddText(StNames[i]);
-                AddText("st");
+                AddText("st"_n);
             }
             break;
         default:  // $DF
             if (modrm == 0xE0) {
                 SetMnemonic(FpuDFRegNames[4]);
-                AddText("ax");
+                AddText("ax"_n);
             } else {
                 SetMnemonic(FpuDFRegNames[reg]);
                 AddText(StNames[i]);

@@ -17,10 +17,84 @@
 
 namespace peview {
 
+// How the listing goes on after an operand's text (NameText::follow): the number, written with at
+// least NameText::digits hexadecimal digits, and what stands around it.
+namespace follow {
+inline constexpr uint8_t kNumber = 1;  // the value in hexadecimal
+inline constexpr uint8_t kPlus = 2;    // a '+' before the number
+inline constexpr uint8_t kSigned = 4;  // the value is a signed byte: its sign, then its size's digits
+inline constexpr uint8_t kClose = 8;   // a ']' after the number
+inline constexpr uint8_t kImport = 16; // a plain 32-bit displacement: may be the slot of an import
+inline constexpr uint8_t kLabel = 32;  // a 32-bit target: may have a name
+inline constexpr uint8_t kOwn = 64;    // written by the kind's own code (16-bit memory, far pointers, ...)
+}  // namespace follow
+
+// The texts that stand for an operand's number and what goes around it, by the operand's kind.
+namespace operand_texts {
+using opcodes::MakeNameText;
+using opcodes::NameText;
+inline constexpr NameText kHex[4] = {
+    MakeNameText("", 0, follow::kNumber, 0),  // no padding
+    MakeNameText("", 0, follow::kNumber, 2),
+    MakeNameText("", 0, follow::kNumber, 4),
+    MakeNameText("", 0, follow::kNumber, 8),
+};
+inline constexpr NameText kSigned8 = MakeNameText("", 0, follow::kNumber | follow::kSigned, 2);
+inline constexpr NameText kJmpShort = MakeNameText("short ", 6, follow::kNumber, 4);
+inline constexpr NameText kTarget32 = MakeNameText("", 0, follow::kNumber | follow::kLabel, 8);
+inline constexpr NameText kMemoryOffset32 = MakeNameText("[", 1, follow::kNumber | follow::kClose, 8);
+inline constexpr NameText kMemoryOffset16 = MakeNameText("[", 1, follow::kNumber | follow::kClose, 4);
+inline constexpr NameText kOwn = MakeNameText("", 0, follow::kOwn);
+// kHex by the digits 0, 2, 4 or 8
+constexpr const NameText* HexByDigits(uint32_t digits) { return &kHex[digits == 8 ? 3 : digits / 2]; }
+
+// Every 32-bit ModRM memory operand as its text up to the displacement, "[base+index*scale", and
+// what follows: by mod and r/m (r/m 4: by mod and the SIB byte). Mod 0 with r/m 5, or with a SIB base
+// of 5, has no base but a 32-bit displacement ("[00401000]", "[esi*4+00401000]"); a SIB index of 4
+// means none. Mod 3 (a register) has mod 2's texts, unused.
+struct AddressForms {
+    NameText plain[4][8];
+    NameText sib[4][256];
+    constexpr AddressForms() {
+        constexpr const char* kBase[8] = {"[eax", "[ecx", "[edx", "[ebx", "[esp", "[ebp", "[esi", "[edi"};
+        constexpr const char* kIndex[8] = {"eax", "ecx", "edx", "ebx", "", "ebp", "esi", "edi"};
+        for (int mod = 0; mod < 4; ++mod) {
+            const uint8_t disp = mod == 0   ? follow::kClose
+                                 : mod == 1 ? follow::kNumber | follow::kSigned | follow::kClose
+                                            : follow::kNumber | follow::kPlus | follow::kClose;
+            const uint8_t digits = mod == 1 ? 2 : 8;
+            for (int rm = 0; rm < 8; ++rm) {
+                plain[mod][rm] = mod == 0 && rm == 5
+                                     ? MakeNameText("[", 1, follow::kNumber | follow::kClose | follow::kImport, 8)
+                                     : MakeNameText(kBase[rm], 4, disp, digits);
+            }
+            for (int b = 0; b < 256; ++b) {
+                const int scale = b >> 6, index = (b >> 3) & 7, base = b & 7;
+                const bool noBase = mod == 0 && base == 5;
+                char text[16] = {};
+                size_t n = 0;
+                for (const char* c = noBase ? "[" : kBase[base]; *c; ++c) text[n++] = *c;
+                if (index != 4) {
+                    if (!noBase) text[n++] = '+';
+                    for (const char* c = kIndex[index]; *c; ++c) text[n++] = *c;
+                    if (scale > 0) {
+                        text[n++] = '*';
+                        text[n++] = "1248"[scale];
+                    }
+                }
+                sib[mod][b] = noBase ? MakeNameText(text, n, follow::kNumber | follow::kPlus | follow::kClose, 8)
+                                     : MakeNameText(text, n, disp, digits);
+            }
+        }
+    }
+};
+inline constexpr AddressForms kAddressForms;
+}  // namespace operand_texts
+
 struct DisOperand {
     enum class Kind : uint8_t {
         kText,          // a fixed text: register, "st", "1", "cl", "rep"'s string operation ...
-        kHex,           // value with `size` zero-padded digits (2, 4, 8); 0 means no padding
+        kHex,           // value with the text's digits, zero-padded (2, 4, 8); 0 means no padding
         kSignedHex8,    // value as a signed byte: "+xx" or "-xx"
         kDecimal,       // value in decimal
         kFarPointer,    // selector:offset; `wide` when the offset is 32 bits
@@ -32,12 +106,14 @@ struct DisOperand {
         kNearTarget,    // 16- or 32-bit relative target (`wide`), value = target address
     };
     Kind kind = Kind::kText;
-    uint8_t size = opcodes::kSizeNone;  // kMemory, kStringMemory: PtrSizeNames index; kHex: digits
+    uint8_t size = opcodes::kSizeNone;  // kMemory, kStringMemory: PtrSizeNames index; else kSizeNone
     uint8_t segment = 0;                // segment prefix byte applying to a memory operand, 0 if none
     uint8_t modrm = 0;
     uint8_t sib = 0;
     bool wide = true;                   // kMemory: 32-bit addressing
-    const char* text = "";
+    // The register or fixed text; for the other kinds the text that stands before the number and
+    // says how it is written (operand_texts): a 32-bit memory operand's is its address form.
+    opcodes::Name text = opcodes::kNoName;
     uint32_t value = 0;
     uint16_t selector = 0;
 
@@ -53,14 +129,14 @@ struct DecodedInstruction {
     uint8_t operandCount = 0;
     bool indirectJump = false;  // jmp through memory (FF /4, FF /5)
     bool truncated = false;     // the instruction runs past the end of the bytes
-    const char* mnemonic = "";
+    opcodes::Name mnemonic = opcodes::kNoName;
     const char* comment = nullptr;
     std::array<DisOperand, 4> operands{};
 
     void Clear() {
         length = 0;
         prefixCount = 0;
-        mnemonic = "";
+        mnemonic = opcodes::kNoName;
         operandCount = 0;
         comment = nullptr;
         indirectJump = false;
@@ -130,10 +206,10 @@ private:
 
     // ---- operands
     DisOperand& NewOperand();
-    void AddText(const char* text);
+    void AddText(opcodes::Name text);
     void AddHex(uint32_t value, uint8_t digits);
-    const char* RegisterName(int n, int w) const;
-    const char* AccumulatorName() const { return operand_size_ ? "eax" : "ax"; }
+    opcodes::Name RegisterName(int n, int w) const;
+    opcodes::Name AccumulatorName() const { return operand_size_ ? opcodes::Reg32Names[0] : opcodes::Reg16Names[0]; }
     void DecodeModRm(int w, int size_kind, uint8_t modrm);
     void DecodeRegRm(int w);
     void DecodeRmReg(int w);
@@ -147,7 +223,7 @@ private:
     void FormatMemoryOffset();
     void FormatShortTarget(DisOperand::Kind kind);
     void FormatNearTarget();
-    void SetMnemonic(const char* name) { out_->mnemonic = name; }
+    void SetMnemonic(opcodes::Name name) { out_->mnemonic = name; }
     void SetUndefined() { out_->mnemonic = opcodes::kUndef; }
     void SetUnknown() { out_->mnemonic = opcodes::kUnknown; }
 

@@ -1,6 +1,7 @@
 #include "peview/disasm_format.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -136,100 +137,21 @@ char* PadTo(char* p, char* column) {
     return column;
 }
 
-// The formatter's own name tables (memory operands' size texts, base and index registers) padded with
-// blanks to 16 bytes, so that a name is one fixed-size copy found by its index.
-struct FixedNames {
-    struct Name {
-        char padded[16];
-        uint32_t size;
-    };
-    Name ptr_size[8], base32[8], reg32[8], modrm16[8];
-    FixedNames() {
-        const auto fill = [](Name (&to)[8], const std::array<const char*, 8>& from) {
-            for (size_t i = 0; i < 8; ++i) {
-                to[i].size = static_cast<uint32_t>(std::strlen(from[i]));
-                std::memset(to[i].padded, ' ', sizeof to[i].padded);
-                std::memcpy(to[i].padded, from[i], std::min<size_t>(to[i].size, sizeof to[i].padded));
-            }
-        };
-        fill(ptr_size, PtrSizeNames);
-        fill(base32, Base32Names);
-        fill(reg32, Reg32Names);
-        fill(modrm16, ModRm16Names);
-    }
-};
-// (the opcode tables are constants, set before any code runs)
-const FixedNames kFixed;
-
-// The register part of every 32-bit ModRM memory operand but the plain displacement, "[base+index*scale"
-// without the displacement and the bracket that closes it, by mod and r/m (r/m 4 by mod and SIB byte),
-// with how the displacement follows: so such an operand is one fixed-size copy and its displacement.
-// With mod 0 and SIB base 5 there is no base register but a 32-bit displacement ("[esi*4+00401000]");
-// an index of 4 means none. (Mod 3 is no memory operand; it is given mod 2's forms.)
-struct AddressForms {
-    enum Disp : uint8_t { kNone, kSigned8, kHex8 };
-    struct Form {
-        char text[14];  // padded with blanks
-        uint8_t size;
-        Disp disp;
-    };
-    Form plain[4][8];
-    Form sib[4][256];
-    bool fit = true;  // every text fits its form
-
-    AddressForms() {
-        for (int mod = 0; mod < 4; ++mod) {
-            const Disp disp = mod == 0 ? kNone : mod == 1 ? kSigned8 : kHex8;
-            for (int rm = 0; rm < 8; ++rm) Set(plain[mod][rm], Base(rm), disp);
-            for (int b = 0; b < 256; ++b) {
-                const int scale = b >> 6;
-                const int index = (b >> 3) & 7;
-                const int base = b & 7;
-                const bool no_base = mod == 0 && base == 5;
-                std::string text = no_base ? "[" : Base(base);
-                if (index != 4) {
-                    if (!no_base) text += '+';
-                    text += Reg32Names[index];
-                    if (scale > 0) text += {'*', ScaleDigits[scale]};
-                }
-                Set(sib[mod][b], text, no_base ? kHex8 : disp);
-            }
-        }
-    }
-    // "[ebx" of "[ebx]"
-    static std::string Base(int n) {
-        std::string text = Base32Names[n];
-        if (!text.empty()) text.pop_back();
-        return text;
-    }
-    void Set(Form& form, const std::string& text, Disp disp) {
-        fit = fit && text.size() <= sizeof form.text;
-        std::memset(form.text, ' ', sizeof form.text);
-        form.size = static_cast<uint8_t>(std::min(text.size(), sizeof form.text));
-        std::memcpy(form.text, text.data(), form.size);
-        form.disp = disp;
-    }
-};
-static_assert(sizeof(AddressForms::Form) == 16);
-const AddressForms kAddressForms;
-
-// (every name of these tables is shorter than 16 bytes: FixedNamesFit checks it)
-char* PutFixed(char* p, const FixedNames::Name& name) {
-    std::memcpy(p, name.padded, sizeof name.padded);
-    return p + name.size;
+// A table text: one 16-byte copy of its blank-padded form (the room made for every part covers it).
+char* PutText16(char* p, const NameText& text) {
+    std::memcpy(p, text.padded, sizeof text.padded);
+    return p + text.size;
 }
+
+// The size texts of memory operands by size kind; none from kSizeNone on.
+const std::array<const NameText*, 16> kSizeTexts = [] {
+    std::array<const NameText*, 16> texts;
+    texts.fill(kNoName.Text());
+    for (size_t i = 0; i < PtrSizeNames.size(); ++i) texts[i] = PtrSizeNames[i].Text();
+    return texts;
+}();
 
 }  // namespace
-
-bool FixedNamesFit() {
-    if (!kAddressForms.fit) return false;
-    for (const auto* table : {&PtrSizeNames, &Base32Names, &Reg32Names, &ModRm16Names}) {
-        for (const char* name : *table) {
-            if (std::strlen(name) >= 16) return false;
-        }
-    }
-    return true;
-}
 
 void AppendHex(std::string& out, uint32_t value, int digits) {
     char buf[8];
@@ -261,35 +183,6 @@ void ApplyCase(char* text, size_t n) {
 }
 
 void ApplyCase(std::string& line) { ApplyCase(line.data(), line.size()); }
-
-// Table texts (mnemonics, registers, size texts, fixed operands, comments) arrive as C strings of a
-// few bytes from the opcode tables. Copied byte by byte, each would cost a branch per byte and a
-// mispredicted one at its end; so a text is measured once, the first time it is seen, and kept padded
-// to 16 bytes in a slot chosen by its address. The tables hold a few hundred texts and a listing
-// uses far fewer, so the slots hold them all but for a rare collision, which costs a new measuring.
-inline const TLineFormatter::PaddedName& TLineFormatter::Padded(const char* text) {
-    const auto key = reinterpret_cast<uintptr_t>(text);
-    PaddedName& slot = names_[(key * 0x9E3779B97F4A7C15ull) >> 54 & (kNameSlots - 1)];
-    if (slot.text != text) [[unlikely]]
-        Measure(slot, text);
-    return slot;
-}
-
-void TLineFormatter::Measure(PaddedName& slot, const char* text) {
-    slot.text = text;
-    slot.size = static_cast<uint32_t>(std::strlen(text));
-    std::memset(slot.padded, ' ', sizeof slot.padded);
-    std::memcpy(slot.padded, text, std::min<size_t>(slot.size, sizeof slot.padded));
-}
-
-// A table text; one longer than a slot holds is copied as it is.
-inline char* TLineFormatter::PutName(char* p, const char* text) {
-    const PaddedName& name = Padded(text);
-    if (name.size > sizeof name.padded) [[unlikely]]
-        return PutText(p, text, name.size);
-    std::memcpy(p, name.padded, sizeof name.padded);
-    return p + name.size;
-}
 
 // The address, a blank and the instruction's bytes in hexadecimal, left-aligned in 27 columns, and a
 // blank. Up to sixteen bytes are turned into digits in two 16-byte registers and stored at once, and
@@ -346,24 +239,20 @@ size_t TLineFormatter::Write(TLineRoom& room, const DecodedInstruction& ins, con
     name_written_ = false;
     room_ = &room;
     char* p = WriteHead(line, ins, bytes, va);
-    // the mnemonic in 7 columns and a blank: a padded text of up to 15 bytes brings its blanks along
-    const PaddedName& mnemonic = Padded(ins.mnemonic);
-    if (mnemonic.size < sizeof mnemonic.padded) [[likely]] {
-        std::memcpy(p, mnemonic.padded, sizeof mnemonic.padded);
-        p += std::max<uint32_t>(mnemonic.size, 7) + 1;
-    } else {
-        char* const column = p;
-        p = PadTo(PutText(p, ins.mnemonic, mnemonic.size), column + 7);
-        *p++ = ' ';
-    }
+    // the mnemonic in 7 columns and a blank: its padded text of up to 15 bytes brings the blanks along
+    const NameText& mnemonic = *ins.mnemonic.Text();
+    std::memcpy(p, mnemonic.padded, sizeof mnemonic.padded);
+    p += std::max<uint32_t>(mnemonic.size, 7) + 1;
+    // operands whose text says so are written by their kind's own code: with names looked up only
+    // where there are names to look up
     p = WriteOperands(ins, va, p);
     if (ins.comment && Options.CommentMode) [[unlikely]] {
-        const PaddedName& comment = Padded(ins.comment);
-        p = room.Room(p, kRoom + comment.size);
+        const size_t size = std::strlen(ins.comment);
+        p = room.Room(p, kRoom + size);
         line = room.line;
         p = PadTo(p, line + 50);
         p = PutText(p, " ; ", 3);
-        p = PutName(p, ins.comment);
+        p = PutText(p, ins.comment, size);
     }
     if (name_written_) line = room.line;  // a name made room for itself, which may have moved the line
     const auto size = static_cast<size_t>(p - line);
@@ -385,6 +274,9 @@ void TLineFormatter::FormatOperands(const DecodedInstruction& ins, uint32_t va, 
 
 // (inlined into the line's writer: one call a line fewer)
 [[gnu::always_inline]] inline char* TLineFormatter::WriteOperands(const DecodedInstruction& ins, uint32_t va, char* p) {
+    // operands whose text says so are written by their kind's own code: among them those that may
+    // have a name, where there are names to show
+    own_ = follow::kOwn | (symbols_ ? follow::kImport : 0) | (symbols_ && Options.FilterMode ? follow::kLabel : 0);
     const uint8_t count = ins.operandCount;
     if (count == 0) return p;
     p = WriteOperand(ins, ins.operands[0], va, p);
@@ -395,47 +287,55 @@ void TLineFormatter::FormatOperands(const DecodedInstruction& ins, uint32_t va, 
     return p;
 }
 
+// An operand: the size text and segment of a memory operand, then its text and the number the text
+// says, in the same steps for every kind, without a branch on the kind: a register is its text; an
+// immediate or a target its number; a 32-bit memory operand its address form ("[ebp"), the
+// displacement's sign and digits and the closing bracket. The rarer kinds take their own code.
 // (inlined into the operand loop: one call a line instead of one an operand)
 [[gnu::always_inline]] inline char* TLineFormatter::WriteOperand(const DecodedInstruction& ins, const DisOperand& op,
                                                                  uint32_t va, char* p) {
-    // The kinds in the order of how often compiled code has them: tests that the branch predictor
-    // learns better than one jump through a table.
-    const Kind kind = op.kind;
-    if (kind == Kind::kText) return PutName(p, op.text);
-    if (kind == Kind::kMemory) return WriteMemory(ins, op, va, p);
-    if (kind == Kind::kHex) return PutHex(p, op.value, op.size);
-    if (kind == Kind::kNearTarget) {
-        if (!op.wide) return PutHex(p, op.value, 4);
-        if (Options.FilterMode && symbols_) [[unlikely]]
+    p = PutText16(p, *kSizeTexts[op.size & 15]);
+    if (op.segment != 0) [[unlikely]]
+        p = PutSegment(p, op.segment);
+    const NameText& text = *op.text.Text();
+    const uint32_t follow = text.follow;
+    if (follow & own_) [[unlikely]]
+        return WriteOwn(ins, op, va, p);
+    p = PutText16(p, text);
+    // a signed byte becomes its sign and its size
+    const uint32_t isSigned = 0u - ((follow >> 2) & 1);
+    const auto byte = static_cast<int32_t>(static_cast<int8_t>(op.value));
+    const uint32_t negative = static_cast<uint32_t>(byte >> 31) & isSigned;
+    const uint32_t value = (static_cast<uint32_t>((byte ^ (byte >> 31)) - (byte >> 31)) & isSigned) | (op.value & ~isSigned);
+    *p = static_cast<char>('+' + (negative & 2));  // '+' or '-'
+    p += (follow & (follow::kPlus | follow::kSigned)) != 0;
+    // the digits the value needs, at least the text's; none without a number
+    const int digits = std::max(HexWidth(value), static_cast<int>(text.digits)) & (0 - static_cast<int>(follow & follow::kNumber));
+    StoreHex8(p, static_cast<uint32_t>(uint64_t{value} << (32 - 4 * digits)));
+    p += digits;
+    *p = ']';
+    return p + ((follow >> 3) & 1);
+}
+
+// The kinds the common steps do not write, and the operands that may have a name; after the size
+// text and the segment.
+char* TLineFormatter::WriteOwn(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p) {
+    switch (op.kind) {
+        case Kind::kMemory:
+            return op.wide ? WriteDisp32(ins, op, va, p) : WriteModRm16(op, p);
+        case Kind::kNearTarget:
             return WriteNearTarget(op, p);
-        return StoreHex8(p, op.value);
-    }
-    if (kind == Kind::kShortTarget) return PutHex(p, op.value, 4);
-    switch (kind) {
-        case Kind::kSignedHex8:
-            return PutSigned8(p, op.value);
         case Kind::kDecimal:
             return PutDecimal(p, op.value);
         case Kind::kFarPointer:
             p = PutHex(p, op.selector, 4);
             *p++ = ':';
             return PutHex(p, op.value, op.wide ? 8 : 4);
-        case Kind::kMemoryOffset:
-            p = PutSegment(p, op.segment);
-            *p++ = '[';
-            p = PutHex(p, op.value, op.wide ? 8 : 4);
-            return PutChar(p, ']');
         case Kind::kStringMemory:
-            p = PutFixed(p, kFixed.ptr_size[op.size & 7]);
-            p = PutSegment(p, op.segment);
             return PutText(p, "[si]", 4);
-        case Kind::kJmpShort:
-            p = PutText(p, "short ", 6);
-            return PutHex(p, op.value, 4);
         default:
             return p;
     }
-    return p;
 }
 
 // A 32-bit target is shown with the name of a user label, failing that of an export, when labelled
@@ -451,27 +351,7 @@ char* TLineFormatter::WriteNearTarget(const DisOperand& op, char* p) {
     return StoreHex8(p, op.value);
 }
 
-// A ModRM memory operand: the size text, the segment and the address in its 16-bit, 32-bit or SIB form.
-// (inlined into the operand loop; the rarer 16-bit and plain-displacement forms are calls)
-[[gnu::always_inline]] inline char* TLineFormatter::WriteMemory(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p) {
-    if (op.size != kSizeNone) p = PutFixed(p, kFixed.ptr_size[op.size & 7]);
-    p = PutSegment(p, op.segment);
-    if (!op.wide) return WriteModRm16(op, p);
-    if ((op.modrm & 0xC7) == 0x05) return WriteDisp32(ins, op, va, p);
-    const int mod = op.modrm >> 6;
-    const AddressForms::Form& form =
-        (op.modrm & 7) == 4 ? kAddressForms.sib[mod][op.sib] : kAddressForms.plain[mod][op.modrm & 7];
-    std::memcpy(p, &form, sizeof form);  // the text and what follows it, overwritten next
-    p += form.size;
-    if (form.disp == AddressForms::kSigned8) {
-        p = PutSigned8(p, op.value);
-    } else if (form.disp == AddressForms::kHex8) {
-        *p++ = '+';
-        p = StoreHex8(p, op.value);
-    }
-    return PutChar(p, ']');
-}
-
+// A 16-bit ModRM memory operand's address.
 char* TLineFormatter::WriteModRm16(const DisOperand& op, char* p) {
     const int mod = op.modrm >> 6;
     const int rm = op.modrm & 7;
@@ -480,8 +360,8 @@ char* TLineFormatter::WriteModRm16(const DisOperand& op, char* p) {
         p = PutHex(p, op.value, 4);
         return PutChar(p, ']');
     }
-    if (mod == 0) return PutFixed(p, kFixed.modrm16[rm]);
-    p = PutFixed(p, kFixed.modrm16[rm]) - 1;  // "[bx+si" of "[bx+si]"
+    if (mod == 0) return PutText16(p, *ModRm16Names[rm].Text());
+    p = PutText16(p, *ModRm16Names[rm].Text()) - 1;  // "[bx+si" of "[bx+si]"
     if (mod == 1) {
         p = PutSigned8(p, op.value);
     } else {

@@ -63,29 +63,17 @@ public:
     void FormatOperands(const DecodedInstruction& ins, uint32_t va, std::string& out);
 
 private:
-    // A table text kept with its size and padded with blanks to 16 bytes, so that it is written by
-    // one fixed-size copy.
-    struct PaddedName {
-        const char* text = nullptr;
-        uint32_t size = 0;
-        char padded[16];
-    };
-    static constexpr size_t kNameSlots = 1024;
-    const PaddedName& Padded(const char* text);
-    [[gnu::noinline]] static void Measure(PaddedName& slot, const char* text);
-    char* PutName(char* p, const char* text);
-
     size_t WriteLine(TLineRoom& room, char* line, const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va);
     char* WriteHead(char* p, const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va) const;
     char* WriteOperands(const DecodedInstruction& ins, uint32_t va, char* p);
     char* WriteOperand(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
-    char* WriteMemory(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
+    [[gnu::noinline]] char* WriteOwn(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
     [[gnu::noinline]] char* WriteModRm16(const DisOperand& op, char* p);
     [[gnu::noinline]] char* WriteDisp32(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
     [[gnu::noinline]] char* WriteNearTarget(const DisOperand& op, char* p);
 
     TDisasmSymbols* symbols_;
-    PaddedName names_[kNameSlots];  // by the text's address, direct-mapped; in place, found without a load
+    uint32_t own_ = 0;    // the follow:: flags of the operands written by their kind's own code
     std::string name_;    // scratch for lookups
     bool name_written_ = false;
     const uint8_t* readable_end_ = nullptr;
@@ -101,9 +89,5 @@ void AppendHex(std::string& out, uint32_t value, int digits);
 // double-byte characters in label and import names stay intact.
 void ApplyCase(std::string& line);
 void ApplyCase(char* text, size_t n);
-
-// Whether every name of the tables the formatter keeps padded to 16 bytes is shorter than that, and
-// every register part of a memory operand fits its fixed-size copy.
-bool FixedNamesFit();
 
 }  // namespace peview

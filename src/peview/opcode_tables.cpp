@@ -2,35 +2,35 @@
 
 namespace peview::opcodes {
 
-constexpr std::array<Name, 8> Reg32Names = {"eax", "ecx", "edx", "ebx", "esp", "ebp", "esi", "edi"};
-constexpr std::array<Name, 8> Reg16Names = {"ax", "cx", "dx", "bx", "sp", "bp", "si", "di"};
-constexpr std::array<Name, 8> Reg8Names = {"al", "cl", "dl", "bl", "ah", "ch", "dh", "bh"};
-constexpr std::array<Name, 8> SegRegNames = {"es", "cs", "ss", "ds", "fs", "gs", "hs", "is"};
-constexpr std::array<Name, 8> MmxRegNames = {"mm0", "mm1", "mm2", "mm3", "mm4", "mm5", "mm6", "mm7"};
-constexpr std::array<Name, 8> XmmRegNames = {"xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7"};
-constexpr std::array<Name, 8> AluNames = {"add", "or", "adc", "sbb", "and", "sub", "xor", "cmp"};
-constexpr std::array<Name, 16> JccNames = {"jo", "jno", "jb", "jnb", "jz", "jnz", "jna", "ja",
-                                       "js", "jns", "jp", "jnp", "jl", "jnl", "jng", "jg"};
-constexpr std::array<Name, 16> SetccNames = {"seto", "setno", "setb", "setnb", "setz", "setnz", "setna", "seta",
-                                         "sets", "setns", "setp", "setnp", "setl", "setnl", "setng", "setg"};
-constexpr std::array<Name, 8> ShiftNames = {"rol", "ror", "rcl", "rcr", "shl", "shr", "sal", "sar"};
-constexpr std::array<Name, 8> Group3Names = {"test", "?undef?", "not", "neg", "mul", "imul", "div", "idiv"};
-constexpr std::array<Name, 8> ModRm16Names = {"[bx+si]", "[bx+di]", "[bp+si]", "[bp+di]",
-                                          "[si]",    "[di]",    "[bp]",    "[bx]"};
-constexpr std::array<Name, 8> Base32Names = {"[eax]", "[ecx]", "[edx]", "[ebx]", "[esp]", "[ebp]", "[esi]", "[edi]"};
+constexpr std::array<Name, 8> Reg32Names = {"eax"_n, "ecx"_n, "edx"_n, "ebx"_n, "esp"_n, "ebp"_n, "esi"_n, "edi"_n};
+constexpr std::array<Name, 8> Reg16Names = {"ax"_n, "cx"_n, "dx"_n, "bx"_n, "sp"_n, "bp"_n, "si"_n, "di"_n};
+constexpr std::array<Name, 8> Reg8Names = {"al"_n, "cl"_n, "dl"_n, "bl"_n, "ah"_n, "ch"_n, "dh"_n, "bh"_n};
+constexpr std::array<Name, 8> SegRegNames = {"es"_n, "cs"_n, "ss"_n, "ds"_n, "fs"_n, "gs"_n, "hs"_n, "is"_n};
+constexpr std::array<Name, 8> MmxRegNames = {"mm0"_n, "mm1"_n, "mm2"_n, "mm3"_n, "mm4"_n, "mm5"_n, "mm6"_n, "mm7"_n};
+constexpr std::array<Name, 8> XmmRegNames = {"xmm0"_n, "xmm1"_n, "xmm2"_n, "xmm3"_n, "xmm4"_n, "xmm5"_n, "xmm6"_n, "xmm7"_n};
+constexpr std::array<Name, 8> AluNames = {"add"_n, "or"_n, "adc"_n, "sbb"_n, "and"_n, "sub"_n, "xor"_n, "cmp"_n};
+constexpr std::array<Name, 16> JccNames = {"jo"_n, "jno"_n, "jb"_n, "jnb"_n, "jz"_n, "jnz"_n, "jna"_n, "ja"_n,
+                                       "js"_n, "jns"_n, "jp"_n, "jnp"_n, "jl"_n, "jnl"_n, "jng"_n, "jg"_n};
+constexpr std::array<Name, 16> SetccNames = {"seto"_n, "setno"_n, "setb"_n, "setnb"_n, "setz"_n, "setnz"_n, "setna"_n, "seta"_n,
+                                         "sets"_n, "setns"_n, "setp"_n, "setnp"_n, "setl"_n, "setnl"_n, "setng"_n, "setg"_n};
+constexpr std::array<Name, 8> ShiftNames = {"rol"_n, "ror"_n, "rcl"_n, "rcr"_n, "shl"_n, "shr"_n, "sal"_n, "sar"_n};
+constexpr std::array<Name, 8> Group3Names = {"test"_n, "?undef?"_n, "not"_n, "neg"_n, "mul"_n, "imul"_n, "div"_n, "idiv"_n};
+constexpr std::array<Name, 8> ModRm16Names = {"[bx+si]"_n, "[bx+di]"_n, "[bp+si]"_n, "[bp+di]"_n,
+                                          "[si]"_n,    "[di]"_n,    "[bp]"_n,    "[bx]"_n};
+constexpr std::array<Name, 8> Base32Names = {"[eax]"_n, "[ecx]"_n, "[edx]"_n, "[ebx]"_n, "[esp]"_n, "[ebp]"_n, "[esi]"_n, "[edi]"_n};
 // By size kind; entries 6 and 7 are the "byte ptr " and "word ptr " that size kinds 0 and 1 resolve to.
-constexpr std::array<Name, 8> PtrSizeNames = {"",          "",          "dword ptr ", "qword ptr ",
-                                          "tbyte ptr ", "fword ptr ", "byte ptr ",  "word ptr "};
+constexpr std::array<Name, 8> PtrSizeNames = {""_n,          ""_n,          "dword ptr "_n, "qword ptr "_n,
+                                          "tbyte ptr "_n, "fword ptr "_n, "byte ptr "_n,  "word ptr "_n};
 const char ScaleDigits[5] = "1248";
 constexpr std::array<Name, 24> StringOpNames = {
     // 32-bit half
-    "movsb", "movsd", "cmpsb", "cmpsd", "", "", "stosb", "stosd", "lodsb", "lodsd", "scasb", "scasd",
+    "movsb"_n, "movsd"_n, "cmpsb"_n, "cmpsd"_n, ""_n, ""_n, "stosb"_n, "stosd"_n, "lodsb"_n, "lodsd"_n, "scasb"_n, "scasd"_n,
     // 16-bit half
-    "movsb", "movsw", "cmpsb", "cmpsw", "", "", "stosb", "stosw", "lodsb", "lodsw", "scasb", "scasw"};
-constexpr std::array<Name, 8> StNames = {"st(0)", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)"};
-constexpr std::array<Name, 8> CrNames = {"cr0", "cr1", "cr2", "cr3", "cr4", "cr5", "cr6", "cr7"};
-constexpr std::array<Name, 8> DrNames = {"dr0", "dr1", "dr2", "dr3", "dr4", "dr5", "dr6", "dr7"};
-constexpr std::array<Name, 8> TrNames = {"tr0", "tr1", "tr2", "tr3", "tr4", "tr5", "tr6", "tr7"};
+    "movsb"_n, "movsw"_n, "cmpsb"_n, "cmpsw"_n, ""_n, ""_n, "stosb"_n, "stosw"_n, "lodsb"_n, "lodsw"_n, "scasb"_n, "scasw"_n};
+constexpr std::array<Name, 8> StNames = {"st(0)"_n, "st(1)"_n, "st(2)"_n, "st(3)"_n, "st(4)"_n, "st(5)"_n, "st(6)"_n, "st(7)"_n};
+constexpr std::array<Name, 8> CrNames = {"cr0"_n, "cr1"_n, "cr2"_n, "cr3"_n, "cr4"_n, "cr5"_n, "cr6"_n, "cr7"_n};
+constexpr std::array<Name, 8> DrNames = {"dr0"_n, "dr1"_n, "dr2"_n, "dr3"_n, "dr4"_n, "dr5"_n, "dr6"_n, "dr7"_n};
+constexpr std::array<Name, 8> TrNames = {"tr0"_n, "tr1"_n, "tr2"_n, "tr3"_n, "tr4"_n, "tr5"_n, "tr6"_n, "tr7"_n};
 
 namespace {
 
@@ -48,132 +48,132 @@ constexpr OpcodeRow R(uint8_t op, OpForm form, Name name = nullptr) { return R(o
 
 // The one-byte map, in the order of Intel's opcode map.
 constexpr OpcodeRow kOneByteRows[] = {
-    R(0x00, 0x05, F::kAlu, "add"),                 // the eight ALU rows
-    R(0x08, 0x0D, F::kAlu, "or"),
-    R(0x10, 0x15, F::kAlu, "adc"),
-    R(0x18, 0x1D, F::kAlu, "sbb"),
-    R(0x20, 0x25, F::kAlu, "and"),
-    R(0x28, 0x2D, F::kAlu, "sub"),
-    R(0x30, 0x35, F::kAlu, "xor"),
-    R(0x38, 0x3D, F::kAlu, "cmp"),
-    R(0x06, F::kFixed, "push").A("es"),            // push segment register
-    R(0x0E, F::kFixed, "push").A("cs"),
-    R(0x16, F::kFixed, "push").A("ss"),
-    R(0x1E, F::kFixed, "push").A("ds"),
-    R(0x07, F::kFixed, "pop").A("es"),             // pop segment register
-    R(0x17, F::kFixed, "pop").A("ss"),
-    R(0x1F, F::kFixed, "pop").A("ds"),
+    R(0x00, 0x05, F::kAlu, "add"_n),                 // the eight ALU rows
+    R(0x08, 0x0D, F::kAlu, "or"_n),
+    R(0x10, 0x15, F::kAlu, "adc"_n),
+    R(0x18, 0x1D, F::kAlu, "sbb"_n),
+    R(0x20, 0x25, F::kAlu, "and"_n),
+    R(0x28, 0x2D, F::kAlu, "sub"_n),
+    R(0x30, 0x35, F::kAlu, "xor"_n),
+    R(0x38, 0x3D, F::kAlu, "cmp"_n),
+    R(0x06, F::kFixed, "push"_n).A("es"_n),            // push segment register
+    R(0x0E, F::kFixed, "push"_n).A("cs"_n),
+    R(0x16, F::kFixed, "push"_n).A("ss"_n),
+    R(0x1E, F::kFixed, "push"_n).A("ds"_n),
+    R(0x07, F::kFixed, "pop"_n).A("es"_n),             // pop segment register
+    R(0x17, F::kFixed, "pop"_n).A("ss"_n),
+    R(0x1F, F::kFixed, "pop"_n).A("ds"_n),
     R(0x0F, F::kTwoByte),                          // the two-byte map
-    R(0x26, F::kNone, "es:"),                      // segment prefixes, reached only as a sixth prefix
-    R(0x2E, F::kNone, "cs:"),
-    R(0x36, F::kNone, "ss:"),
-    R(0x3E, F::kNone, "ds:"),
-    R(0x64, F::kNone, "fs:"),
-    R(0x65, F::kNone, "gs:"),
-    R(0x66, F::kNone, "opsize32"),                 // size prefixes, likewise
-    R(0x67, F::kNone, "adsize32"),
-    R(0x27, F::kNone, "daa"),                      // decimal adjust
-    R(0x2F, F::kNone, "das"),
-    R(0x37, F::kNone, "aaa"),
-    R(0x3F, F::kNone, "aas"),
-    R(0x40, 0x47, F::kRegLow3, "inc"),             // register in the low three bits
-    R(0x48, 0x4F, F::kRegLow3, "dec"),
-    R(0x50, 0x57, F::kRegLow3, "push"),
-    R(0x58, 0x5F, F::kRegLow3, "pop"),
-    R(0x60, F::kNone, "pushad").N16("pusha").C("push eax,ecx,edx,ebx,esp,ebp,esi,edi",
+    R(0x26, F::kNone, "es:"_n),                      // segment prefixes, reached only as a sixth prefix
+    R(0x2E, F::kNone, "cs:"_n),
+    R(0x36, F::kNone, "ss:"_n),
+    R(0x3E, F::kNone, "ds:"_n),
+    R(0x64, F::kNone, "fs:"_n),
+    R(0x65, F::kNone, "gs:"_n),
+    R(0x66, F::kNone, "opsize32"_n),                 // size prefixes, likewise
+    R(0x67, F::kNone, "adsize32"_n),
+    R(0x27, F::kNone, "daa"_n),                      // decimal adjust
+    R(0x2F, F::kNone, "das"_n),
+    R(0x37, F::kNone, "aaa"_n),
+    R(0x3F, F::kNone, "aas"_n),
+    R(0x40, 0x47, F::kRegLow3, "inc"_n),             // register in the low three bits
+    R(0x48, 0x4F, F::kRegLow3, "dec"_n),
+    R(0x50, 0x57, F::kRegLow3, "push"_n),
+    R(0x58, 0x5F, F::kRegLow3, "pop"_n),
+    R(0x60, F::kNone, "pushad"_n).N16("pusha"_n).C("push eax,ecx,edx,ebx,esp,ebp,esi,edi",
                                                "push ax,cx,dx,bx,sp,bp,si,di"),
-    R(0x61, F::kNone, "popad").N16("popa").C("pop edi,esi,ebp,---,ebx,edx,ecx,eax",
+    R(0x61, F::kNone, "popad"_n).N16("popa"_n).C("pop edi,esi,ebp,---,ebx,edx,ecx,eax",
                                              "pop di,si,bp,--,bx,dx,cx,ax"),
-    R(0x62, F::kRegRmW1, "bound"),
-    R(0x63, F::kRmRegW1, "arpl"),
-    R(0x68, F::kImmBySize, "push"),
-    R(0x69, F::kImulImm, "imul"),
-    R(0x6A, F::kSignedImm8, "push"),
-    R(0x6B, F::kImulImm8, "imul"),
-    R(0x6C, F::kNone, "insb"),                     // port string operations
-    R(0x6D, F::kNone, "insw"),
-    R(0x6E, F::kNone, "outsb"),
-    R(0x6F, F::kNone, "outsw"),
+    R(0x62, F::kRegRmW1, "bound"_n),
+    R(0x63, F::kRmRegW1, "arpl"_n),
+    R(0x68, F::kImmBySize, "push"_n),
+    R(0x69, F::kImulImm, "imul"_n),
+    R(0x6A, F::kSignedImm8, "push"_n),
+    R(0x6B, F::kImulImm8, "imul"_n),
+    R(0x6C, F::kNone, "insb"_n),                     // port string operations
+    R(0x6D, F::kNone, "insw"_n),
+    R(0x6E, F::kNone, "outsb"_n),
+    R(0x6F, F::kNone, "outsw"_n),
     R(0x70, 0x7F, F::kJccShort),                   // jcc short
     R(0x80, F::kGroup1).Arg(kImmByte),             // ALU r/m, immediate
     R(0x81, F::kGroup1).Arg(kImmBySizeKind),
     R(0x82, F::kGroup1).Arg(kImmByte),
     R(0x83, F::kGroup1).Arg(kImmSignedByte),
-    R(0x84, 0x85, F::kRegRm, "test"),
-    R(0x86, 0x87, F::kRegRm, "xchg"),
-    R(0x88, 0x89, F::kRmReg, "mov"),
-    R(0x8A, 0x8B, F::kRegRm, "mov"),
-    R(0x8C, F::kRmSeg, "mov"),
-    R(0x8D, F::kRegRmW1, "lea"),
-    R(0x8E, F::kSegRm, "mov"),
-    R(0x8F, F::kRmW1, "pop"),
-    R(0x90, F::kNone, "nop"),
-    R(0x91, 0x97, F::kAccRegLow3, "xchg"),
-    R(0x98, F::kNone, "cbw"),                      // also with 32-bit size
-    R(0x99, F::kNone, "cdq").N16("cwd"),
-    R(0x9A, F::kFarPointer, "call"),
-    R(0x9B, F::kNone, "wait"),
-    R(0x9C, F::kNone, "pushfd").N16("pushf"),
-    R(0x9D, F::kNone, "popfd").N16("popf"),
-    R(0x9E, F::kNone, "sahf"),
-    R(0x9F, F::kNone, "lahf"),
-    R(0xA0, 0xA1, F::kMoffsLoad, "mov"),           // al / acc, [moffs]
-    R(0xA2, 0xA3, F::kMoffsStore, "mov"),          // [moffs], al / acc
+    R(0x84, 0x85, F::kRegRm, "test"_n),
+    R(0x86, 0x87, F::kRegRm, "xchg"_n),
+    R(0x88, 0x89, F::kRmReg, "mov"_n),
+    R(0x8A, 0x8B, F::kRegRm, "mov"_n),
+    R(0x8C, F::kRmSeg, "mov"_n),
+    R(0x8D, F::kRegRmW1, "lea"_n),
+    R(0x8E, F::kSegRm, "mov"_n),
+    R(0x8F, F::kRmW1, "pop"_n),
+    R(0x90, F::kNone, "nop"_n),
+    R(0x91, 0x97, F::kAccRegLow3, "xchg"_n),
+    R(0x98, F::kNone, "cbw"_n),                      // also with 32-bit size
+    R(0x99, F::kNone, "cdq"_n).N16("cwd"_n),
+    R(0x9A, F::kFarPointer, "call"_n),
+    R(0x9B, F::kNone, "wait"_n),
+    R(0x9C, F::kNone, "pushfd"_n).N16("pushf"_n),
+    R(0x9D, F::kNone, "popfd"_n).N16("popf"_n),
+    R(0x9E, F::kNone, "sahf"_n),
+    R(0x9F, F::kNone, "lahf"_n),
+    R(0xA0, 0xA1, F::kMoffsLoad, "mov"_n),           // al / acc, [moffs]
+    R(0xA2, 0xA3, F::kMoffsStore, "mov"_n),          // [moffs], al / acc
     R(0xA4, 0xA7, F::kStringOp),                   // movs, cmps
     R(0xAA, 0xAF, F::kStringOpSeg),                // stos, lods, scas
-    R(0xA8, 0xA9, F::kAccImm, "test"),
-    R(0xB0, 0xB7, F::kReg8Imm8, "mov"),
-    R(0xB8, 0xBF, F::kRegImm, "mov"),
+    R(0xA8, 0xA9, F::kAccImm, "test"_n),
+    R(0xB0, 0xB7, F::kReg8Imm8, "mov"_n),
+    R(0xB8, 0xBF, F::kRegImm, "mov"_n),
     R(0xC0, 0xC1, F::kShift),                      // shift by imm8
-    R(0xD0, 0xD1, F::kShift).B("1"),               // shift by one
-    R(0xD2, 0xD3, F::kShift).B("cl"),              // shift by cl
-    R(0xC2, F::kImm16, "ret"),
-    R(0xC3, F::kNone, "ret"),
-    R(0xC4, F::kLoadFar, "les"),
-    R(0xC5, F::kLoadFar, "lds"),
-    R(0xC6, 0xC7, F::kMovRmImm, "mov"),
-    R(0xC8, F::kImm16Imm8, "enter"),
-    R(0xC9, F::kNone, "leave"),
-    R(0xCA, F::kImm16, "retf"),
-    R(0xCB, F::kNone, "retf"),
-    R(0xCC, F::kFixed, "int").A("3"),
-    R(0xCD, F::kImm8, "int"),
-    R(0xCE, F::kNone, "into"),
-    R(0xCF, F::kNone, "iret"),
-    R(0xD4, F::kAsciiAdjust, "aam").C("AH=AL/N;AL=AL%N"),
-    R(0xD5, F::kAsciiAdjust, "aad").C("AL=(AH*N)+AL;AH=0"),
-    R(0xD6, F::kNone, "setalc").C("set AL to carry(cy->AL)"),
-    R(0xD7, F::kNone, "xlat"),
+    R(0xD0, 0xD1, F::kShift).B("1"_n),               // shift by one
+    R(0xD2, 0xD3, F::kShift).B("cl"_n),              // shift by cl
+    R(0xC2, F::kImm16, "ret"_n),
+    R(0xC3, F::kNone, "ret"_n),
+    R(0xC4, F::kLoadFar, "les"_n),
+    R(0xC5, F::kLoadFar, "lds"_n),
+    R(0xC6, 0xC7, F::kMovRmImm, "mov"_n),
+    R(0xC8, F::kImm16Imm8, "enter"_n),
+    R(0xC9, F::kNone, "leave"_n),
+    R(0xCA, F::kImm16, "retf"_n),
+    R(0xCB, F::kNone, "retf"_n),
+    R(0xCC, F::kFixed, "int"_n).A("3"_n),
+    R(0xCD, F::kImm8, "int"_n),
+    R(0xCE, F::kNone, "into"_n),
+    R(0xCF, F::kNone, "iret"_n),
+    R(0xD4, F::kAsciiAdjust, "aam"_n).C("AH=AL/N;AL=AL%N"),
+    R(0xD5, F::kAsciiAdjust, "aad"_n).C("AL=(AH*N)+AL;AH=0"),
+    R(0xD6, F::kNone, "setalc"_n).C("set AL to carry(cy->AL)"),
+    R(0xD7, F::kNone, "xlat"_n),
     R(0xD8, 0xDF, F::kFpu),                        // the x87 map
-    R(0xE0, F::kShortTarget, "loopnz"),
-    R(0xE1, F::kShortTarget, "loopz"),
-    R(0xE2, F::kShortTarget, "loop"),
-    R(0xE3, F::kShortTarget, "jcxz"),
-    R(0xE4, F::kPortImm, "in").A("al"),            // the port's register is ax whatever the size
-    R(0xE5, F::kPortImm, "in").A("ax"),
-    R(0xE6, F::kPortImm, "out").B("al"),
-    R(0xE7, F::kPortImm, "out").B("ax"),
-    R(0xE8, F::kNearTarget, "call"),
-    R(0xE9, F::kNearTarget, "jmp"),
-    R(0xEA, F::kFarPointer, "jmp"),
-    R(0xEB, F::kJmpShort, "jmp"),
-    R(0xEC, F::kFixed, "in").A("al").B("dx"),
-    R(0xED, F::kFixed, "in").A("ax").B("dx"),
-    R(0xEE, F::kFixed, "out").A("dx").B("al"),
-    R(0xEF, F::kFixed, "out").A("dx").B("ax"),
-    R(0xF0, F::kNone, "lock"),                     // a line of its own
-    R(0xF1, F::kNone, "icebp").C("(386+) int 1h  (AMD386SXLV) SMI"),
-    R(0xF2, F::kRepeat, "repne"),
-    R(0xF3, F::kRepeat, "rep"),
-    R(0xF4, F::kNone, "hlt"),
-    R(0xF5, F::kNone, "cmc"),
+    R(0xE0, F::kShortTarget, "loopnz"_n),
+    R(0xE1, F::kShortTarget, "loopz"_n),
+    R(0xE2, F::kShortTarget, "loop"_n),
+    R(0xE3, F::kShortTarget, "jcxz"_n),
+    R(0xE4, F::kPortImm, "in"_n).A("al"_n),            // the port's register is ax whatever the size
+    R(0xE5, F::kPortImm, "in"_n).A("ax"_n),
+    R(0xE6, F::kPortImm, "out"_n).B("al"_n),
+    R(0xE7, F::kPortImm, "out"_n).B("ax"_n),
+    R(0xE8, F::kNearTarget, "call"_n),
+    R(0xE9, F::kNearTarget, "jmp"_n),
+    R(0xEA, F::kFarPointer, "jmp"_n),
+    R(0xEB, F::kJmpShort, "jmp"_n),
+    R(0xEC, F::kFixed, "in"_n).A("al"_n).B("dx"_n),
+    R(0xED, F::kFixed, "in"_n).A("ax"_n).B("dx"_n),
+    R(0xEE, F::kFixed, "out"_n).A("dx"_n).B("al"_n),
+    R(0xEF, F::kFixed, "out"_n).A("dx"_n).B("ax"_n),
+    R(0xF0, F::kNone, "lock"_n),                     // a line of its own
+    R(0xF1, F::kNone, "icebp"_n).C("(386+) int 1h  (AMD386SXLV) SMI"),
+    R(0xF2, F::kRepeat, "repne"_n),
+    R(0xF3, F::kRepeat, "rep"_n),
+    R(0xF4, F::kNone, "hlt"_n),
+    R(0xF5, F::kNone, "cmc"_n),
     R(0xF6, 0xF7, F::kGroup3),
-    R(0xF8, F::kNone, "clc"),
-    R(0xF9, F::kNone, "stc"),
-    R(0xFA, F::kNone, "cli"),
-    R(0xFB, F::kNone, "sti"),
-    R(0xFC, F::kNone, "cld"),
-    R(0xFD, F::kNone, "std"),
+    R(0xF8, F::kNone, "clc"_n),
+    R(0xF9, F::kNone, "stc"_n),
+    R(0xFA, F::kNone, "cli"_n),
+    R(0xFB, F::kNone, "sti"_n),
+    R(0xFC, F::kNone, "cld"_n),
+    R(0xFD, F::kNone, "std"_n),
     R(0xFE, F::kGroup4),                           // inc / dec r/m8
     R(0xFF, F::kGroup5),                           // inc, dec, call, jmp, push r/m
 };
@@ -182,15 +182,15 @@ constexpr OpcodeRow kOneByteRows[] = {
 constexpr OpcodeRow kTwoByteRows[] = {
     R(0x00, F::kGroup0F00),
     R(0x01, F::kGroup0F01),
-    R(0x02, F::kRegRmW1, "lar"),
-    R(0x03, F::kRegRmW1, "lsl"),
-    R(0x05, F::kNone, "loadall").C("load registers from 0:800 (286 only)"),
-    R(0x06, F::kNone, "clts"),
-    R(0x07, F::kNone, "loadall").C("load registers from es:edi (386/486)"),
-    R(0x08, F::kNone, "invd"),
-    R(0x09, F::kNone, "wbinvd"),
+    R(0x02, F::kRegRmW1, "lar"_n),
+    R(0x03, F::kRegRmW1, "lsl"_n),
+    R(0x05, F::kNone, "loadall"_n).C("load registers from 0:800 (286 only)"),
+    R(0x06, F::kNone, "clts"_n),
+    R(0x07, F::kNone, "loadall"_n).C("load registers from es:edi (386/486)"),
+    R(0x08, F::kNone, "invd"_n),
+    R(0x09, F::kNone, "wbinvd"_n),
     R(0x0D, F::kPrefetch3DNow).C("3DNow!"),        // prefetch / prefetchw
-    R(0x0E, F::kNone, "femms").C("3DNow!"),
+    R(0x0E, F::kNone, "femms"_n).C("3DNow!"),
     R(0x0F, F::k3DNow).C("3DNow!"),                // the suffix byte names the operation
     R(0x10, 0x18, F::kSse),                        // the SSE table
     R(0x28, 0x2F, F::kSse),
@@ -209,15 +209,15 @@ constexpr OpcodeRow kTwoByteRows[] = {
     R(0xEA, F::kSse),
     R(0xEE, F::kSse),
     R(0xF6, 0xF7, F::kSse),
-    R(0x20, F::kMovFromCr, "mov").Arg(kCr),        // mov r32, crN
-    R(0x21, F::kMovFromCr, "mov").Arg(kDr),
-    R(0x24, F::kMovFromCr, "mov").Arg(kTr),
-    R(0x22, F::kMovToCr, "mov").Arg(kCr),          // mov crN, r32
-    R(0x23, F::kMovToCr, "mov").Arg(kDr),
-    R(0x26, F::kMovToCr, "mov").Arg(kTr),
-    R(0x30, F::kNone, "wrmsr"),
-    R(0x31, F::kNone, "rdtsc").C("read time stamp counter into edx:eax"),
-    R(0x32, F::kNone, "rdmsr").C("read model specific register"),
+    R(0x20, F::kMovFromCr, "mov"_n).Arg(kCr),        // mov r32, crN
+    R(0x21, F::kMovFromCr, "mov"_n).Arg(kDr),
+    R(0x24, F::kMovFromCr, "mov"_n).Arg(kTr),
+    R(0x22, F::kMovToCr, "mov"_n).Arg(kCr),          // mov crN, r32
+    R(0x23, F::kMovToCr, "mov"_n).Arg(kDr),
+    R(0x26, F::kMovToCr, "mov"_n).Arg(kTr),
+    R(0x30, F::kNone, "wrmsr"_n),
+    R(0x31, F::kNone, "rdtsc"_n).C("read time stamp counter into edx:eax"),
+    R(0x32, F::kNone, "rdmsr"_n).C("read model specific register"),
     R(0x60, 0x6B, F::kMmx),                        // MMX mm, mm/m64
     R(0x74, 0x76, F::kMmx),
     R(0xD1, 0xD3, F::kMmx),
@@ -236,37 +236,37 @@ constexpr OpcodeRow kTwoByteRows[] = {
     R(0x6E, 0x6F, F::kMmxMove),                    // movd / movq loads
     R(0x7E, 0x7F, F::kMmxMove),                    // movd / movq stores
     R(0x71, 0x73, F::kMmxShift),
-    R(0x77, F::kNone, "emms"),
+    R(0x77, F::kNone, "emms"_n),
     R(0x80, 0x8F, F::kJccNear),                    // jcc near
     R(0x90, 0x9F, F::kSetcc),
-    R(0xA0, F::kFixed, "push").A("fs"),
-    R(0xA1, F::kFixed, "pop").A("fs"),
-    R(0xA8, F::kFixed, "push").A("gs"),
-    R(0xA9, F::kFixed, "pop").A("gs"),
-    R(0xA2, F::kNone, "cpuid"),
-    R(0xA3, F::kRmRegW1, "bt"),
-    R(0xAB, F::kRmRegW1, "bts"),
-    R(0xB3, F::kRmRegW1, "btr"),
-    R(0xBB, F::kRmRegW1, "btc"),
-    R(0xA4, F::kShiftDouble, "shld"),              // by imm8
-    R(0xAC, F::kShiftDouble, "shrd"),
-    R(0xA5, F::kShiftDouble, "shld").B("cl"),      // by cl
-    R(0xAD, F::kShiftDouble, "shrd").B("cl"),
-    R(0xA6, 0xA7, F::kCmpxchg, "cmpxchg"),         // the early 486 encoding
-    R(0xB0, 0xB1, F::kCmpxchg, "cmpxchg"),
-    R(0xAA, F::kNone, "rsm").C("resume from SMI"),
-    R(0xAF, F::kRegRmW1, "imul"),
-    R(0xB2, F::kRegRmW1, "lss"),
-    R(0xB4, F::kRegRmW1, "lfs"),
-    R(0xB5, F::kRegRmW1, "lgs"),
-    R(0xB6, 0xB7, F::kMovx, "movzx"),
-    R(0xBE, 0xBF, F::kMovx, "movsx"),
+    R(0xA0, F::kFixed, "push"_n).A("fs"_n),
+    R(0xA1, F::kFixed, "pop"_n).A("fs"_n),
+    R(0xA8, F::kFixed, "push"_n).A("gs"_n),
+    R(0xA9, F::kFixed, "pop"_n).A("gs"_n),
+    R(0xA2, F::kNone, "cpuid"_n),
+    R(0xA3, F::kRmRegW1, "bt"_n),
+    R(0xAB, F::kRmRegW1, "bts"_n),
+    R(0xB3, F::kRmRegW1, "btr"_n),
+    R(0xBB, F::kRmRegW1, "btc"_n),
+    R(0xA4, F::kShiftDouble, "shld"_n),              // by imm8
+    R(0xAC, F::kShiftDouble, "shrd"_n),
+    R(0xA5, F::kShiftDouble, "shld"_n).B("cl"_n),      // by cl
+    R(0xAD, F::kShiftDouble, "shrd"_n).B("cl"_n),
+    R(0xA6, 0xA7, F::kCmpxchg, "cmpxchg"_n),         // the early 486 encoding
+    R(0xB0, 0xB1, F::kCmpxchg, "cmpxchg"_n),
+    R(0xAA, F::kNone, "rsm"_n).C("resume from SMI"),
+    R(0xAF, F::kRegRmW1, "imul"_n),
+    R(0xB2, F::kRegRmW1, "lss"_n),
+    R(0xB4, F::kRegRmW1, "lfs"_n),
+    R(0xB5, F::kRegRmW1, "lgs"_n),
+    R(0xB6, 0xB7, F::kMovx, "movzx"_n),
+    R(0xBE, 0xBF, F::kMovx, "movsx"_n),
     R(0xBA, F::kGroupBA),                          // bt ... btc r/m, imm8
-    R(0xBC, F::kRegRmW1, "bsf"),
-    R(0xBD, F::kRegRmW1, "bsr"),
-    R(0xC0, 0xC1, F::kXadd, "xadd"),
-    R(0xC7, F::kCmpxchg8b, "cmpxchg8b"),
-    R(0xC8, 0xCF, F::kBswap, "bswap"),
+    R(0xBC, F::kRegRmW1, "bsf"_n),
+    R(0xBD, F::kRegRmW1, "bsr"_n),
+    R(0xC0, 0xC1, F::kXadd, "xadd"_n),
+    R(0xC7, F::kCmpxchg8b, "cmpxchg8b"_n),
+    R(0xC8, 0xCF, F::kBswap, "bswap"_n),
 };
 
 constexpr OpcodeRow kUndefinedRow = R(0x00, 0xFF, F::kUndefined, kUndef);
@@ -289,10 +289,10 @@ constexpr std::array<const OpcodeRow*, 256> kTwoByteIndex = IndexRows(kTwoByteRo
 std::span<const OpcodeRow> OneByteRows() { return kOneByteRows; }
 std::span<const OpcodeRow> TwoByteRows() { return kTwoByteRows; }
 
-constexpr std::array<Name, 8> Group0F00Names = {"sldt", "str", "lldt", "ltr", "verr", "verw", "?undef?", "?undef?"};
-constexpr std::array<Name, 8> Group0F01Names = {"sgdt", "sidt", "lgdt", "lidt", "smsw", "?undef?", "lmsw", "invlpg"};
-constexpr std::array<Name, 8> Group4Names = {"inc", "dec", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-constexpr std::array<Name, 8> Group5Names = {"inc", "dec", "call", "call", "jmp", "jmp", "push", nullptr};
+constexpr std::array<Name, 8> Group0F00Names = {"sldt"_n, "str"_n, "lldt"_n, "ltr"_n, "verr"_n, "verw"_n, "?undef?"_n, "?undef?"_n};
+constexpr std::array<Name, 8> Group0F01Names = {"sgdt"_n, "sidt"_n, "lgdt"_n, "lidt"_n, "smsw"_n, "?undef?"_n, "lmsw"_n, "invlpg"_n};
+constexpr std::array<Name, 8> Group4Names = {"inc"_n, "dec"_n, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+constexpr std::array<Name, 8> Group5Names = {"inc"_n, "dec"_n, "call"_n, "call"_n, "jmp"_n, "jmp"_n, "push"_n, nullptr};
 
 namespace {
 
@@ -525,132 +525,132 @@ constexpr std::array<FastRow, 256> kFastTwoByte = FastRows(kTwoByteIndex, true);
 
 // Entries the map does not reach are empty.
 constexpr std::array<Name, 32> Mmx60Names = {
-    "punpcklbw", "punpcklwd", "punpckldq", "packsswb",  // $60-$63
-    "pcmpgtb", "pcmpgtw", "pcmpgtd", "packuswb",        // $64-$67
-    "punpckhbw", "punpckhwd", "punpckhdq", "packssdw",  // $68-$6B
-    "", "", "", "",                                     // $6C-$6F
-    "", "", "", "",                                     // $70-$73
-    "pcmpeqb", "pcmpeqw", "pcmpeqd", "",                // $74-$77
-    "", "", "", "", "", "", "", "",                     // $78-$7F
+    "punpcklbw"_n, "punpcklwd"_n, "punpckldq"_n, "packsswb"_n,  // $60-$63
+    "pcmpgtb"_n, "pcmpgtw"_n, "pcmpgtd"_n, "packuswb"_n,        // $64-$67
+    "punpckhbw"_n, "punpckhwd"_n, "punpckhdq"_n, "packssdw"_n,  // $68-$6B
+    ""_n, ""_n, ""_n, ""_n,                                     // $6C-$6F
+    ""_n, ""_n, ""_n, ""_n,                                     // $70-$73
+    "pcmpeqb"_n, "pcmpeqw"_n, "pcmpeqd"_n, ""_n,                // $74-$77
+    ""_n, ""_n, ""_n, ""_n, ""_n, ""_n, ""_n, ""_n,                     // $78-$7F
 };
 constexpr std::array<Name, 48> MmxD0Names = {
-    "", "psrlw", "psrld", "psrlq", "", "pmullw", "", "",             // $D0-$D7
-    "psubusb", "psubusw", "", "pand", "paddusb", "paddusw", "", "pandn",  // $D8-$DF
-    "", "psraw", "psrad", "", "", "pmulhw", "", "",                  // $E0-$E7
-    "psubsb", "psubsw", "", "por", "paddsb", "paddsw", "", "pxor",   // $E8-$EF
-    "", "psllw", "pslld", "psllq", "", "pmaddwd", "", "",            // $F0-$F7
-    "psubb", "psubw", "psubd", "", "paddb", "paddw", "paddd", "",    // $F8-$FF ($FB is empty)
+    ""_n, "psrlw"_n, "psrld"_n, "psrlq"_n, ""_n, "pmullw"_n, ""_n, ""_n,             // $D0-$D7
+    "psubusb"_n, "psubusw"_n, ""_n, "pand"_n, "paddusb"_n, "paddusw"_n, ""_n, "pandn"_n,  // $D8-$DF
+    ""_n, "psraw"_n, "psrad"_n, ""_n, ""_n, "pmulhw"_n, ""_n, ""_n,                  // $E0-$E7
+    "psubsb"_n, "psubsw"_n, ""_n, "por"_n, "paddsb"_n, "paddsw"_n, ""_n, "pxor"_n,   // $E8-$EF
+    ""_n, "psllw"_n, "pslld"_n, "psllq"_n, ""_n, "pmaddwd"_n, ""_n, ""_n,            // $F0-$F7
+    "psubb"_n, "psubw"_n, "psubd"_n, ""_n, "paddb"_n, "paddw"_n, "paddd"_n, ""_n,    // $F8-$FF ($FB is empty)
 };
 
 const std::array<LOOKUP, 66> SseTable = {{
-    {0x10, 0, 0, 0, "movups", "movss", "Move unaligned parallel scalar"},            // 0
-    {0x11, 4, 0, 0, "movups", "movss", ""},                                          // 1
-    {0x12, 0, 0, 0, "movlps", "movhlps", ""},                                        // 2
-    {0x13, 4, 0, 0, "movlps", "movlps", ""},                                         // 3
-    {0x14, 0, 0, 0, "unpcklps", "unpcklps", ""},                                     // 4
-    {0x15, 0, 0, 0, "unpckhps", "unpckhps", ""},                                     // 5
-    {0x16, 0, 0, 0, "movhps", "movlhps", ""},                                        // 6
-    {0x17, 4, 0, 0, "movhps", "movhps", ""},                                         // 7
-    {0x18, 1, 0, 0, "prefetchnta", "prefetchnta", "Prefetch non-tagged (uncached) aligned"},  // 8: reg 0
-    {0x18, 1, 0, 0, "prefetcht0", "prefetcht0", ""},                                 // 9: reg 1
-    {0x18, 1, 0, 0, "prefetcht1", "prefetcht1", ""},                                 // 10: reg 2
-    {0x18, 1, 0, 0, "prefetcht2", "prefetcht2", ""},                                 // 11: reg 3
-    {0x18, 1, 0, 0, "prefetch??", "prefetch??", ""},                                 // 12: reg 4-7
-    {0x28, 0, 0, 0, "movaps", "movaps", ""},                                         // 13
-    {0x29, 4, 0, 0, "movaps", "movaps", ""},                                         // 14
-    {0x2A, 8, 0, 0, "cvtpi2ps", "cvtsi2ss", "Convert parallel int to parallel scalar"},  // 15
-    {0x2B, 4, 0, 0, "movntps", "movntps", ""},                                       // 16
-    {0x2C, 9, 0, 0, "cvttps2pi", "cvttss2si", ""},                                   // 17
-    {0x2D, 9, 0, 0, "cvtps2pi", "cvtss2si", ""},                                     // 18
-    {0x2E, 0, 0, 0, "ucomiss", "ucomiss", ""},                                       // 19
-    {0x2F, 0, 0, 0, "comiss", "comiss", ""},                                         // 20
-    {0x50, 7, 0, 0, "movmskps", "movmskps", ""},                                     // 21
-    {0x51, 0, 0, 0, "sqrtps", "sqrtss", ""},                                         // 22
-    {0x52, 0, 0, 0, "rsqrtps", "rsqrtss", ""},                                       // 23
-    {0x53, 0, 0, 0, "rcpps", "rcpss", ""},                                           // 24
-    {0x54, 0, 0, 0, "andps", "andps", ""},                                           // 25
-    {0x55, 0, 0, 0, "andnps", "andnps", ""},                                         // 26
-    {0x56, 0, 0, 0, "orps", "orps", ""},                                             // 27
-    {0x57, 0, 0, 0, "xorps", "xorps", ""},                                           // 28
-    {0x58, 0, 0, 0, "addps", "addss", ""},                                           // 29
-    {0x59, 0, 0, 0, "mulps", "mulss", ""},                                           // 30
-    {0x5C, 0, 0, 0, "subps", "subss", ""},                                           // 31
-    {0x5D, 0, 0, 0, "minps", "minss", ""},                                           // 32
-    {0x5E, 0, 0, 0, "divps", "divss", ""},                                           // 33
-    {0x5F, 0, 0, 0, "maxps", "maxss", ""},                                           // 34
-    {0x70, 14, 0, 0, "pshufw", "pshufw", ""},                                        // 35
-    {0xAE, 3, 0, 0, "fxsave", "fxsave", "Fast Extended Save"},                       // 36: reg 0
-    {0xAE, 3, 0, 0, "fxrstor", "fxrstor", ""},                                       // 37: reg 1
-    {0xAE, 3, 0, 0, "ldmxcsr", "ldmxcsr", "LoaD Multimedia eXtended Control/Status Register"},  // 38: reg 2
-    {0xAE, 3, 0, 0, "stmxcsr", "stmxcsr", ""},                                       // 39: reg 3
-    {0xAE, 3, 0, 0, "fxsave??", "fxsave??", ""},                                     // 40: reg 4-6
-    {0xAE, 3, 0, 0, "sfence", "sfence", ""},                                         // 41: reg 7
-    {0xC2, 2, 0, 0, "cmpeqps", "cmpeqss", "Compare Equal parallel scalar"},          // 42: predicate 0
-    {0xC2, 2, 0, 0, "cmpltps", "cmpltss", ""},                                       // 43
-    {0xC2, 2, 0, 0, "cmpleps", "cmpless", ""},                                       // 44
-    {0xC2, 2, 0, 0, "cmpunordps", "cmpunordss", ""},                                 // 45
-    {0xC2, 2, 0, 0, "cmpneqps", "cmpneqss", ""},                                     // 46
-    {0xC2, 2, 0, 0, "cmpnltps", "cmpnltss", ""},                                     // 47
-    {0xC2, 2, 0, 0, "cmpnleps", "cmpnless", ""},                                     // 48
-    {0xC2, 2, 0, 0, "cmpordps", "cmpordss", ""},                                     // 49: predicate 7
-    {0xC2, 2, 0, 0, "cmp??ps", "cmp??ss", ""},                                       // 50: predicate 8 and above
-    {0xC4, 12, 0, 0, "pinsrw", "pinsrw", ""},                                        // 51
-    {0xC5, 13, 0, 0, "pextrw", "pextrw", ""},                                        // 52
-    {0xC6, 11, 0, 0, "shufps", "shufps", ""},                                        // 53
-    {0xD7, 10, 0, 0, "pmovmskb", "pmovmskb", ""},                                    // 54
-    {0xDA, 5, 0, 0, "pminub", "pminub", ""},                                         // 55
-    {0xDE, 5, 0, 0, "pmaxub", "pmaxub", ""},                                         // 56
-    {0xE0, 5, 0, 0, "pavgb", "pavgb", "Average byte parallel int (non sign specific)"},  // 57
-    {0xE3, 5, 0, 0, "pavgw", "pavgw", ""},                                           // 58
-    {0xE4, 5, 0, 0, "pmulhuw", "pmulhuw", ""},                                       // 59
-    {0xE7, 6, 0, 0, "movntq", "movntq", ""},                                         // 60
-    {0xEA, 5, 0, 0, "pminsw", "pminsw", ""},                                         // 61
-    {0xEE, 5, 0, 0, "pmaxsw", "pmaxsw", ""},                                         // 62
-    {0xF6, 5, 0, 0, "psadbw", "psadbw", ""},                                         // 63
-    {0xF7, 5, 0, 0, "maskmovq", "maskmovq", ""},                                     // 64
-    {0x00, 0, 0, 0, "???", "???", ""},                                               // 65: end of table
+    {0x10, 0, 0, 0, "movups"_n, "movss"_n, "Move unaligned parallel scalar"},            // 0
+    {0x11, 4, 0, 0, "movups"_n, "movss"_n, ""},                                          // 1
+    {0x12, 0, 0, 0, "movlps"_n, "movhlps"_n, ""},                                        // 2
+    {0x13, 4, 0, 0, "movlps"_n, "movlps"_n, ""},                                         // 3
+    {0x14, 0, 0, 0, "unpcklps"_n, "unpcklps"_n, ""},                                     // 4
+    {0x15, 0, 0, 0, "unpckhps"_n, "unpckhps"_n, ""},                                     // 5
+    {0x16, 0, 0, 0, "movhps"_n, "movlhps"_n, ""},                                        // 6
+    {0x17, 4, 0, 0, "movhps"_n, "movhps"_n, ""},                                         // 7
+    {0x18, 1, 0, 0, "prefetchnta"_n, "prefetchnta"_n, "Prefetch non-tagged (uncached) aligned"},  // 8: reg 0
+    {0x18, 1, 0, 0, "prefetcht0"_n, "prefetcht0"_n, ""},                                 // 9: reg 1
+    {0x18, 1, 0, 0, "prefetcht1"_n, "prefetcht1"_n, ""},                                 // 10: reg 2
+    {0x18, 1, 0, 0, "prefetcht2"_n, "prefetcht2"_n, ""},                                 // 11: reg 3
+    {0x18, 1, 0, 0, "prefetch??"_n, "prefetch??"_n, ""},                                 // 12: reg 4-7
+    {0x28, 0, 0, 0, "movaps"_n, "movaps"_n, ""},                                         // 13
+    {0x29, 4, 0, 0, "movaps"_n, "movaps"_n, ""},                                         // 14
+    {0x2A, 8, 0, 0, "cvtpi2ps"_n, "cvtsi2ss"_n, "Convert parallel int to parallel scalar"},  // 15
+    {0x2B, 4, 0, 0, "movntps"_n, "movntps"_n, ""},                                       // 16
+    {0x2C, 9, 0, 0, "cvttps2pi"_n, "cvttss2si"_n, ""},                                   // 17
+    {0x2D, 9, 0, 0, "cvtps2pi"_n, "cvtss2si"_n, ""},                                     // 18
+    {0x2E, 0, 0, 0, "ucomiss"_n, "ucomiss"_n, ""},                                       // 19
+    {0x2F, 0, 0, 0, "comiss"_n, "comiss"_n, ""},                                         // 20
+    {0x50, 7, 0, 0, "movmskps"_n, "movmskps"_n, ""},                                     // 21
+    {0x51, 0, 0, 0, "sqrtps"_n, "sqrtss"_n, ""},                                         // 22
+    {0x52, 0, 0, 0, "rsqrtps"_n, "rsqrtss"_n, ""},                                       // 23
+    {0x53, 0, 0, 0, "rcpps"_n, "rcpss"_n, ""},                                           // 24
+    {0x54, 0, 0, 0, "andps"_n, "andps"_n, ""},                                           // 25
+    {0x55, 0, 0, 0, "andnps"_n, "andnps"_n, ""},                                         // 26
+    {0x56, 0, 0, 0, "orps"_n, "orps"_n, ""},                                             // 27
+    {0x57, 0, 0, 0, "xorps"_n, "xorps"_n, ""},                                           // 28
+    {0x58, 0, 0, 0, "addps"_n, "addss"_n, ""},                                           // 29
+    {0x59, 0, 0, 0, "mulps"_n, "mulss"_n, ""},                                           // 30
+    {0x5C, 0, 0, 0, "subps"_n, "subss"_n, ""},                                           // 31
+    {0x5D, 0, 0, 0, "minps"_n, "minss"_n, ""},                                           // 32
+    {0x5E, 0, 0, 0, "divps"_n, "divss"_n, ""},                                           // 33
+    {0x5F, 0, 0, 0, "maxps"_n, "maxss"_n, ""},                                           // 34
+    {0x70, 14, 0, 0, "pshufw"_n, "pshufw"_n, ""},                                        // 35
+    {0xAE, 3, 0, 0, "fxsave"_n, "fxsave"_n, "Fast Extended Save"},                       // 36: reg 0
+    {0xAE, 3, 0, 0, "fxrstor"_n, "fxrstor"_n, ""},                                       // 37: reg 1
+    {0xAE, 3, 0, 0, "ldmxcsr"_n, "ldmxcsr"_n, "LoaD Multimedia eXtended Control/Status Register"},  // 38: reg 2
+    {0xAE, 3, 0, 0, "stmxcsr"_n, "stmxcsr"_n, ""},                                       // 39: reg 3
+    {0xAE, 3, 0, 0, "fxsave??"_n, "fxsave??"_n, ""},                                     // 40: reg 4-6
+    {0xAE, 3, 0, 0, "sfence"_n, "sfence"_n, ""},                                         // 41: reg 7
+    {0xC2, 2, 0, 0, "cmpeqps"_n, "cmpeqss"_n, "Compare Equal parallel scalar"},          // 42: predicate 0
+    {0xC2, 2, 0, 0, "cmpltps"_n, "cmpltss"_n, ""},                                       // 43
+    {0xC2, 2, 0, 0, "cmpleps"_n, "cmpless"_n, ""},                                       // 44
+    {0xC2, 2, 0, 0, "cmpunordps"_n, "cmpunordss"_n, ""},                                 // 45
+    {0xC2, 2, 0, 0, "cmpneqps"_n, "cmpneqss"_n, ""},                                     // 46
+    {0xC2, 2, 0, 0, "cmpnltps"_n, "cmpnltss"_n, ""},                                     // 47
+    {0xC2, 2, 0, 0, "cmpnleps"_n, "cmpnless"_n, ""},                                     // 48
+    {0xC2, 2, 0, 0, "cmpordps"_n, "cmpordss"_n, ""},                                     // 49: predicate 7
+    {0xC2, 2, 0, 0, "cmp??ps"_n, "cmp??ss"_n, ""},                                       // 50: predicate 8 and above
+    {0xC4, 12, 0, 0, "pinsrw"_n, "pinsrw"_n, ""},                                        // 51
+    {0xC5, 13, 0, 0, "pextrw"_n, "pextrw"_n, ""},                                        // 52
+    {0xC6, 11, 0, 0, "shufps"_n, "shufps"_n, ""},                                        // 53
+    {0xD7, 10, 0, 0, "pmovmskb"_n, "pmovmskb"_n, ""},                                    // 54
+    {0xDA, 5, 0, 0, "pminub"_n, "pminub"_n, ""},                                         // 55
+    {0xDE, 5, 0, 0, "pmaxub"_n, "pmaxub"_n, ""},                                         // 56
+    {0xE0, 5, 0, 0, "pavgb"_n, "pavgb"_n, "Average byte parallel int (non sign specific)"},  // 57
+    {0xE3, 5, 0, 0, "pavgw"_n, "pavgw"_n, ""},                                           // 58
+    {0xE4, 5, 0, 0, "pmulhuw"_n, "pmulhuw"_n, ""},                                       // 59
+    {0xE7, 6, 0, 0, "movntq"_n, "movntq"_n, ""},                                         // 60
+    {0xEA, 5, 0, 0, "pminsw"_n, "pminsw"_n, ""},                                         // 61
+    {0xEE, 5, 0, 0, "pmaxsw"_n, "pmaxsw"_n, ""},                                         // 62
+    {0xF6, 5, 0, 0, "psadbw"_n, "psadbw"_n, ""},                                         // 63
+    {0xF7, 5, 0, 0, "maskmovq"_n, "maskmovq"_n, ""},                                     // 64
+    {0x00, 0, 0, 0, "???"_n, "???"_n, ""},                                               // 65: end of table
 }};
 
 const std::array<CODESTR, 20> ThreeDNowTable = {{
-    {0xBF, "pavgusb"},        // shown as stored
-    {0x9E, "pfaddinst:"},
-    {0x9A, "pfsubinst:"},
-    {0xAA, "pfsubrinst:"},
-    {0xAE, "pfaccinst:"},
-    {0x90, "pfcmpgeinst:"},
-    {0xA0, "pfcmpgtinst:"},
-    {0xB0, "pfcmpeqinst:"},
-    {0x94, "pfmininst:"},
-    {0xA4, "pfmaxinst:"},
-    {0x0D, "pi2fdinst:"},
-    {0x1D, "pf2idinst:"},
-    {0x96, "pfrcpinst:"},
-    {0x97, "pfrsqrtinst:"},
-    {0xB4, "pfmulinst:"},
-    {0xA6, "pfrcpit1inst:"},
-    {0xA7, "pfrsqit1inst:"},
-    {0xB6, "pfrcpit2inst:"},
-    {0xB7, "pfmulhrwinst:"},
-    {-1, "???inst:"},         // end of table
+    {0xBF, "pavgusb"_n},        // shown as stored
+    {0x9E, "pfaddinst:"_n},
+    {0x9A, "pfsubinst:"_n},
+    {0xAA, "pfsubrinst:"_n},
+    {0xAE, "pfaccinst:"_n},
+    {0x90, "pfcmpgeinst:"_n},
+    {0xA0, "pfcmpgtinst:"_n},
+    {0xB0, "pfcmpeqinst:"_n},
+    {0x94, "pfmininst:"_n},
+    {0xA4, "pfmaxinst:"_n},
+    {0x0D, "pi2fdinst:"_n},
+    {0x1D, "pf2idinst:"_n},
+    {0x96, "pfrcpinst:"_n},
+    {0x97, "pfrsqrtinst:"_n},
+    {0xB4, "pfmulinst:"_n},
+    {0xA6, "pfrcpit1inst:"_n},
+    {0xA7, "pfrsqit1inst:"_n},
+    {0xB6, "pfrcpit2inst:"_n},
+    {0xB7, "pfmulhrwinst:"_n},
+    {-1, "???inst:"_n},         // end of table
 }};
 
-constexpr std::array<Name, 8> FpuD8Names = {"fadd", "fmul", "fcom", "fcomp", "fsub", "fsubr", "fdiv", "fdivr"};
-constexpr std::array<Name, 8> FpuD9MemNames = {"fld", "?undef?", "fst", "fstp", "fldenv", "fldcw", "fnstenv", "fnstcw"};
+constexpr std::array<Name, 8> FpuD8Names = {"fadd"_n, "fmul"_n, "fcom"_n, "fcomp"_n, "fsub"_n, "fsubr"_n, "fdiv"_n, "fdivr"_n};
+constexpr std::array<Name, 8> FpuD9MemNames = {"fld"_n, "?undef?"_n, "fst"_n, "fstp"_n, "fldenv"_n, "fldcw"_n, "fnstenv"_n, "fnstcw"_n};
 constexpr std::array<Name, 32> FpuD9E0Names = {
-    "fchs", "fabs", "?undef?", "?undef?", "ftst", "fxam", "?undef?", "?undef?",           // $E0-$E7
-    "fld1", "fldl2t", "fldl2e", "fldpi", "fldlg2", "fldln2", "fldz", "?undef?",           // $E8-$EF
-    "f2xm1", "fyl2x", "fptan", "fpatan", "fxtract", "fprem1", "fdecstp", "fincstp",       // $F0-$F7
-    "fprem", "fyl2xp1", "fsqrt", "fsincos", "frndint", "fscale", "fsin", "fcos",          // $F8-$FF
+    "fchs"_n, "fabs"_n, "?undef?"_n, "?undef?"_n, "ftst"_n, "fxam"_n, "?undef?"_n, "?undef?"_n,           // $E0-$E7
+    "fld1"_n, "fldl2t"_n, "fldl2e"_n, "fldpi"_n, "fldlg2"_n, "fldln2"_n, "fldz"_n, "?undef?"_n,           // $E8-$EF
+    "f2xm1"_n, "fyl2x"_n, "fptan"_n, "fpatan"_n, "fxtract"_n, "fprem1"_n, "fdecstp"_n, "fincstp"_n,       // $F0-$F7
+    "fprem"_n, "fyl2xp1"_n, "fsqrt"_n, "fsincos"_n, "frndint"_n, "fscale"_n, "fsin"_n, "fcos"_n,          // $F8-$FF
 };
-constexpr std::array<Name, 8> FpuIntMemNames = {"fiadd", "fimul", "ficom", "ficomp", "fisub", "fisubr", "fidiv", "fidivr"};
-constexpr std::array<Name, 8> FpuDERegNames = {"faddp", "fmulp", "fcomp", "?undef?", "fsubrp", "fsubp", "fdivrp", "fdivp"};
-constexpr std::array<Name, 8> FpuDE1Names = {"fadd", "fmul", "?undef?", "fcompp", "fsubr", "fsubp", "fdivrp", "fdivp"};
-constexpr std::array<Name, 8> FpuDBMemNames = {"fild", "?undef?", "fist", "fistp", "?undef?", "fld", "?undef?", "fstp"};
-constexpr std::array<Name, 5> FpuDBE0Names = {"fneni", "fndisi", "fnclex", "fninit", "fsetpm"};
-constexpr std::array<Name, 8> FpuDCRegNames = {"fadd", "fmul", "fcom", "fcomp", "fsubr", "fsub", "fdivr", "fdiv"};
-constexpr std::array<Name, 8> FpuDDMemNames = {"fld", "?undef?", "fst", "fstp", "frstor", "?undef?", "fnsave", "fnstsw"};
-constexpr std::array<Name, 8> FpuDDRegNames = {"ffree", "fxch", "fst", "fstp", "fucom", "fucomp", "?undef?", "?undef?"};
-constexpr std::array<Name, 8> FpuDFMemNames = {"fild", "?undef?", "fist", "fistp", "fbld", "fild", "fbstp", "fistp"};
-constexpr std::array<Name, 8> FpuDFRegNames = {"ffree", "fxch", "fst", "fstp", "fnstsw", "?undef?", "?undef?", "?undef?"};
+constexpr std::array<Name, 8> FpuIntMemNames = {"fiadd"_n, "fimul"_n, "ficom"_n, "ficomp"_n, "fisub"_n, "fisubr"_n, "fidiv"_n, "fidivr"_n};
+constexpr std::array<Name, 8> FpuDERegNames = {"faddp"_n, "fmulp"_n, "fcomp"_n, "?undef?"_n, "fsubrp"_n, "fsubp"_n, "fdivrp"_n, "fdivp"_n};
+constexpr std::array<Name, 8> FpuDE1Names = {"fadd"_n, "fmul"_n, "?undef?"_n, "fcompp"_n, "fsubr"_n, "fsubp"_n, "fdivrp"_n, "fdivp"_n};
+constexpr std::array<Name, 8> FpuDBMemNames = {"fild"_n, "?undef?"_n, "fist"_n, "fistp"_n, "?undef?"_n, "fld"_n, "?undef?"_n, "fstp"_n};
+constexpr std::array<Name, 5> FpuDBE0Names = {"fneni"_n, "fndisi"_n, "fnclex"_n, "fninit"_n, "fsetpm"_n};
+constexpr std::array<Name, 8> FpuDCRegNames = {"fadd"_n, "fmul"_n, "fcom"_n, "fcomp"_n, "fsubr"_n, "fsub"_n, "fdivr"_n, "fdiv"_n};
+constexpr std::array<Name, 8> FpuDDMemNames = {"fld"_n, "?undef?"_n, "fst"_n, "fstp"_n, "frstor"_n, "?undef?"_n, "fnsave"_n, "fnstsw"_n};
+constexpr std::array<Name, 8> FpuDDRegNames = {"ffree"_n, "fxch"_n, "fst"_n, "fstp"_n, "fucom"_n, "fucomp"_n, "?undef?"_n, "?undef?"_n};
+constexpr std::array<Name, 8> FpuDFMemNames = {"fild"_n, "?undef?"_n, "fist"_n, "fistp"_n, "fbld"_n, "fild"_n, "fbstp"_n, "fistp"_n};
+constexpr std::array<Name, 8> FpuDFRegNames = {"ffree"_n, "fxch"_n, "fst"_n, "fstp"_n, "fnstsw"_n, "?undef?"_n, "?undef?"_n, "?undef?"_n};
 
 }  // namespace peview::opcodes

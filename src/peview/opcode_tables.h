@@ -7,12 +7,67 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace peview::opcodes {
 
-using Name = const char*;
+// A table text (mnemonic, register, fixed operand) of up to 15 bytes, made at compile time with its
+// size and two 16-byte copies: padded with blanks, so that the listing writes it with one fixed-size
+// store, and padded with zeros, as a C string. A text the decoder hands over as an operand also says
+// how the listing goes on after it (`follow`, `digits`: see disasm_decoder.h).
+struct alignas(16) NameText {
+    char padded[16] = {};
+    char text[16] = {};
+    uint8_t size = 0;
+    uint8_t follow = 0;
+    uint8_t digits = 0;
+};
+
+constexpr NameText MakeNameText(const char* text, size_t size, uint8_t follow = 0, uint8_t digits = 0) {
+    NameText t;
+    for (size_t i = 0; i < 16; ++i) {
+        t.padded[i] = i < size ? text[i] : ' ';
+        t.text[i] = i < size ? text[i] : '\0';
+    }
+    t.size = static_cast<uint8_t>(size);
+    t.follow = follow;
+    t.digits = digits;
+    return t;
+}
+
+// A string literal as a template argument.
+template <size_t N>
+struct Literal {
+    char c[N] = {};
+    consteval Literal(const char (&s)[N]) {
+        static_assert(N <= 16, "a table text has at most 15 bytes");
+        for (size_t i = 0; i < N; ++i) c[i] = s[i];
+    }
+};
+template <Literal S>
+inline constexpr NameText kNameText = MakeNameText(S.c, sizeof S.c - 1);
+
+// A table text, or none (nullptr). Made only from "..."_n, so every name the decoder hands over has
+// its padded copies; it reads as the C string.
+class Name {
+public:
+    constexpr Name() = default;
+    constexpr Name(std::nullptr_t) {}
+    constexpr explicit Name(const NameText* text) : text_(text) {}
+    constexpr operator const char*() const { return text_ ? text_->text : nullptr; }
+    constexpr const NameText* Text() const { return text_; }
+
+private:
+    const NameText* text_ = nullptr;
+};
+
+// "add"_n: the table text "add". Equal literals give the same text.
+template <Literal S>
+consteval Name operator""_n() {
+    return Name(&kNameText<S>);
+}
 
 // ---- name tables (the index is the register or field number)
 extern const std::array<Name, 8> Reg32Names;
@@ -132,15 +187,15 @@ struct OpcodeRow {
     Name name16 = nullptr;
     Name a = nullptr;
     Name b = nullptr;
-    Name comment = nullptr;
-    Name comment16 = nullptr;
+    const char* comment = nullptr;
+    const char* comment16 = nullptr;
     uint8_t arg = 0;
 
     // Builders for the row lists.
     constexpr OpcodeRow N16(Name n) const { auto r = *this; r.name16 = n; return r; }
     constexpr OpcodeRow A(Name t) const { auto r = *this; r.a = t; return r; }
     constexpr OpcodeRow B(Name t) const { auto r = *this; r.b = t; return r; }
-    constexpr OpcodeRow C(Name t, Name t16 = nullptr) const {
+    constexpr OpcodeRow C(const char* t, const char* t16 = nullptr) const {
         auto r = *this;
         r.comment = t;
         r.comment16 = t16;
@@ -228,7 +283,7 @@ struct LOOKUP {
     uint8_t Reserved2;
     Name Packed;
     Name Scalar;  // with the $F3 prefix
-    Name Description;
+    const char* Description;
 };
 extern const std::array<LOOKUP, 66> SseTable;
 
@@ -255,7 +310,8 @@ extern const std::array<Name, 8> FpuDFMemNames;
 extern const std::array<Name, 8> FpuDFRegNames;
 
 // Mnemonics the decoder sets itself.
-inline constexpr Name kUndef = "UNDEF";
-inline constexpr Name kUnknown = "???";
+inline constexpr Name kNoName = ""_n;
+inline constexpr Name kUndef = "UNDEF"_n;
+inline constexpr Name kUnknown = "???"_n;
 
 }  // namespace peview::opcodes

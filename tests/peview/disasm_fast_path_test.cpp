@@ -19,16 +19,21 @@ bool SameText(const char* a, const char* b) {
     return std::strcmp(a, b) == 0;
 }
 
+// Texts are compared as the same table entry: equal letters are not enough, as the entry also says
+// how the operand's number is written.
 bool SameOperand(const DisOperand& a, const DisOperand& b) {
     return a.kind == b.kind && a.size == b.size && a.segment == b.segment && a.modrm == b.modrm && a.sib == b.sib &&
-           a.wide == b.wide && SameText(a.text, b.text) && a.value == b.value && a.selector == b.selector;
+           a.wide == b.wide && a.text.Text() == b.text.Text() && a.value == b.value && a.selector == b.selector;
 }
 
 // The first difference of two decodings as a text, or "" when they agree.
 std::string Difference(const DecodedInstruction& fast, const DecodedInstruction& general) {
     if (fast.length != general.length) return "length";
     if (fast.prefixCount != general.prefixCount) return "prefixCount";
-    if (!SameText(fast.mnemonic, general.mnemonic)) return std::string("mnemonic ") + fast.mnemonic + " / " + general.mnemonic;
+    if (fast.mnemonic.Text() != general.mnemonic.Text()) {
+        return std::string("mnemonic ") + static_cast<const char*>(fast.mnemonic) + " / " +
+               static_cast<const char*>(general.mnemonic);
+    }
     if (!SameText(fast.comment, general.comment)) return "comment";
     if (fast.indirectJump != general.indirectJump) return "indirectJump";
     if (fast.truncated != general.truncated) return "truncated";
@@ -39,8 +44,8 @@ std::string Difference(const DecodedInstruction& fast, const DecodedInstruction&
             const DisOperand& b = general.operands[i];
             return "operand " + std::to_string(i) + ": kind " + std::to_string(int(a.kind)) + "/" +
                    std::to_string(int(b.kind)) + " size " + std::to_string(a.size) + "/" + std::to_string(b.size) +
-                   " segment " + std::to_string(a.segment) + "/" + std::to_string(b.segment) + " text " + a.text + "/" +
-                   b.text + " value " + std::to_string(a.value) + "/" + std::to_string(b.value);
+                   " segment " + std::to_string(a.segment) + "/" + std::to_string(b.segment) + " text " + static_cast<const char*>(a.text) + "/" +
+                   static_cast<const char*>(b.text) + " value " + std::to_string(a.value) + "/" + std::to_string(b.value);
         }
     }
     return "";

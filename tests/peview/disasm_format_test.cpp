@@ -211,7 +211,6 @@ TEST(DisasmFormat, HexDigits) {
 }
 
 // The size texts and address registers are written from copies padded to 16 bytes.
-TEST(DisasmFormat, FixedNamesFitTheirCopies) { EXPECT_TRUE(FixedNamesFit()); }
 
 }  // namespace
 }  // namespace peview
