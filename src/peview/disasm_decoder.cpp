@@ -95,6 +95,7 @@ struct ModRmShape {
     uint64_t head = kTextHead;  // a register, or memory with this modrm (size, segment and sib to add)
     // memory: the address form; with a SIB byte, that of SIB byte 0, the byte's own one that many on
     const NameText* form = nullptr;
+    uint32_t byteDisp = 0;      // all ones for a byte displacement (mod 1), written as sign and magnitude
     uint64_t memory = 0;        // all ones for a memory operand, 0 for a register (mod 3)
     uint8_t sibMask = 0;        // 0xFF: a SIB byte follows
     uint8_t sib = 0;            // SIB bytes: 0 or 1
@@ -109,7 +110,9 @@ struct ModRmShapes {
             const int rm = m & 7;
             ModRmShape& s = of[m];
             s.head = Head(Kind::kMemory, 0, 0, static_cast<uint64_t>(m));
-            s.form = rm == 4 ? &operand_texts::kAddressForms.sib[mod][0] : &operand_texts::kAddressForms.plain[mod][rm];
+            const auto& forms = operand_texts::kAddressForms.bySign[0];
+            s.form = rm == 4 ? &forms.sib[mod][0] : &forms.plain[mod][rm];
+            s.byteDisp = mod == 1 ? ~0u : 0;
             s.memory = ~uint64_t{0};
             s.sib = rm == 4 ? 1 : 0;
             s.sibMask = rm == 4 ? 0xFF : 0;
@@ -123,19 +126,30 @@ constexpr ModRmShapes kModRmShapes;
 // By displacement bytes (0, 1, 4): the mask that keeps them of a 4-byte read.
 constexpr uint32_t kDispMask[5] = {0, 0xFF, 0, 0, 0xFFFFFFFF};
 
-// An immediate by FastImm: the head of its operand, its text, and the mask that keeps its bytes.
+// An immediate by FastImm: the head of its operand, its text, the mask that keeps its bytes and, for
+// a signed byte, all ones (its text is then that of its sign).
 struct ImmShape {
     uint64_t head;
     const NameText* text;
     uint32_t mask;
+    uint32_t signedByte;
 };
 constexpr ImmShape kImmShapes[] = {
-    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[0], 0},                // kNoImm
-    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[1], 0xFF},             // kFastImm8
-    {Head(Kind::kSignedHex8, kSizeNone), &operand_texts::kSigned8, 0xFF},     // kFastImmSigned8
-    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[2], 0xFFFF},           // kFastImm16
-    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[3], 0xFFFFFFFF},       // kFastImm32
+    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[0], 0, 0},                         // kNoImm
+    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[1], 0xFF, 0},                      // kFastImm8
+    {Head(Kind::kSignedHex8, kSizeNone), &operand_texts::kSignedByte[0], 0xFF, ~0u},      // kFastImmSigned8
+    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[2], 0xFFFF, 0},                    // kFastImm16
+    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[3], 0xFFFFFFFF, 0},                // kFastImm32
 };
+
+// Of `value`, masked to its bytes: all ones when `signedByte` is and the byte is negative.
+[[gnu::always_inline]] inline uint32_t NegativeByte(uint32_t value, uint32_t signedByte) {
+    return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(value)) >> 31) & signedByte;
+}
+// The value, or the magnitude of the byte where `negative` is all ones.
+[[gnu::always_inline]] inline uint32_t Magnitude(uint32_t value, uint32_t negative) {
+    return ((0x100 - value) & negative) | (value & ~negative);
+}
 
 // An operand as its three words; the selector is 0.
 [[gnu::always_inline]] inline void Put(DisOperand& op, uint64_t head, Name text, uint32_t value) {
@@ -151,7 +165,9 @@ constexpr ImmShape kImmShapes[] = {
 // An immediate at `at`.
 [[gnu::always_inline]] inline void PutImm(DisOperand& op, const uint8_t* at, uint32_t imm) {
     const ImmShape& shape = kImmShapes[imm];
-    Put(op, shape.head, Name(shape.text), Load32(at) & shape.mask);
+    const uint32_t value = Load32(at) & shape.mask;
+    const uint32_t negative = NegativeByte(value, shape.signedByte);
+    Put(op, shape.head, Name(shape.text + (negative & 1)), Magnitude(value, negative));
 }
 
 // Flags of an instruction on the fast path: the operand size (bit 0), the segment prefix (bits 8-15)
@@ -191,8 +207,11 @@ struct ModRmRead {
     const uint32_t regSlot = row->regSlot;
     const uint64_t memory = shape.memory;
     // the size is kSizeNone for a register, and only memory has a segment
+    const uint32_t value = Load32(disp) & kDispMask[dispBytes];
+    const uint32_t negative = NegativeByte(value, shape.byteDisp);
+    const NameText* const form = shape.form + sib + (operand_texts::AddressForms::kSetTexts & negative);
     Put(ops[row->rmSlot], shape.head | ((size << 8 | SegmentBitsOf(flags) | uint64_t{sib} << 32) & memory),
-        Select(memory, shape.form + sib, rmRegister.Text()), Load32(disp) & kDispMask[dispBytes]);
+        Select(memory, form, rmRegister.Text()), Magnitude(value, negative));
     PutText(ops[regSlot], regName);
     return 1 + (regSlot < 3);
 }
@@ -421,8 +440,9 @@ void TDecoder::AddHex(uint32_t value, uint8_t digits) {
 void TDecoder::AppendSignedImm8() {
     DisOperand& op = NewOperand();
     op.kind = Kind::kSignedHex8;
-    op.text = Name(&operand_texts::kSigned8);
-    op.value = ReadByte();
+    const uint8_t byte = ReadByte();
+    op.text = Name(&operand_texts::kSignedByte[byte >> 7]);
+    op.value = operand_texts::ByteMagnitude(byte);
 }
 
 void TDecoder::AppendDecimalImm8() {
@@ -482,16 +502,19 @@ void TDecoder::DecodeModRm(int w, int size_kind, uint8_t modrm) {
     if (rm == 4) {
         op.sib = ReadByte();
         if (mod == 0 && RmOf(op.sib) == 5) op.value = ReadDword();  // no base
-        op.text = Name(&operand_texts::kAddressForms.sib[mod][op.sib]);
-    } else {
-        if (mod == 0 && rm == 5) op.value = ReadDword();
-        op.text = Name(&operand_texts::kAddressForms.plain[mod][rm]);
+    } else if (mod == 0 && rm == 5) {
+        op.value = ReadDword();
     }
     if (mod == 1) {
         op.value = ReadByte();
     } else if (mod == 2) {
         op.value = ReadDword();
     }
+    // a byte displacement is written as its sign, ending the text, and its magnitude
+    const bool negative = mod == 1 && (op.value & 0x80) != 0;
+    if (mod == 1) op.value = operand_texts::ByteMagnitude(op.value);
+    const auto& forms = operand_texts::kAddressForms.bySign[negative ? 1 : 0];
+    op.text = Name(rm == 4 ? &forms.sib[mod][op.sib] : &forms.plain[mod][rm]);
 }
 
 void TDecoder::DecodeRegRm(int w) {

@@ -21,15 +21,15 @@ namespace peview {
 // least NameText::digits hexadecimal digits, and what stands around it.
 namespace follow {
 inline constexpr uint8_t kNumber = 1;  // the value in hexadecimal
-inline constexpr uint8_t kPlus = 2;    // a '+' before the number
-inline constexpr uint8_t kSigned = 4;  // the value is a signed byte: its sign, then its size's digits
-inline constexpr uint8_t kClose = 8;   // a ']' after the number
-inline constexpr uint8_t kImport = 16; // a plain 32-bit displacement: may be the slot of an import
-inline constexpr uint8_t kLabel = 32;  // a 32-bit target: may have a name
-inline constexpr uint8_t kOwn = 64;    // written by the kind's own code (16-bit memory, far pointers, ...)
+inline constexpr uint8_t kClose = 2;   // a ']' after the number
+inline constexpr uint8_t kImport = 4;  // a plain 32-bit displacement: may be the slot of an import
+inline constexpr uint8_t kLabel = 8;   // a 32-bit target: may have a name
+inline constexpr uint8_t kOwn = 16;    // written by the kind's own code (16-bit memory, far pointers, ...)
 }  // namespace follow
 
-// The texts that stand for an operand's number and what goes around it, by the operand's kind.
+// The texts that stand for an operand's number and what goes around it, by the operand's kind. A
+// signed byte (an immediate, a displacement) is written as its sign and magnitude: the sign is the
+// end of the text, the magnitude the operand's value.
 namespace operand_texts {
 using opcodes::MakeNameText;
 using opcodes::NameText;
@@ -39,7 +39,10 @@ inline constexpr NameText kHex[4] = {
     MakeNameText("", 0, follow::kNumber, 4),
     MakeNameText("", 0, follow::kNumber, 8),
 };
-inline constexpr NameText kSigned8 = MakeNameText("", 0, follow::kNumber | follow::kSigned, 2);
+inline constexpr NameText kSignedByte[2] = {
+    MakeNameText("+", 1, follow::kNumber, 2),  // 0 to 127
+    MakeNameText("-", 1, follow::kNumber, 2),  // -128 to -1
+};
 inline constexpr NameText kJmpShort = MakeNameText("short ", 6, follow::kNumber, 4);
 inline constexpr NameText kTarget32 = MakeNameText("", 0, follow::kNumber | follow::kLabel, 8);
 inline constexpr NameText kMemoryOffset32 = MakeNameText("[", 1, follow::kNumber | follow::kClose, 8);
@@ -47,45 +50,63 @@ inline constexpr NameText kMemoryOffset16 = MakeNameText("[", 1, follow::kNumber
 inline constexpr NameText kOwn = MakeNameText("", 0, follow::kOwn);
 // kHex by the digits 0, 2, 4 or 8
 constexpr const NameText* HexByDigits(uint32_t digits) { return &kHex[digits == 8 ? 3 : digits / 2]; }
+// The magnitude of a signed byte, and its text.
+constexpr uint32_t ByteMagnitude(uint32_t byte) { return byte & 0x80 ? 0x100 - byte : byte; }
 
-// Every 32-bit ModRM memory operand as its text up to the displacement, "[base+index*scale", and
-// what follows: by mod and r/m (r/m 4: by mod and the SIB byte). Mod 0 with r/m 5, or with a SIB base
-// of 5, has no base but a 32-bit displacement ("[00401000]", "[esi*4+00401000]"); a SIB index of 4
-// means none. Mod 3 (a register) has mod 2's texts, unused.
+// Every 32-bit ModRM memory operand as its text up to the displacement's digits, "[base+index*scale+"
+// and what follows: by mod and r/m (r/m 4: by mod and the SIB byte). Mod 0 with r/m 5, or with a SIB
+// base of 5, has no base but a 32-bit displacement ("[00401000]", "[esi*4+00401000]"); a SIB index of
+// 4 means none. Mod 3 (a register) has mod 2's texts, unused.
 struct AddressForms {
-    NameText plain[4][8];
-    NameText sib[4][256];
+    struct Set {
+        NameText plain[4][8];
+        NameText sib[4][256];
+    };
+    // [0]: no displacement, a 32-bit one or a byte of 0 to 127; [1]: a byte of -128 to -1
+    Set bySign[2];
+    // The texts of a set, in elements: the distance from a form of set 0 to the same of set 1.
+    static constexpr size_t kSetTexts = sizeof(Set) / sizeof(NameText);
+
     constexpr AddressForms() {
         constexpr const char* kBase[8] = {"[eax", "[ecx", "[edx", "[ebx", "[esp", "[ebp", "[esi", "[edi"};
         constexpr const char* kIndex[8] = {"eax", "ecx", "edx", "ebx", "", "ebp", "esi", "edi"};
-        for (int mod = 0; mod < 4; ++mod) {
-            const uint8_t disp = mod == 0   ? follow::kClose
-                                 : mod == 1 ? follow::kNumber | follow::kSigned | follow::kClose
-                                            : follow::kNumber | follow::kPlus | follow::kClose;
-            const uint8_t digits = mod == 1 ? 2 : 8;
-            for (int rm = 0; rm < 8; ++rm) {
-                plain[mod][rm] = mod == 0 && rm == 5
-                                     ? MakeNameText("[", 1, follow::kNumber | follow::kClose | follow::kImport, 8)
-                                     : MakeNameText(kBase[rm], 4, disp, digits);
-            }
-            for (int b = 0; b < 256; ++b) {
-                const int scale = b >> 6, index = (b >> 3) & 7, base = b & 7;
-                const bool noBase = mod == 0 && base == 5;
-                char text[16] = {};
-                size_t n = 0;
-                for (const char* c = noBase ? "[" : kBase[base]; *c; ++c) text[n++] = *c;
-                if (index != 4) {
-                    if (!noBase) text[n++] = '+';
-                    for (const char* c = kIndex[index]; *c; ++c) text[n++] = *c;
-                    if (scale > 0) {
-                        text[n++] = '*';
-                        text[n++] = "1248"[scale];
-                    }
+        for (int sign = 0; sign < 2; ++sign) {
+            Set& set = bySign[sign];
+            for (int mod = 0; mod < 4; ++mod) {
+                const char* after = mod == 0 ? "" : mod == 1 && sign == 1 ? "-" : "+";
+                const uint8_t follow = mod == 0 ? follow::kClose : follow::kNumber | follow::kClose;
+                const uint8_t digits = mod == 1 ? 2 : 8;
+                for (int rm = 0; rm < 8; ++rm) {
+                    set.plain[mod][rm] =
+                        mod == 0 && rm == 5 ? Form("[", "", follow::kNumber | follow::kClose | follow::kImport, 8)
+                                            : Form(kBase[rm], after, follow, digits);
                 }
-                sib[mod][b] = noBase ? MakeNameText(text, n, follow::kNumber | follow::kPlus | follow::kClose, 8)
-                                     : MakeNameText(text, n, disp, digits);
+                for (int b = 0; b < 256; ++b) {
+                    const int scale = b >> 6, index = (b >> 3) & 7, base = b & 7;
+                    const bool noBase = mod == 0 && base == 5;
+                    char text[16] = {};
+                    size_t n = 0;
+                    for (const char* c = noBase ? "[" : kBase[base]; *c; ++c) text[n++] = *c;
+                    if (index != 4) {
+                        if (!noBase) text[n++] = '+';
+                        for (const char* c = kIndex[index]; *c; ++c) text[n++] = *c;
+                        if (scale > 0) {
+                            text[n++] = '*';
+                            text[n++] = "1248"[scale];
+                        }
+                    }
+                    set.sib[mod][b] = noBase ? Form(text, "+", follow::kNumber | follow::kClose, 8)
+                                             : Form(text, after, follow, digits);
+                }
             }
         }
+    }
+    static constexpr NameText Form(const char* text, const char* after, uint8_t follow, uint8_t digits) {
+        char all[16] = {};
+        size_t n = 0;
+        for (const char* c = text; *c; ++c) all[n++] = *c;
+        for (const char* c = after; *c; ++c) all[n++] = *c;
+        return MakeNameText(all, n, follow, digits);
     }
 };
 inline constexpr AddressForms kAddressForms;
@@ -95,10 +116,11 @@ struct DisOperand {
     enum class Kind : uint8_t {
         kText,          // a fixed text: register, "st", "1", "cl", "rep"'s string operation ...
         kHex,           // value with the text's digits, zero-padded (2, 4, 8); 0 means no padding
-        kSignedHex8,    // value as a signed byte: "+xx" or "-xx"
+        kSignedHex8,    // a signed byte: "+xx" or "-xx" (value = its magnitude)
         kDecimal,       // value in decimal
         kFarPointer,    // selector:offset; `wide` when the offset is 32 bits
-        kMemory,        // ModRM memory operand (modrm, sib, value = displacement)
+        kMemory,        // ModRM memory operand (modrm, sib, value = displacement; of a byte with
+                        // 32-bit addressing, its magnitude)
         kMemoryOffset,  // [moffs]; `wide` for 32-bit addressing
         kStringMemory,  // "size ptr seg:[si]" of a string instruction with a segment override
         kShortTarget,   // 8-bit relative target, value = target address

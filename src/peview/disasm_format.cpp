@@ -302,19 +302,13 @@ void TLineFormatter::FormatOperands(const DecodedInstruction& ins, uint32_t va, 
     if (follow & own_) [[unlikely]]
         return WriteOwn(ins, op, va, p);
     p = PutText16(p, text);
-    // a signed byte becomes its sign and its size
-    const uint32_t isSigned = 0u - ((follow >> 2) & 1);
-    const auto byte = static_cast<int32_t>(static_cast<int8_t>(op.value));
-    const uint32_t negative = static_cast<uint32_t>(byte >> 31) & isSigned;
-    const uint32_t value = (static_cast<uint32_t>((byte ^ (byte >> 31)) - (byte >> 31)) & isSigned) | (op.value & ~isSigned);
-    *p = static_cast<char>('+' + (negative & 2));  // '+' or '-'
-    p += (follow & (follow::kPlus | follow::kSigned)) != 0;
     // the digits the value needs, at least the text's; none without a number
+    const uint32_t value = op.value;
     const int digits = std::max(HexWidth(value), static_cast<int>(text.digits)) & (0 - static_cast<int>(follow & follow::kNumber));
     StoreHex8(p, static_cast<uint32_t>(uint64_t{value} << (32 - 4 * digits)));
     p += digits;
     *p = ']';
-    return p + ((follow >> 3) & 1);
+    return p + ((follow / follow::kClose) & 1);
 }
 
 // The kinds the common steps do not write, and the operands that may have a name; after the size
