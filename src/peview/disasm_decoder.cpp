@@ -136,10 +136,10 @@ struct ImmShape {
 };
 constexpr ImmShape kImmShapes[] = {
     {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[0], 0, 0},                         // kNoImm
-    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[1], 0xFF, 0},                      // kFastImm8
+    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[2], 0xFF, 0},                      // kFastImm8
     {Head(Kind::kSignedHex8, kSizeNone), &operand_texts::kSignedByte[0], 0xFF, ~0u},      // kFastImmSigned8
-    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[2], 0xFFFF, 0},                    // kFastImm16
-    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[3], 0xFFFFFFFF, 0},                // kFastImm32
+    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[4], 0xFFFF, 0},                    // kFastImm16
+    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[8], 0xFFFFFFFF, 0},                // kFastImm32
 };
 
 // Of `value`, masked to its bytes: all ones when `signedByte` is and the byte is negative.
@@ -333,8 +333,9 @@ uint32_t TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restr
         case FastForm::kShort: {
             const Kind kind = row->shortJump ? Kind::kJmpShort : Kind::kShortTarget;
             const uint32_t target = va + length + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(q[1])));
-            Put(ops[0], Head(kind, kSizeNone), Name(row->shortJump ? &operand_texts::kJmpShort : &operand_texts::kHex[2]),
-                target);
+            const uint32_t digits = operand_texts::HexWidth(target, 4);
+            Put(ops[0], Head(kind, kSizeNone),
+                Name(row->shortJump ? &operand_texts::kJmpShort[digits] : &operand_texts::kHex[digits]), target);
             Finish(out, length, row->names[operand32], flags, 1);
             return length;
         }
@@ -342,7 +343,7 @@ uint32_t TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& __restr
             // a 16-bit target wraps in its segment
             const uint32_t target = Load32(q + 1) + va + length;
             Put(ops[0], Head(Kind::kNearTarget, kSizeNone, 0, 0, 0, operand32 != 0),
-                Name(operand32 ? &operand_texts::kTarget32 : &operand_texts::kHex[2]),
+                Name(operand32 ? &operand_texts::kTarget32 : &operand_texts::kHex[4]),
                 operand32 ? target : target & 0xFFFF);
             Finish(out, length, row->names[operand32], flags, 1);
             return length;
@@ -433,7 +434,7 @@ void TDecoder::AddText(Name text) { NewOperand().text = text; }
 void TDecoder::AddHex(uint32_t value, uint8_t digits) {
     DisOperand& op = NewOperand();
     op.kind = Kind::kHex;
-    op.text = Name(operand_texts::HexByDigits(digits));
+    op.text = Name(&operand_texts::kHex[operand_texts::HexWidth(value, digits)]);
     op.value = value;
 }
 
@@ -552,15 +553,16 @@ void TDecoder::FormatShortTarget(Kind kind) {
     const auto disp = static_cast<int8_t>(ReadByte());
     DisOperand& op = NewOperand();
     op.kind = kind;
-    op.text = Name(kind == Kind::kJmpShort ? &operand_texts::kJmpShort : &operand_texts::kHex[2]);
     op.value = AddressOf(opcode_start_) + 2 + static_cast<uint32_t>(static_cast<int32_t>(disp));
+    const uint32_t digits = operand_texts::HexWidth(op.value, 4);
+    op.text = Name(kind == Kind::kJmpShort ? &operand_texts::kJmpShort[digits] : &operand_texts::kHex[digits]);
 }
 
 void TDecoder::FormatNearTarget() {
     DisOperand& op = NewOperand();
     op.kind = Kind::kNearTarget;
     op.wide = operand_size_ != 0;
-    op.text = Name(op.wide ? &operand_texts::kTarget32 : &operand_texts::kHex[2]);
+    op.text = Name(op.wide ? &operand_texts::kTarget32 : &operand_texts::kHex[4]);
     if (op.wide) {
         const uint32_t disp = ReadDword();
         op.value = disp + AddressOf(pos_);

@@ -9,48 +9,55 @@
 // The first operand is the listing's Operand1; the others together form Operand2, joined by ",".
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "peview/opcode_tables.h"
 
 namespace peview {
 
-// How the listing goes on after an operand's text (NameText::follow): the number, written with at
-// least NameText::digits hexadecimal digits, and what stands around it.
+// How the listing goes on after an operand's text: the operand's value as a number of exactly
+// NameText::digits hexadecimal digits (none for 0), then what the flags (NameText::follow) say.
 namespace follow {
-inline constexpr uint8_t kNumber = 1;  // the value in hexadecimal
-inline constexpr uint8_t kClose = 2;   // a ']' after the number
-inline constexpr uint8_t kImport = 4;  // a plain 32-bit displacement: may be the slot of an import
-inline constexpr uint8_t kLabel = 8;   // a 32-bit target: may have a name
-inline constexpr uint8_t kOwn = 16;    // written by the kind's own code (16-bit memory, far pointers, ...)
+inline constexpr uint8_t kClose = 1;   // a ']' after the number
+inline constexpr uint8_t kImport = 2;  // a plain 32-bit displacement: may be the slot of an import
+inline constexpr uint8_t kLabel = 4;   // a 32-bit target: may have a name
+inline constexpr uint8_t kOwn = 8;     // written by the kind's own code (16-bit memory, far pointers, ...)
 }  // namespace follow
 
 // The texts that stand for an operand's number and what goes around it, by the operand's kind. A
-// signed byte (an immediate, a displacement) is written as its sign and magnitude: the sign is the
-// end of the text, the magnitude the operand's value.
+// number's text has the digits it is written with: for a value of varying width (a target, a value
+// written with at least so many digits) the one of its width. A signed byte (an immediate, a
+// displacement) is written as its sign and magnitude: the sign is the end of the text, the
+// magnitude the operand's value.
 namespace operand_texts {
 using opcodes::MakeNameText;
 using opcodes::NameText;
-inline constexpr NameText kHex[4] = {
-    MakeNameText("", 0, follow::kNumber, 0),  // no padding
-    MakeNameText("", 0, follow::kNumber, 2),
-    MakeNameText("", 0, follow::kNumber, 4),
-    MakeNameText("", 0, follow::kNumber, 8),
-};
+
+template <size_t... N>
+constexpr std::array<NameText, sizeof...(N)> ByDigits(const char* text, size_t size, std::index_sequence<N...>) {
+    return {MakeNameText(text, size, 0, static_cast<uint8_t>(N))...};
+}
+// A number of exactly n digits, n = 0 to 8; and the same after "short ".
+inline constexpr std::array<NameText, 9> kHex = ByDigits("", 0, std::make_index_sequence<9>());
+inline constexpr std::array<NameText, 9> kJmpShort = ByDigits("short ", 6, std::make_index_sequence<9>());
 inline constexpr NameText kSignedByte[2] = {
-    MakeNameText("+", 1, follow::kNumber, 2),  // 0 to 127
-    MakeNameText("-", 1, follow::kNumber, 2),  // -128 to -1
+    MakeNameText("+", 1, 0, 2),  // 0 to 127
+    MakeNameText("-", 1, 0, 2),  // -128 to -1
 };
-inline constexpr NameText kJmpShort = MakeNameText("short ", 6, follow::kNumber, 4);
-inline constexpr NameText kTarget32 = MakeNameText("", 0, follow::kNumber | follow::kLabel, 8);
-inline constexpr NameText kMemoryOffset32 = MakeNameText("[", 1, follow::kNumber | follow::kClose, 8);
-inline constexpr NameText kMemoryOffset16 = MakeNameText("[", 1, follow::kNumber | follow::kClose, 4);
+inline constexpr NameText kTarget32 = MakeNameText("", 0, follow::kLabel, 8);
+inline constexpr NameText kMemoryOffset32 = MakeNameText("[", 1, follow::kClose, 8);
+inline constexpr NameText kMemoryOffset16 = MakeNameText("[", 1, follow::kClose, 4);
 inline constexpr NameText kOwn = MakeNameText("", 0, follow::kOwn);
-// kHex by the digits 0, 2, 4 or 8
-constexpr const NameText* HexByDigits(uint32_t digits) { return &kHex[digits == 8 ? 3 : digits / 2]; }
-// The magnitude of a signed byte, and its text.
+
+// The hexadecimal digits of the value (at least one), and at least `digits` of them.
+constexpr uint32_t HexWidth(uint32_t value) { return (35 - static_cast<uint32_t>(std::countl_zero(value | 1))) / 4; }
+constexpr uint32_t HexWidth(uint32_t value, uint32_t digits) { return std::max(HexWidth(value), digits); }
+// The magnitude of a signed byte.
 constexpr uint32_t ByteMagnitude(uint32_t byte) { return byte & 0x80 ? 0x100 - byte : byte; }
 
 // Every 32-bit ModRM memory operand as its text up to the displacement's digits, "[base+index*scale+"
@@ -74,12 +81,11 @@ struct AddressForms {
             Set& set = bySign[sign];
             for (int mod = 0; mod < 4; ++mod) {
                 const char* after = mod == 0 ? "" : mod == 1 && sign == 1 ? "-" : "+";
-                const uint8_t follow = mod == 0 ? follow::kClose : follow::kNumber | follow::kClose;
-                const uint8_t digits = mod == 1 ? 2 : 8;
+                const uint8_t digits = mod == 0 ? 0 : mod == 1 ? 2 : 8;
                 for (int rm = 0; rm < 8; ++rm) {
                     set.plain[mod][rm] =
-                        mod == 0 && rm == 5 ? Form("[", "", follow::kNumber | follow::kClose | follow::kImport, 8)
-                                            : Form(kBase[rm], after, follow, digits);
+                        mod == 0 && rm == 5 ? Form("[", "", follow::kClose | follow::kImport, 8)
+                                            : Form(kBase[rm], after, follow::kClose, digits);
                 }
                 for (int b = 0; b < 256; ++b) {
                     const int scale = b >> 6, index = (b >> 3) & 7, base = b & 7;
@@ -95,8 +101,7 @@ struct AddressForms {
                             text[n++] = "1248"[scale];
                         }
                     }
-                    set.sib[mod][b] = noBase ? Form(text, "+", follow::kNumber | follow::kClose, 8)
-                                             : Form(text, after, follow, digits);
+                    set.sib[mod][b] = noBase ? Form(text, "+", follow::kClose, 8) : Form(text, after, follow::kClose, digits);
                 }
             }
         }

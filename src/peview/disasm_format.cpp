@@ -302,13 +302,12 @@ void TLineFormatter::FormatOperands(const DecodedInstruction& ins, uint32_t va, 
     if (follow & own_) [[unlikely]]
         return WriteOwn(ins, op, va, p);
     p = PutText16(p, text);
-    // the digits the value needs, at least the text's; none without a number
-    const uint32_t value = op.value;
-    const int digits = std::max(HexWidth(value), static_cast<int>(text.digits)) & (0 - static_cast<int>(follow & follow::kNumber));
-    StoreHex8(p, static_cast<uint32_t>(uint64_t{value} << (32 - 4 * digits)));
+    // the value with the text's digits: moved to the top of a word whose eight are stored at once
+    const uint32_t digits = text.digits;
+    StoreHex8(p, static_cast<uint32_t>(uint64_t{op.value} << (32 - 4 * digits)));
     p += digits;
     *p = ']';
-    return p + ((follow / follow::kClose) & 1);
+    return p + (follow & follow::kClose);
 }
 
 // The kinds the common steps do not write, and the operands that may have a name; after the size
