@@ -243,8 +243,6 @@ size_t TLineFormatter::Write(TLineRoom& room, const DecodedInstruction& ins, con
     const NameText& mnemonic = *ins.mnemonic.Text();
     std::memcpy(p, mnemonic.padded, sizeof mnemonic.padded);
     p += std::max<uint32_t>(mnemonic.size, 7) + 1;
-    // operands whose text says so are written by their kind's own code: with names looked up only
-    // where there are names to look up
     p = WriteOperands(ins, va, p);
     if (ins.comment && Options.CommentMode) [[unlikely]] {
         const size_t size = std::strlen(ins.comment);
@@ -289,8 +287,9 @@ void TLineFormatter::FormatOperands(const DecodedInstruction& ins, uint32_t va, 
 
 // An operand: the size text and segment of a memory operand, then its text and the number the text
 // says, in the same steps for every kind, without a branch on the kind: a register is its text; an
-// immediate or a target its number; a 32-bit memory operand its address form ("[ebp"), the
-// displacement's sign and digits and the closing bracket. The rarer kinds take their own code.
+// immediate or a target its number; a 32-bit memory operand its address form with the displacement's
+// sign ("[ebp-"), the displacement's digits and the closing bracket. The rarer kinds take their own
+// code.
 // (inlined into the operand loop: one call a line instead of one an operand)
 [[gnu::always_inline]] inline char* TLineFormatter::WriteOperand(const DecodedInstruction& ins, const DisOperand& op,
                                                                  uint32_t va, char* p) {
