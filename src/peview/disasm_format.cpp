@@ -237,13 +237,12 @@ size_t TLineFormatter::Write(TLineRoom& room, const DecodedInstruction& ins, con
 [[gnu::always_inline]] inline size_t TLineFormatter::WriteLine(TLineRoom& room, char* line, const DecodedInstruction& ins,
                                                               const uint8_t* bytes, uint32_t va) {
     name_written_ = false;
-    room_ = &room;
     char* p = WriteHead(line, ins, bytes, va);
     // the mnemonic in 7 columns and a blank: its padded text of up to 15 bytes brings the blanks along
     const NameText& mnemonic = *ins.mnemonic.Text();
     std::memcpy(p, mnemonic.padded, sizeof mnemonic.padded);
-    p += std::max<uint32_t>(mnemonic.size, 7) + 1;
-    p = WriteOperands(ins, va, p);
+    p += mnemonic.column;
+    p = WriteOperands(room, ins, va, p);
     if (ins.comment && Options.CommentMode) [[unlikely]] {
         const size_t size = std::strlen(ins.comment);
         p = room.Room(p, kRoom + size);
@@ -255,7 +254,6 @@ size_t TLineFormatter::Write(TLineRoom& room, const DecodedInstruction& ins, con
     if (name_written_) line = room.line;  // a name made room for itself, which may have moved the line
     const auto size = static_cast<size_t>(p - line);
     if (Options.UpperMode) ApplyCase(line, size);
-    room_ = &buffer_room_;
     return size;
 }
 
@@ -266,21 +264,23 @@ void TLineFormatter::FormatLine(const DecodedInstruction& ins, const uint8_t* by
 
 void TLineFormatter::FormatOperands(const DecodedInstruction& ins, uint32_t va, std::string& out) {
     char* const line = buffer_room_.Start(0, kLineRoom);
-    const char* end = WriteOperands(ins, va, line);
+    const char* end = WriteOperands(buffer_room_, ins, va, line);
     out.append(buffer_room_.line, static_cast<size_t>(end - buffer_room_.line));
 }
 
 // (inlined into the line's writer: one call a line fewer)
-[[gnu::always_inline]] inline char* TLineFormatter::WriteOperands(const DecodedInstruction& ins, uint32_t va, char* p) {
+[[gnu::always_inline]] inline char* TLineFormatter::WriteOperands(TLineRoom& room, const DecodedInstruction& ins,
+                                                                  uint32_t va, char* p) {
     // operands whose text says so are written by their kind's own code: among them those that may
     // have a name, where there are names to show
-    own_ = follow::kOwn | (symbols_ ? follow::kImport : 0) | (symbols_ && Options.FilterMode ? follow::kLabel : 0);
+    const uint32_t own =
+        follow::kOwn | (symbols_ ? follow::kImport : 0) | (symbols_ && Options.FilterMode ? follow::kLabel : 0);
     const uint8_t count = ins.operandCount;
     if (count == 0) return p;
-    p = WriteOperand(ins, ins.operands[0], va, p);
+    p = WriteOperand(room, own, ins, ins.operands[0], va, p);
     for (uint8_t i = 1; i < count; ++i) {
         *p++ = ',';
-        p = WriteOperand(ins, ins.operands[i], va, p);
+        p = WriteOperand(room, own, ins, ins.operands[i], va, p);
     }
     return p;
 }
@@ -291,15 +291,16 @@ void TLineFormatter::FormatOperands(const DecodedInstruction& ins, uint32_t va, 
 // sign ("[ebp-"), the displacement's digits and the closing bracket. The rarer kinds take their own
 // code.
 // (inlined into the operand loop: one call a line instead of one an operand)
-[[gnu::always_inline]] inline char* TLineFormatter::WriteOperand(const DecodedInstruction& ins, const DisOperand& op,
+[[gnu::always_inline]] inline char* TLineFormatter::WriteOperand(TLineRoom& room, uint32_t own,
+                                                                 const DecodedInstruction& ins, const DisOperand& op,
                                                                  uint32_t va, char* p) {
     p = PutText16(p, *kSizeTexts[op.size & 15]);
     if (op.segment != 0) [[unlikely]]
         p = PutSegment(p, op.segment);
     const NameText& text = *op.text.Text();
     const uint32_t follow = text.follow;
-    if (follow & own_) [[unlikely]]
-        return WriteOwn(ins, op, va, p);
+    if (follow & own) [[unlikely]]
+        return WriteOwn(room, ins, op, va, p);
     p = PutText16(p, text);
     // the value with the text's digits: moved to the top of a word whose eight are stored at once
     const uint32_t digits = text.digits;
@@ -311,12 +312,13 @@ void TLineFormatter::FormatOperands(const DecodedInstruction& ins, uint32_t va, 
 
 // The kinds the common steps do not write, and the operands that may have a name; after the size
 // text and the segment.
-char* TLineFormatter::WriteOwn(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p) {
+char* TLineFormatter::WriteOwn(TLineRoom& room, const DecodedInstruction& ins, const DisOperand& op, uint32_t va,
+                               char* p) {
     switch (op.kind) {
         case Kind::kMemory:
-            return op.wide ? WriteDisp32(ins, op, va, p) : WriteModRm16(op, p);
+            return op.wide ? WriteDisp32(room, ins, op, va, p) : WriteModRm16(op, p);
         case Kind::kNearTarget:
-            return WriteNearTarget(op, p);
+            return WriteNearTarget(room, op, p);
         case Kind::kDecimal:
             return PutDecimal(p, op.value);
         case Kind::kFarPointer:
@@ -333,10 +335,10 @@ char* TLineFormatter::WriteOwn(const DecodedInstruction& ins, const DisOperand& 
 // A 32-bit target is shown with the name of a user label, failing that of an export, when labelled
 // targets are on; a 16-bit target has no name.
 // (called for a 32-bit target with labelled targets on)
-char* TLineFormatter::WriteNearTarget(const DisOperand& op, char* p) {
+char* TLineFormatter::WriteNearTarget(TLineRoom& room, const DisOperand& op, char* p) {
     if (symbols_->FindLabel(op.value, &name_) || symbols_->FindExportName(op.value, &name_)) {
         name_written_ = true;
-        p = room_->Room(p, name_.size() + kLineRoom);
+        p = room.Room(p, name_.size() + kLineRoom);
         p = PutText(p, name_.data(), name_.size());
         p = PutText(p, "  // ", 5);
     }
@@ -365,10 +367,11 @@ char* TLineFormatter::WriteModRm16(const DisOperand& op, char* p) {
 
 // A plain 32-bit displacement may be an import slot: then the import's name stands for it, and an
 // indirect jmp through it is the import's thunk.
-char* TLineFormatter::WriteDisp32(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p) {
+char* TLineFormatter::WriteDisp32(TLineRoom& room, const DecodedInstruction& ins, const DisOperand& op, uint32_t va,
+                                  char* p) {
     if (symbols_ && symbols_->FindImportName(op.value, &name_)) {
         name_written_ = true;
-        p = room_->Room(p, name_.size() + kLineRoom);
+        p = room.Room(p, name_.size() + kLineRoom);
         *p++ = '[';
         p = PutText(p, name_.data(), name_.size());
         *p++ = ']';

@@ -65,21 +65,24 @@ public:
 private:
     size_t WriteLine(TLineRoom& room, char* line, const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va);
     char* WriteHead(char* p, const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va) const;
-    char* WriteOperands(const DecodedInstruction& ins, uint32_t va, char* p);
-    char* WriteOperand(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
-    [[gnu::noinline]] char* WriteOwn(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
+    // (room: where the line is written, which a name makes room in; own: the follow:: flags of the
+    // operands written by WriteOwn)
+    char* WriteOperands(TLineRoom& room, const DecodedInstruction& ins, uint32_t va, char* p);
+    char* WriteOperand(TLineRoom& room, uint32_t own, const DecodedInstruction& ins, const DisOperand& op, uint32_t va,
+                       char* p);
+    [[gnu::noinline]] char* WriteOwn(TLineRoom& room, const DecodedInstruction& ins, const DisOperand& op, uint32_t va,
+                                     char* p);
     [[gnu::noinline]] char* WriteModRm16(const DisOperand& op, char* p);
-    [[gnu::noinline]] char* WriteDisp32(const DecodedInstruction& ins, const DisOperand& op, uint32_t va, char* p);
-    [[gnu::noinline]] char* WriteNearTarget(const DisOperand& op, char* p);
+    [[gnu::noinline]] char* WriteDisp32(TLineRoom& room, const DecodedInstruction& ins, const DisOperand& op,
+                                        uint32_t va, char* p);
+    [[gnu::noinline]] char* WriteNearTarget(TLineRoom& room, const DisOperand& op, char* p);
 
     TDisasmSymbols* symbols_;
-    uint32_t own_ = 0;    // the follow:: flags of the operands written by their kind's own code
     std::string name_;    // scratch for lookups
     bool name_written_ = false;
     const uint8_t* readable_end_ = nullptr;
     std::string buffer_;    // Format's line; keeps its size from line to line
     TStringRoom buffer_room_{buffer_};
-    TLineRoom* room_ = &buffer_room_;  // where the line is written
 };
 
 // Appends value as upper-case hexadecimal with at least `digits` digits (zero-padded).

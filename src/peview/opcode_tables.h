@@ -6,6 +6,7 @@
 // register names are lower case, as the listing shows them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,7 @@ struct alignas(16) NameText {
     uint8_t size = 0;
     uint8_t follow = 0;
     uint8_t digits = 0;
+    uint8_t column = 0;  // as a mnemonic: where its operands start, 7 columns and a blank or more
 };
 
 constexpr NameText MakeNameText(const char* text, size_t size, uint8_t follow = 0, uint8_t digits = 0) {
@@ -34,6 +36,7 @@ constexpr NameText MakeNameText(const char* text, size_t size, uint8_t follow = 
     t.size = static_cast<uint8_t>(size);
     t.follow = follow;
     t.digits = digits;
+    t.column = static_cast<uint8_t>(std::max<size_t>(size, 7) + 1);
     return t;
 }
 
