@@ -25,6 +25,7 @@ struct alignas(16) NameText {
     uint8_t follow = 0;
     uint8_t digits = 0;
     uint8_t column = 0;  // as a mnemonic: where its operands start, 7 columns and a blank or more
+    bool none = false;   // the text of no name: written as nothing, read as nullptr
 };
 
 constexpr NameText MakeNameText(const char* text, size_t size, uint8_t follow = 0, uint8_t digits = 0) {
@@ -52,18 +53,27 @@ struct Literal {
 template <Literal S>
 inline constexpr NameText kNameText = MakeNameText(S.c, sizeof S.c - 1);
 
+inline constexpr NameText kNoNameText = [] {
+    NameText t = MakeNameText("", 0);
+    t.none = true;
+    return t;
+}();
+
 // A table text, or none (nullptr). Made only from "..."_n, so every name the decoder hands over has
-// its padded copies; it reads as the C string.
+// its padded copies; it reads as the C string. None is a text of its own rather than a null pointer:
+// it is written as nothing, and the tables built at compile time can tell it by a field (a compiler
+// checking for null pointers does not take an object's address as a constant that is not null).
 class Name {
 public:
     constexpr Name() = default;
     constexpr Name(std::nullptr_t) {}
     constexpr explicit Name(const NameText* text) : text_(text) {}
-    constexpr operator const char*() const { return text_ ? text_->text : nullptr; }
+    constexpr operator const char*() const { return text_->none ? nullptr : text_->text; }
+    constexpr explicit operator bool() const { return !text_->none; }
     constexpr const NameText* Text() const { return text_; }
 
 private:
-    const NameText* text_ = nullptr;
+    const NameText* text_ = &kNoNameText;
 };
 
 // "add"_n: the table text "add". Equal literals give the same text.
