@@ -127,19 +127,19 @@ constexpr ModRmShapes kModRmShapes;
 constexpr uint32_t kDispMask[5] = {0, 0xFF, 0, 0, 0xFFFFFFFF};
 
 // An immediate by FastImm: the head of its operand, its text, the mask that keeps its bytes and, for
-// a signed byte, all ones (its text is then that of its sign).
+// a signed byte, 0xFF (its text is then that of the byte, so many texts on).
 struct ImmShape {
     uint64_t head;
     const NameText* text;
     uint32_t mask;
-    uint32_t signedByte;
+    uint32_t textByValue;
 };
 constexpr ImmShape kImmShapes[] = {
-    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[0], 0, 0},                         // kNoImm
-    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[2], 0xFF, 0},                      // kFastImm8
-    {Head(Kind::kSignedHex8, kSizeNone), &operand_texts::kSignedByte[0], 0xFF, ~0u},      // kFastImmSigned8
-    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[4], 0xFFFF, 0},                    // kFastImm16
-    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[8], 0xFFFFFFFF, 0},                // kFastImm32
+    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[0], 0, 0},                           // kNoImm
+    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[2], 0xFF, 0},                        // kFastImm8
+    {Head(Kind::kSignedHex8, kSizeNone), &operand_texts::kSignedBytes.of[0], 0xFF, 0xFF},   // kFastImmSigned8
+    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[4], 0xFFFF, 0},                      // kFastImm16
+    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[8], 0xFFFFFFFF, 0},                  // kFastImm32
 };
 
 // Of `value`, masked to its bytes: all ones when `signedByte` is and the byte is negative.
@@ -166,8 +166,7 @@ constexpr ImmShape kImmShapes[] = {
 [[gnu::always_inline]] inline void PutImm(DisOperand& op, const uint8_t* at, uint32_t imm) {
     const ImmShape& shape = kImmShapes[imm];
     const uint32_t value = Load32(at) & shape.mask;
-    const uint32_t negative = NegativeByte(value, shape.signedByte);
-    Put(op, shape.head, Name(shape.text + (negative & 1)), Magnitude(value, negative));
+    Put(op, shape.head, Name(shape.text + (value & shape.textByValue)), value);
 }
 
 // Flags of an instruction on the fast path: the operand size (bit 0), the segment prefix (bits 8-15)
@@ -222,8 +221,7 @@ struct ModRmRead {
     const uint32_t operand32 = OperandSizeOf(flags);
     const uint32_t imm = row->imm[operand32];
     // the instruction's own fields first: the length and flags need no register after that
-    Finish(out, length, row->mnemonics[(m.modrm >> 3) & row->regMask], flags,
-           1 + (row->regSlot < 3) + (imm != kNoImm));
+    Finish(out, length, row->mnemonics[(m.modrm >> 3) & row->regMask], flags, row->modrmCount[operand32]);
     DisOperand* const ops = out.operands.data();
     const uint32_t count =
         PutRmAndReg(ops, row, flags, m.modrm, *m.shape, m.sib, m.disp, m.dispBytes, row->rmSize[operand32]);
@@ -442,8 +440,8 @@ void TDecoder::AppendSignedImm8() {
     DisOperand& op = NewOperand();
     op.kind = Kind::kSignedHex8;
     const uint8_t byte = ReadByte();
-    op.text = Name(&operand_texts::kSignedByte[byte >> 7]);
-    op.value = operand_texts::ByteMagnitude(byte);
+    op.text = Name(&operand_texts::kSignedBytes.of[byte]);
+    op.value = byte;
 }
 
 void TDecoder::AppendDecimalImm8() {

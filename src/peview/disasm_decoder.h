@@ -32,8 +32,8 @@ inline constexpr uint8_t kOwn = 8;     // written by the kind's own code (16-bit
 // The texts that stand for an operand's number and what goes around it, by the operand's kind. A
 // number's text has the digits it is written with: for a value of varying width (a target, a value
 // written with at least so many digits) the one of its width. A signed byte (an immediate, a
-// displacement) is written as its sign and magnitude: the sign is the end of the text, the
-// magnitude the operand's value.
+// displacement) is written as its sign and magnitude: an immediate's text is all of it; a
+// displacement's sign is the end of the text, its magnitude the operand's value.
 namespace operand_texts {
 using opcodes::MakeNameText;
 using opcodes::NameText;
@@ -45,10 +45,18 @@ constexpr std::array<NameText, sizeof...(N)> ByDigits(const char* text, size_t s
 // A number of exactly n digits, n = 0 to 8; and the same after "short ".
 inline constexpr std::array<NameText, 9> kHex = ByDigits("", 0, std::make_index_sequence<9>());
 inline constexpr std::array<NameText, 9> kJmpShort = ByDigits("short ", 6, std::make_index_sequence<9>());
-inline constexpr NameText kSignedByte[2] = {
-    MakeNameText("+", 1, 0, 2),  // 0 to 127
-    MakeNameText("-", 1, 0, 2),  // -128 to -1
+// A signed byte immediate, whole: "+7F", "-80", by the byte.
+struct SignedBytes {
+    NameText of[256];
+    constexpr SignedBytes() {
+        for (int b = 0; b < 256; ++b) {
+            const int magnitude = b < 0x80 ? b : 0x100 - b;
+            const char text[3] = {b < 0x80 ? '+' : '-', "0123456789ABCDEF"[magnitude >> 4], "0123456789ABCDEF"[magnitude & 15]};
+            of[b] = MakeNameText(text, 3);
+        }
+    }
 };
+inline constexpr SignedBytes kSignedBytes;
 inline constexpr NameText kTarget32 = MakeNameText("", 0, follow::kLabel, 8);
 inline constexpr NameText kMemoryOffset32 = MakeNameText("[", 1, follow::kClose, 8);
 inline constexpr NameText kMemoryOffset16 = MakeNameText("[", 1, follow::kClose, 4);
@@ -121,7 +129,7 @@ struct DisOperand {
     enum class Kind : uint8_t {
         kText,          // a fixed text: register, "st", "1", "cl", "rep"'s string operation ...
         kHex,           // value with the text's digits, zero-padded (2, 4, 8); 0 means no padding
-        kSignedHex8,    // a signed byte: "+xx" or "-xx" (value = its magnitude)
+        kSignedHex8,    // value as a signed byte: "+xx" or "-xx"
         kDecimal,       // value in decimal
         kFarPointer,    // selector:offset; `wide` when the offset is 32 bits
         kMemory,        // ModRM memory operand (modrm, sib, value = displacement; of a byte with

@@ -196,17 +196,17 @@ void ApplyCase(std::string& line) { ApplyCase(line.data(), line.size()); }
     const uint32_t length = ins.length;
     if (length <= 16) [[likely]] {
         __m128i v;
-        if (readable_end_ != nullptr && readable_end_ - bytes >= 16) [[likely]] {
+        if (reinterpret_cast<uintptr_t>(bytes) <= sixteen_readable_until_) [[likely]] {
             v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
         } else {
             alignas(16) uint8_t copy[16] = {};
             std::memcpy(copy, bytes, length);
             v = _mm_load_si128(reinterpret_cast<const __m128i*>(copy));
         }
-        __m128i second;                                 // the digits of bytes 8-15
-        const __m128i first = HexDigitsLow(v, &second);  // of bytes 0-7
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), first);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), second);
+        // the digits of bytes 0-7; of bytes 8-15 only for the few instructions that long
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), HexDigitsLow(v));
+        if (length > 8) [[unlikely]]
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), HexDigitsLow(_mm_srli_si128(v, 8)));
         // the digits past the instruction's own become blanks; as an instruction has at least one
         // byte, the sixteen reach column 27
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2 * length), _mm_set1_epi8(' '));

@@ -45,7 +45,7 @@ public:
 
     // The bytes that may be read from: an instruction's bytes are read sixteen at a time when they lie
     // that far before `end` (the end of the loaded file), else copied out first.
-    void SetReadableEnd(const uint8_t* end) { readable_end_ = end; }
+    void SetReadableEnd(const uint8_t* end) { sixteen_readable_until_ = end ? reinterpret_cast<uintptr_t>(end) - 16 : 0; }
 
     // The listing line of `ins`, whose bytes start at `bytes` and whose first byte has the virtual
     // address `va`, in the formatter's kept buffer (valid until the next call). Runs the import-thunk
@@ -80,7 +80,7 @@ private:
     TDisasmSymbols* symbols_;
     std::string name_;    // scratch for lookups
     bool name_written_ = false;
-    const uint8_t* readable_end_ = nullptr;
+    uintptr_t sixteen_readable_until_ = 0;  // the last address sixteen bytes may be read from; 0 for none
     std::string buffer_;    // Format's line; keeps its size from line to line
     TStringRoom buffer_room_{buffer_};
 };

@@ -507,6 +507,7 @@ constexpr FastRow MakeFastRow(const OpcodeRow& row, int opcode, bool twoByte) {
         if (f.form == FF::kNear) bytes += size ? 4 : 2;
         if (f.form == FF::kMoffs) bytes += 4;  // 32-bit addressing only
         f.length[s] = static_cast<uint8_t>(bytes);
+        f.modrmCount[s] = static_cast<uint8_t>(1 + (f.regSlot < 3) + (f.imm[s] != kNoImm));
     }
     return f;
 }

@@ -273,6 +273,7 @@ struct FastRow {
     std::array<uint8_t, 2> imm{};      // FastImm
     std::array<uint8_t, 2> rmSize{};   // size text index (PtrSizeNames) of a memory r/m
     uint8_t regMask = 0;               // kModRm: 7 when the mnemonic is by the reg field, else 0
+    std::array<uint8_t, 2> modrmCount{};  // kModRm: operands, reg and r/m or r/m alone and the immediate
     std::array<const Name*, 2> regNames{};  // names of reg, of the low three bits, of the accumulator
     std::array<const Name*, 2> rmNames{};   // names of a register r/m
     std::array<Name, 2> names{};       // mnemonic
