@@ -128,7 +128,8 @@ inline constexpr AddressForms kAddressForms;
 struct DisOperand {
     enum class Kind : uint8_t {
         kText,          // a fixed text: register, "st", "1", "cl", "rep"'s string operation ...
-        kHex,           // value with the text's digits, zero-padded (2, 4, 8); 0 means no padding
+        kHex,           // value in hexadecimal with the text's digits: zero-padded to 2, 4 or 8, or as
+                        // many as it needs
         kSignedHex8,    // value as a signed byte: "+xx" or "-xx"
         kDecimal,       // value in decimal
         kFarPointer,    // selector:offset; `wide` when the offset is 32 bits
