@@ -111,8 +111,12 @@ void BM_ListingIntoPane(benchmark::State& state) {
 }
 BENCHMARK(BM_ListingIntoPane)->Arg(0)->Arg(1)->ArgName("filter")->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The loops below take the decoder's fast path and the line writer inline (flatten), as a caller that
+// decodes and formats instruction after instruction can; the listing takes both in one call an
+// instruction.
+
 // The decoder alone.
-void BM_Decode(benchmark::State& state) {
+[[gnu::flatten]] void BM_Decode(benchmark::State& state) {
     const Input& input = TheInput();
     const auto* data = reinterpret_cast<const uint8_t*>(input.bytes.data());
     peview::TDecoder decoder(data, input.bytes.size());
@@ -130,7 +134,7 @@ void BM_Decode(benchmark::State& state) {
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
 
 // The decoder and the line formatter alone, without the pane.
-void BM_DecodeAndFormat(benchmark::State& state) {
+[[gnu::flatten]] void BM_DecodeAndFormat(benchmark::State& state) {
     const Input& input = TheInput();
     const auto* data = reinterpret_cast<const uint8_t*>(input.bytes.data());
     peview::TDecoder decoder(data, input.bytes.size());
@@ -156,7 +160,7 @@ BENCHMARK(BM_DecodeAndFormat)->Unit(benchmark::kMillisecond);
 // The line formatter alone: the block is decoded 512 bytes at a time, untimed, into a list that
 // stays in the core's cache as the decoder's fresh result does, and the time of formatting the list's
 // lines is measured; so the bytes formatted are the same as those of the other runs.
-void BM_Format(benchmark::State& state) {
+[[gnu::flatten]] void BM_Format(benchmark::State& state) {
     const Input& input = TheInput();
     const auto* data = reinterpret_cast<const uint8_t*>(input.bytes.data());
     constexpr uint32_t kPiece = 512;

@@ -199,7 +199,8 @@ public:
     //
     // Returns the length, as `out.length`: a loop that steps on by the returned value lets the next
     // decode start without waiting for the store and reload of the length.
-    uint32_t Decode(size_t start, uint32_t va, DecodedInstruction& out);
+    // (inline: disasm_decoder_fast.h)
+    inline uint32_t Decode(size_t start, uint32_t va, DecodedInstruction& out);
 
     // The general path alone: the same result as Decode for every input (the fast path is tested
     // against it), at a cost of a check per byte and a branch per operand field. Returns the length.
@@ -279,3 +280,5 @@ private:
 };
 
 }  // namespace peview
+
+#include "peview/disasm_decoder_fast.h"

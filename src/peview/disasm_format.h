@@ -50,9 +50,10 @@ public:
     // The listing line of `ins`, whose bytes start at `bytes` and whose first byte has the virtual
     // address `va`, in the formatter's kept buffer (valid until the next call). Runs the import-thunk
     // callback when the instruction is one.
-    std::string_view Format(const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va);
+    // (inline, as Write: disasm_format_fast.h)
+    inline std::string_view Format(const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va);
     // The same line written at room.line; returns its size.
-    size_t Write(TLineRoom& room, const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va);
+    inline size_t Write(TLineRoom& room, const DecodedInstruction& ins, const uint8_t* bytes, uint32_t va);
     // Whether the last line holds a name (label, export, import), the only part of it not written
     // from the formatter's own tables, which may hold any bytes.
     bool NameWritten() const { return name_written_; }
@@ -94,3 +95,5 @@ void ApplyCase(std::string& line);
 void ApplyCase(char* text, size_t n);
 
 }  // namespace peview
+
+#include "peview/disasm_format_fast.h"

@@ -99,6 +99,21 @@ void TDisAssemble::MarkLabels(const TMap& map) {
     }
 }
 
+namespace {
+
+// One instruction decoded at `position` and its line written at the room's line; returns the
+// instruction's length and sets the line's size. (flatten: the decoder's fast path and the line
+// writer are taken inline, in one call an instruction instead of two)
+[[gnu::flatten]] uint32_t DecodeAndWrite(TDecoder& decoder, TLineFormatter& formatter, TLineRoom& room,
+                                         const uint8_t* data, int64_t position, uint32_t address,
+                                         DecodedInstruction& ins, size_t& line_size) {
+    const uint32_t length = decoder.Decode(static_cast<size_t>(position), address, ins);
+    line_size = formatter.Write(room, ins, data + position, address);
+    return length;
+}
+
+}  // namespace
+
 void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t size) {
     const uint64_t generation = ++generation_;
     ++depth_;
@@ -175,8 +190,9 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
             if (labels_touched_) SyncLabels(offset);
             if (next_mark_ < marks_.size() && marks_[next_mark_] <= offset) EmitLabelLine(out, address);
         }
-        const uint32_t length = decoder.Decode(static_cast<size_t>(Position), address, ins);
-        out.Placed(formatter.Write(out.Place(), ins, data + Position, address), formatter.NameWritten());
+        size_t line_size = 0;
+        const uint32_t length = DecodeAndWrite(decoder, formatter, out.Place(), data, Position, address, ins, line_size);
+        out.Placed(line_size, formatter.NameWritten());
         listed = true;
         Position += length;
         if (FilterMode && IsBlockEnd(ins.mnemonic)) out.AddUnbroken(" ");
