@@ -14,6 +14,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "peview/opcode_tables.h"
@@ -42,6 +43,12 @@ template <size_t... N>
 constexpr std::array<NameText, sizeof...(N)> ByDigits(const char* text, size_t size, std::index_sequence<N...>) {
     return {MakeNameText(text, size, 0, static_cast<uint8_t>(N))...};
 }
+// The hexadecimal digits of the value (at least one), and at least `digits` of them.
+constexpr uint32_t HexWidth(uint32_t value) { return (35 - static_cast<uint32_t>(std::countl_zero(value | 1))) / 4; }
+constexpr uint32_t HexWidth(uint32_t value, uint32_t digits) { return std::max(HexWidth(value), digits); }
+// The magnitude of a signed byte.
+constexpr uint32_t ByteMagnitude(uint32_t byte) { return byte & 0x80 ? 0x100 - byte : byte; }
+
 // A number of exactly n digits, n = 0 to 8; and the same after "short ".
 inline constexpr std::array<NameText, 9> kHex = ByDigits("", 0, std::make_index_sequence<9>());
 inline constexpr std::array<NameText, 9> kJmpShort = ByDigits("short ", 6, std::make_index_sequence<9>());
@@ -49,9 +56,10 @@ inline constexpr std::array<NameText, 9> kJmpShort = ByDigits("short ", 6, std::
 struct SignedBytes {
     NameText of[256];
     constexpr SignedBytes() {
-        for (int b = 0; b < 256; ++b) {
-            const int magnitude = b < 0x80 ? b : 0x100 - b;
-            const char text[3] = {b < 0x80 ? '+' : '-', "0123456789ABCDEF"[magnitude >> 4], "0123456789ABCDEF"[magnitude & 15]};
+        constexpr char kDigits[] = "0123456789ABCDEF";
+        for (uint32_t b = 0; b < 256; ++b) {
+            const uint32_t magnitude = ByteMagnitude(b);
+            const char text[3] = {b < 0x80 ? '+' : '-', kDigits[magnitude >> 4], kDigits[magnitude & 15]};
             of[b] = MakeNameText(text, 3);
         }
     }
@@ -61,12 +69,6 @@ inline constexpr NameText kTarget32 = MakeNameText("", 0, follow::kLabel, 8);
 inline constexpr NameText kMemoryOffset32 = MakeNameText("[", 1, follow::kClose, 8);
 inline constexpr NameText kMemoryOffset16 = MakeNameText("[", 1, follow::kClose, 4);
 inline constexpr NameText kOwn = MakeNameText("", 0, follow::kOwn);
-
-// The hexadecimal digits of the value (at least one), and at least `digits` of them.
-constexpr uint32_t HexWidth(uint32_t value) { return (35 - static_cast<uint32_t>(std::countl_zero(value | 1))) / 4; }
-constexpr uint32_t HexWidth(uint32_t value, uint32_t digits) { return std::max(HexWidth(value), digits); }
-// The magnitude of a signed byte.
-constexpr uint32_t ByteMagnitude(uint32_t byte) { return byte & 0x80 ? 0x100 - byte : byte; }
 
 // Every 32-bit ModRM memory operand as its text up to the displacement's digits, "[base+index*scale+"
 // and what follows: by mod and r/m (r/m 4: by mod and the SIB byte). Mod 0 with r/m 5, or with a SIB
@@ -83,8 +85,8 @@ struct AddressForms {
     static constexpr size_t kSetTexts = sizeof(Set) / sizeof(NameText);
 
     constexpr AddressForms() {
-        constexpr const char* kBase[8] = {"[eax", "[ecx", "[edx", "[ebx", "[esp", "[ebp", "[esi", "[edi"};
-        constexpr const char* kIndex[8] = {"eax", "ecx", "edx", "ebx", "", "ebp", "esi", "edi"};
+        // "[ebx" of "[ebx]"
+        const auto base_text = [](int n) { return opcodes::Base32Names[static_cast<size_t>(n)].Text(); };
         for (int sign = 0; sign < 2; ++sign) {
             Set& set = bySign[sign];
             for (int mod = 0; mod < 4; ++mod) {
@@ -92,34 +94,43 @@ struct AddressForms {
                 const uint8_t digits = mod == 0 ? 0 : mod == 1 ? 2 : 8;
                 for (int rm = 0; rm < 8; ++rm) {
                     set.plain[mod][rm] =
-                        mod == 0 && rm == 5 ? Form("[", "", follow::kClose | follow::kImport, 8)
-                                            : Form(kBase[rm], after, follow::kClose, digits);
+                        mod == 0 && rm == 5
+                            ? Form("[", "", follow::kClose | follow::kImport, 8)
+                            : Form(base_text(rm)->text, base_text(rm)->size - 1, after, follow::kClose, digits);
                 }
                 for (int b = 0; b < 256; ++b) {
                     const int scale = b >> 6, index = (b >> 3) & 7, base = b & 7;
                     const bool noBase = mod == 0 && base == 5;
                     char text[16] = {};
                     size_t n = 0;
-                    for (const char* c = noBase ? "[" : kBase[base]; *c; ++c) text[n++] = *c;
+                    if (noBase) {
+                        text[n++] = '[';
+                    } else {
+                        for (size_t i = 0; i + 1 < base_text(base)->size; ++i) text[n++] = base_text(base)->text[i];
+                    }
                     if (index != 4) {
                         if (!noBase) text[n++] = '+';
-                        for (const char* c = kIndex[index]; *c; ++c) text[n++] = *c;
+                        for (const char* c = opcodes::Reg32Names[static_cast<size_t>(index)]; *c; ++c) text[n++] = *c;
                         if (scale > 0) {
                             text[n++] = '*';
-                            text[n++] = "1248"[scale];
+                            text[n++] = opcodes::ScaleDigits[scale];
                         }
                     }
-                    set.sib[mod][b] = noBase ? Form(text, "+", follow::kClose, 8) : Form(text, after, follow::kClose, digits);
+                    set.sib[mod][b] = noBase ? Form(text, n, "+", follow::kClose, 8) : Form(text, n, after, follow::kClose, digits);
                 }
             }
         }
     }
-    static constexpr NameText Form(const char* text, const char* after, uint8_t follow, uint8_t digits) {
+    // The first `size` bytes of `text`, then `after`.
+    static constexpr NameText Form(const char* text, size_t size, const char* after, uint8_t follow, uint8_t digits) {
         char all[16] = {};
         size_t n = 0;
-        for (const char* c = text; *c; ++c) all[n++] = *c;
+        for (; n < size; ++n) all[n] = text[n];
         for (const char* c = after; *c; ++c) all[n++] = *c;
         return MakeNameText(all, n, follow, digits);
+    }
+    static constexpr NameText Form(const char* text, const char* after, uint8_t follow, uint8_t digits) {
+        return Form(text, std::char_traits<char>::length(text), after, follow, digits);
     }
 };
 inline constexpr AddressForms kAddressForms;

@@ -19,13 +19,10 @@ using namespace format_fast;
 
 namespace {
 
-// Hexadecimal digits a value needs (at least one).
-int HexWidth(uint32_t value) { return (32 - __builtin_clz(value | 1) + 3) / 4; }
-
 // Value as upper-case hexadecimal with at least `digits` (up to 8) digits, zero-padded: the digits
 // the value needs moved to the top of a word whose eight digits are stored at once.
 [[gnu::always_inline]] inline char* PutHex(char* p, uint32_t value, int digits) {
-    const int n = std::max(HexWidth(value), digits);
+    const auto n = static_cast<int>(operand_texts::HexWidth(value, static_cast<uint32_t>(digits)));
     StoreHex8(p, value << (32 - 4 * n));
     return p + n;
 }

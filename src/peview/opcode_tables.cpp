@@ -2,7 +2,6 @@
 
 namespace peview::opcodes {
 
-constexpr std::array<Name, 8> Reg32Names = {"eax"_n, "ecx"_n, "edx"_n, "ebx"_n, "esp"_n, "ebp"_n, "esi"_n, "edi"_n};
 constexpr std::array<Name, 8> Reg16Names = {"ax"_n, "cx"_n, "dx"_n, "bx"_n, "sp"_n, "bp"_n, "si"_n, "di"_n};
 constexpr std::array<Name, 8> Reg8Names = {"al"_n, "cl"_n, "dl"_n, "bl"_n, "ah"_n, "ch"_n, "dh"_n, "bh"_n};
 constexpr std::array<Name, 8> SegRegNames = {"es"_n, "cs"_n, "ss"_n, "ds"_n, "fs"_n, "gs"_n, "hs"_n, "is"_n};
@@ -17,11 +16,9 @@ constexpr std::array<Name, 8> ShiftNames = {"rol"_n, "ror"_n, "rcl"_n, "rcr"_n, 
 constexpr std::array<Name, 8> Group3Names = {"test"_n, "?undef?"_n, "not"_n, "neg"_n, "mul"_n, "imul"_n, "div"_n, "idiv"_n};
 constexpr std::array<Name, 8> ModRm16Names = {"[bx+si]"_n, "[bx+di]"_n, "[bp+si]"_n, "[bp+di]"_n,
                                           "[si]"_n,    "[di]"_n,    "[bp]"_n,    "[bx]"_n};
-constexpr std::array<Name, 8> Base32Names = {"[eax]"_n, "[ecx]"_n, "[edx]"_n, "[ebx]"_n, "[esp]"_n, "[ebp]"_n, "[esi]"_n, "[edi]"_n};
 // By size kind; entries 6 and 7 are the "byte ptr " and "word ptr " that size kinds 0 and 1 resolve to.
 constexpr std::array<Name, 8> PtrSizeNames = {""_n,          ""_n,          "dword ptr "_n, "qword ptr "_n,
                                           "tbyte ptr "_n, "fword ptr "_n, "byte ptr "_n,  "word ptr "_n};
-const char ScaleDigits[5] = "1248";
 constexpr std::array<Name, 24> StringOpNames = {
     // 32-bit half
     "movsb"_n, "movsd"_n, "cmpsb"_n, "cmpsd"_n, ""_n, ""_n, "stosb"_n, "stosd"_n, "lodsb"_n, "lodsd"_n, "scasb"_n, "scasd"_n,

@@ -83,7 +83,11 @@ consteval Name operator""_n() {
 }
 
 // ---- name tables (the index is the register or field number)
-extern const std::array<Name, 8> Reg32Names;
+// (these three defined here: the decoder builds its address forms from them at compile time)
+inline constexpr std::array<Name, 8> Reg32Names = {"eax"_n, "ecx"_n, "edx"_n, "ebx"_n, "esp"_n, "ebp"_n, "esi"_n, "edi"_n};
+inline constexpr std::array<Name, 8> Base32Names = {"[eax]"_n, "[ecx]"_n, "[edx]"_n, "[ebx]"_n,
+                                                    "[esp]"_n, "[ebp]"_n, "[esi]"_n, "[edi]"_n};
+inline constexpr char ScaleDigits[5] = "1248";
 extern const std::array<Name, 8> Reg16Names;
 extern const std::array<Name, 8> Reg8Names;
 extern const std::array<Name, 8> SegRegNames;
@@ -95,9 +99,7 @@ extern const std::array<Name, 16> SetccNames;  // "set" + JccNames from their se
 extern const std::array<Name, 8> ShiftNames;
 extern const std::array<Name, 8> Group3Names;
 extern const std::array<Name, 8> ModRm16Names;
-extern const std::array<Name, 8> Base32Names;
 extern const std::array<Name, 8> PtrSizeNames;  // by size kind
-extern const char ScaleDigits[5];               // "1248"
 extern const std::array<Name, 24> StringOpNames;  // $A4-$AF: 32-bit half, then 16-bit half
 extern const std::array<Name, 8> StNames;         // "st(0)" .. "st(7)"
 extern const std::array<Name, 8> CrNames;
