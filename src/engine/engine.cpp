@@ -7,6 +7,7 @@
 
 #include "engine/script_files.h"
 #include "platform/format.h"
+#include "platform/paths.h"
 
 namespace engine {
 
@@ -74,10 +75,11 @@ void TScriptEngine::RunCmdClick(void* sender) {
         return;
     }
     try {
-        ScriptFile = host_.ExecScript();
+        ScriptNative = host_.ExecScript();
+        ScriptFile = platform::DisplayPath(ScriptNative);
         PathsChanged();
         host_.SetStatus("Load : " + ScriptFile);
-        LoadScript(ScriptFile);
+        LoadScript(ScriptNative);
         if (ScriptLines.empty()) {
             host_.SetStatus(kMsgNoScript);
             return;

@@ -81,7 +81,8 @@ public:
     virtual void WaitForEvent() = 0;
 
     // Settings, read only: the start script, the Load dialog's initial folder and filter index, the
-    // Save dialog's initial folder.
+    // Save dialog's initial folder. The start script is the file system's own name (it came from a
+    // file dialog or the settings), so a script named with characters code page 932 lacks still runs.
     virtual std::string ExecScript() { return {}; }
     virtual std::string SourceFolder() { return {}; }
     virtual int SourceType() { return 1; }
@@ -120,6 +121,7 @@ public:
 struct TStack {
     int32_t StackType = 0;
     std::string ScriptFile;
+    std::string ScriptNative;  // the file system's name of ScriptFile
     std::string ScriptLine;
     int32_t LinePtr = 0;
     int32_t TextPtr = 1;
@@ -172,7 +174,8 @@ public:
     // ---- interpreter fields: the current context (saved and restored by a frame). ScriptFile,
     // RootPath and RefPath may be set between runs; during a run only the engine writes them.
     int32_t StackType = 0;
-    std::string ScriptFile;
+    std::string ScriptFile;    // code page 932, as statuses, the trace and Call paths write it
+    std::string ScriptNative;  // the file system's name of ScriptFile, which a return reads again
     int32_t LinePtr = 0;
     std::string ScriptLine;
     int32_t TextPtr = 1;
@@ -301,7 +304,8 @@ public:
     // ---- frames and script calls
     void PushFrame();
     void PopFrame();
-    void LoadScript(const std::string& path);
+    // Reads a script by the file system's own name (platform's native path).
+    void LoadScript(const std::string& native_path);
     int CheckLoopEnd();
     void AfterReturn();
     void ForSentence();

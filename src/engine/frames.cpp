@@ -14,6 +14,7 @@ void TScriptEngine::SaveContext(TStack& f) const {
     f.StackType = StackType;
     if (f.PathsVersion != pathsVersion_) {
         f.ScriptFile = ScriptFile;
+        f.ScriptNative = ScriptNative;
         f.RootPath = RootPath;
         f.RefPath = RefPath;
         f.PathsVersion = pathsVersion_;
@@ -34,6 +35,7 @@ void TScriptEngine::RestoreContext(const TStack& f) {
     StackType = f.StackType;
     if (f.PathsVersion != pathsVersion_) {
         ScriptFile = f.ScriptFile;
+        ScriptNative = f.ScriptNative;
         RootPath = f.RootPath;
         RefPath = f.RefPath;
         pathsVersion_ = f.PathsVersion;
@@ -65,13 +67,14 @@ void TScriptEngine::PopFrame() {
     }
 }
 
-void TScriptEngine::LoadScript(const std::string& path) {
+void TScriptEngine::LoadScript(const std::string& native_path) {
     std::string bytes;
-    if (!ReadFileBytes(path, bytes)) throw ScriptFileError{"Cannot open file \"" + path + "\"."};
+    std::string error;
+    if (!ReadNativeFileBytes(native_path, bytes, error)) throw ScriptFileError{error};
     ScriptLines = SplitScriptLines(bytes);
     image_ = nullptr;
     if (CompileLines) {
-        image_ = images_.Load(path, std::move(bytes), ScriptLines,
+        image_ = images_.Load(native_path, std::move(bytes), ScriptLines,
                               [this](const ScriptImage* image) { return ImageInUse(image); });
     }
 }
@@ -103,7 +106,7 @@ int TScriptEngine::CheckLoopEnd() {
 void TScriptEngine::AfterReturn() {
     switch (StackType) {
     case kFrameCall:
-        LoadScript(ScriptFile);
+        LoadScript(ScriptNative);
         break;
     case kFrameFor:
         RunState = kAborted;
@@ -178,7 +181,9 @@ void TScriptEngine::CmdCall() {
     StackType = kFrameCall;
     PushFrame();
     if (RunState >= kStopped) return;
-    LoadScript(file);
+    // A path written in a script is code page 932 text; the file system's name is made from it once.
+    ScriptNative = NativePath(file);
+    LoadScript(ScriptNative);
     ScriptFile = file;
     LinePtr = 0;
     TextPtr = 1;

@@ -12,6 +12,10 @@ bool DirectoryExists(std::string_view path) { return !path.empty() && platform::
 
 bool ReadFileBytes(std::string_view path, std::string& bytes) { return platform::ReadFileBytes(path, bytes); }
 
+bool ReadNativeFileBytes(const std::string& native_path, std::string& bytes, std::string& error) {
+    return platform::ReadNativeFile(native_path, bytes, &error);
+}
+
 std::vector<std::string> SplitScriptLines(std::string_view bytes) {
     std::vector<std::string> lines;
     size_t start = 0;

@@ -13,6 +13,8 @@ bool FileExists(std::string_view path);         // an existing regular file (or 
 bool DirectoryExists(std::string_view path);
 // Reads the whole file; false when it cannot be read.
 bool ReadFileBytes(std::string_view path, std::string& bytes);
+// The same by the file system's own name; on failure error names the file and the reason.
+bool ReadNativeFileBytes(const std::string& native_path, std::string& bytes, std::string& error);
 // The lines of a text file as a string list reads them: breaks at CR LF, lone CR and lone LF; no
 // line for an empty file and none after a final break.
 std::vector<std::string> SplitScriptLines(std::string_view bytes);

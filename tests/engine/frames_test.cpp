@@ -235,6 +235,30 @@ TEST_F(FrameTest, StopAndExitEndTheRun) {
     EXPECT_EQ(Num("y"), -999);
 }
 
+// The start script is read by the system's own name, whatever characters it holds: a Call from it
+// returns to it (the caller is read again by that name), and the status shows the name in code page
+// 932 only.
+TEST_F(FrameTest, TheStartScriptRunsUnderAnyFileName) {
+    struct Case {
+        const char* name;
+        const char* shown;  // the status after "Load : ", the folder left out
+    } cases[] = {
+        {"\xC3\xA9.txt", "?.txt"},                        // UTF-8 "é", which code page 932 lacks
+        {"\xFF name.txt", "? name.txt"},                   // a byte that is not UTF-8 at all
+        {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "\x93\xFA\x96\x7B.txt"},  // "日本", in both
+    };
+    WriteFile("sub.txt", "Num(a+1,a)\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.SetExecScript(WriteFile(c.name, "Num(1,a)\nCall('sub.txt'),Num(a*10,a)\n"));
+        eng.RunCmdClick();
+        EXPECT_EQ(host.Status(), kComplete) << TraceText();
+        EXPECT_EQ(Num("a"), 20);
+        EXPECT_EQ(eng.ScriptFile, dir + "/" + c.shown);
+        EXPECT_EQ(host.StatusHistory().at(host.StatusHistory().size() - 2), "Load : " + dir + "/" + c.shown);
+    }
+}
+
 TEST_F(FrameTest, ThirtyEightFramesRunAndTheThirtyNinthOverflows) {
     // Each call of rec.txt nests one frame deeper while d < limit.
     WriteFile("rec.txt", "Inc(d)\nIF " + std::string("Int(Mid('x1',1+(d<limit),1),k)") + " Then Call('rec.txt')\n");
