@@ -99,6 +99,7 @@ void TWorkbench::FormShow() {
     }
     Engine.RefPath.clear();
     Engine.ScriptFile.clear();
+    Engine.ScriptNative.clear();
     for (int i = 0; i < 10; ++i) ui_.QuickHintChanged(i);
     Engine.StepMode = 0;
     Engine.StepRequest = 0;
@@ -142,7 +143,7 @@ bool TWorkbench::CloseQuery() {
 
 void TWorkbench::FormClose(platform::RegistryStore& registry) { Settings.Save(registry); }
 
-std::string TWorkbench::ExecScript() { return platform::DisplayPath(Settings.ExecScript); }
+std::string TWorkbench::ExecScript() { return Settings.ExecScript; }  // the engine takes the system's name
 
 bool TWorkbench::ShowLoadDialog(std::string_view initial_dir, int filter_index, std::string& path) {
     return ui_.ChooseLoadFile(initial_dir, filter_index, path);  // the engine takes the system's name
@@ -456,16 +457,16 @@ void TWorkbench::ToolButtonMouseUp(int button, bool left_button) {
         SetStatus(msg::kQuickMissing);
         return;
     }
-    const std::string script = platform::DisplayPath(file);
     try {
-        Engine.LoadScript(script);
+        Engine.LoadScript(file);
     } catch (const engine::ScriptFileError& e) {
         ui_.ErrorBox(e.Message);
         return;
     }
     Settings.ExecScript = file;
-    Engine.ScriptFile = script;
-    SetStatus(std::string(msg::kQuickLoaded) + script);
+    Engine.ScriptNative = file;
+    Engine.ScriptFile = platform::DisplayPath(file);
+    SetStatus(std::string(msg::kQuickLoaded) + Engine.ScriptFile);
     RunCmdClick();
 }
 
@@ -605,8 +606,7 @@ void TWorkbench::MemoMouseUp(Pane pane) {
 
 void TWorkbench::ScrivantMenuClick() {
     SetStatus("");
-    const std::string script = Engine.ScriptFile.empty() ? std::string() : platform::ToNativePath(Engine.ScriptFile);
-    SetStatus(shared::StartSibling("Scrivant", script, ProgramFolder));
+    SetStatus(shared::StartSibling("Scrivant", Engine.ScriptNative, ProgramFolder));
 }
 
 void TWorkbench::PopScrivantClick() {

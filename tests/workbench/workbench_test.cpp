@@ -13,6 +13,7 @@
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "shared/memo_helpers.h"
+#include "engine/messages.h"
 #include "workbench/messages.h"
 #include "workbench/support/fake_ui.h"
 #include "workbench/workbench.h"
@@ -547,9 +548,35 @@ TEST_F(WorkbenchTest, QuickButtons) {
     wb->ToolButtonMouseUp(3, true);
     EXPECT_EQ(wb->OutputPane.Text(), "q");
     EXPECT_EQ(wb->Settings.ExecScript, script);
-    EXPECT_EQ(wb->Engine.ScriptFile, script);
+    EXPECT_EQ(wb->Engine.ScriptNative, script);
     EXPECT_FALSE(wb->ExecMenuEnabled());  // only choosing a start script enables the menu
     EXPECT_EQ(wb->PageControl1.Count(), 0);
+}
+
+// A script's file name is the system's own: the quick buttons, the start script and the name handed
+// to Scrivant keep its bytes, whether or not code page 932 has its characters.
+TEST_F(WorkbenchTest, ScriptsRunUnderAnyFileName) {
+    std::ofstream(dir / "prog" / "Scrivant", std::ios::binary) << "#!/bin/sh\n";
+    for (const std::string name : {"\xC3\xA9.txt", "\xFF.txt"}) {  // UTF-8 "é"; a byte that is not UTF-8
+        SCOPED_TRACE(name);
+        const std::string script = Write(name, "Insert('q')\r\n");
+        wb->OutputPane.Clear();
+        wb->Settings.Quick[0] = script;
+        wb->ToolButtonMouseUp(0, true);
+        EXPECT_EQ(wb->OutputPane.Text(), "q");
+        EXPECT_EQ(wb->Settings.ExecScript, script);
+
+        ChooseStart(script);
+        wb->RunCmdClick();
+        EXPECT_EQ(wb->OutputPane.Text(), "qq");
+        EXPECT_EQ(wb->Status(), engine::kMsgComplete);
+
+        shell.calls.clear();
+        wb->ScrivantMenuClick();
+        ASSERT_EQ(shell.calls.size(), 1u);
+        EXPECT_EQ(shell.calls[0].args, std::vector<std::string>{script});
+        wb->ScriptAllCloseClick();
+    }
 }
 
 // ---- find next
@@ -688,11 +715,11 @@ TEST_F(WorkbenchTest, ScrivantGetsTheScriptPathAsOneArgument) {
     wb->ScrivantMenuClick();
     EXPECT_EQ(wb->Status(), "Scrivant\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81" "B");
     std::ofstream(dir / "prog" / "Scrivant", std::ios::binary) << "#!/bin/sh\n";
-    wb->Engine.ScriptFile = (dir / "my scripts" / "a b.txt").string();
+    wb->Engine.ScriptNative = (dir / "my scripts" / "a b.txt").string();
     wb->ScrivantMenuClick();
     ASSERT_EQ(shell.calls.size(), 1u);
     EXPECT_EQ(shell.calls[0].kind, platform::RecordingShell::Call::kStart);
-    EXPECT_EQ(shell.calls[0].args, std::vector<std::string>{wb->Engine.ScriptFile});  // blanks and all, one argument
+    EXPECT_EQ(shell.calls[0].args, std::vector<std::string>{wb->Engine.ScriptNative});  // blanks and all, one argument
     EXPECT_EQ(wb->Status(), "");
     wb->PopScrivantClick();
     EXPECT_EQ(wb->Status(), "\x83X\x83N\x83\x8a\x83v\x83g\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81" "B");
