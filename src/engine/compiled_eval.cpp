@@ -39,7 +39,8 @@ struct TScriptEngine::ScratchGuard {
 };
 
 std::string* TScriptEngine::TakeScratch() {
-    if (scratchUsed_ == scratch_.size()) return nullptr;
+    // Deeper nesting takes another string: the deque keeps the ones in use where they are.
+    if (scratchUsed_ == scratch_.size()) scratch_.emplace_back();
     std::string* s = &scratch_[scratchUsed_++];
     s->clear();
     return s;
@@ -47,7 +48,7 @@ std::string* TScriptEngine::TakeScratch() {
 
 void TScriptEngine::SetScriptLine(int32_t i) {
     const auto at = static_cast<size_t>(i);
-    CompiledLine* const compiled = image_ != nullptr && at < image_->lines.size() ? &image_->lines[at] : nullptr;
+    CompiledLine* const compiled = image_ != nullptr ? image_->ToRun(at, ScriptLines[at]) : nullptr;
     // ScriptLine always holds the text of line_: a loop that comes back to the same line needs no copy.
     if (compiled != nullptr && compiled == line_) return;
     ScriptLine = ScriptLines[at];
@@ -92,7 +93,11 @@ bool TScriptEngine::CompiledStr(std::string_view text, int32_t& pos, std::string
     }
     const int32_t end = expr.end;
     value.clear();
-    if (!RunStr(text, id, value)) return false;
+    if (!RunStr(text, id, value)) {
+        // The interpreter starts again from an empty value.
+        value.clear();
+        return false;
+    }
     pos = end;
     return true;
 }
@@ -239,7 +244,7 @@ bool TScriptEngine::RunNum(std::string_view text, int32_t program, int32_t& valu
             break;
         case NumOp::kLength: {
             ScratchGuard s(*this);
-            if (s.text == nullptr || !RunStr(text, op.a, *s.text)) return false;
+            if (!RunStr(text, op.a, *s.text)) return false;
             st[sp++] = static_cast<int32_t>(s.text->size());
             break;
         }
@@ -274,7 +279,7 @@ bool TScriptEngine::RunStr(std::string_view text, int32_t expr, std::string& val
             continue;
         }
         ScratchGuard u(*this);
-        if (u.text == nullptr || !RunTerm(text, part.term, *u.text)) return false;
+        if (!RunTerm(text, part.term, *u.text)) return false;
         if (part.op == StrPart::kCutAfter) {
             CutAfterFirst(value, base, *u.text);
         } else {
@@ -309,7 +314,7 @@ bool TScriptEngine::RunTerm(std::string_view text, uint32_t index, std::string& 
         break;
     }
     ScratchGuard s(*this);
-    if (s.text == nullptr || !RunStr(text, term.sub[0], *s.text)) return false;
+    if (!RunStr(text, term.sub[0], *s.text)) return false;
     std::string& arg = *s.text;
     switch (term.kind) {
     case StrTerm::kLower:
@@ -321,7 +326,7 @@ bool TScriptEngine::RunTerm(std::string_view text, uint32_t index, std::string& 
     case StrTerm::kReplace: {
         ScratchGuard from(*this);
         ScratchGuard to(*this);
-        if (from.text == nullptr || to.text == nullptr || !RunStr(text, term.sub[1], *from.text) ||
+        if (!RunStr(text, term.sub[1], *from.text) ||
             !RunStr(text, term.sub[2], *to.text)) {
             return false;
         }

@@ -399,10 +399,4 @@ int32_t CompiledLine::CompileArgs(std::string_view text, int32_t pos, std::strin
     return static_cast<int32_t>(argLists.size()) - 1;
 }
 
-ScriptImage::ScriptImage(std::string p, std::string b, const std::vector<std::string>& text)
-    : path(std::move(p)), bytes(std::move(b)) {
-    lines.reserve(text.size());
-    for (const std::string& line : text) lines.emplace_back(this, line);
-}
-
 }  // namespace engine

@@ -7,18 +7,25 @@
 // - the sentence keyword and the command keyword that stand at a position, resolved to their rows;
 // - numeric expressions as postfix programs, string expressions as trees of terms, and variable
 //   references as a name and an index program, each with the position where its parse ends.
-// A part is compiled the first time it is parsed. One that the parse would reject (a syntax error) is
-// never compiled: it always goes through the interpreter, which reports it. A compiled expression that
-// fails at run time (an undefined variable, an overflow) has had no effect yet, since evaluation only
-// reads the stores; the caller then runs the interpreter over the same text, which finds the same
-// failure, writes the same lines and leaves the same position. So the compiled form changes no result,
-// message or order of events; it only skips the parsing.
+// A part is compiled the first time it is parsed on a compiled line. One that the parse would reject
+// (a syntax error) is never compiled: it always goes through the interpreter, which reports it. A
+// compiled expression that fails at run time (an undefined variable, an overflow) has had no effect
+// yet, since evaluation only reads the stores and builds its value in a buffer of its own that is
+// emptied on the way out; the caller then runs the interpreter over the same text, which finds the
+// same failure, writes the same lines and leaves the same position. So the compiled form changes no
+// result, message or order of events; it only skips the parsing. The meaning of every operator and
+// function lives in one place (operations.h), which both paths call.
+//
+// Compiling pays only when a line runs more than once: a line is interpreted the first time it runs
+// and gets its compiled form the second time. What a compiled line keeps grows with its parts, never
+// with its bytes: one slot per position at which a part was looked for.
 //
 // Compiled lines belong to a ScriptImage: one script file's bytes as last read. Loading a file whose
 // bytes are those of its image keeps the image with everything compiled in it; a file that has been
 // rewritten gets a new image, and the old one lives on while a frame still holds one of its lines.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -142,6 +149,7 @@ public:
     // What is known at one position. For each kind: 0 not looked at yet, kNone when there is nothing
     // to reuse (no keyword, or a parse that fails), else 1 + the row or the part's number.
     struct Slot {
+        int32_t pos = 0;
         int32_t sentence = 0;
         int32_t keyword = 0;  // a CommandCode
         int32_t num = 0;
@@ -161,11 +169,22 @@ public:
     bool Holds(std::string_view text) const { return text == text_; }
 #endif
 
-    // The slot of a 1-based position within the line or just past its end; nullptr otherwise.
+    // The slot of a 1-based position within the line or just past its end, made at its first use;
+    // nullptr for any other position. Slots are kept in position order; a pass over a line asks for
+    // them in that order, so the one after the last found is tried first. The pointer is valid until
+    // the next call.
     Slot* At(int32_t pos) {
         if (pos < 1 || static_cast<size_t>(pos) > size_ + 1) return nullptr;
-        if (slots_.empty()) slots_.resize(size_ + 2);
-        return &slots_[static_cast<size_t>(pos)];
+        if (next_ < slots_.size() && slots_[next_].pos == pos) return &slots_[next_++];
+        auto it = std::lower_bound(slots_.begin(), slots_.end(), pos,
+                                   [](const Slot& s, int32_t p) { return s.pos < p; });
+        if (it == slots_.end() || it->pos != pos) {
+            Slot made;
+            made.pos = pos;
+            it = slots_.insert(it, made);
+        }
+        next_ = static_cast<size_t>(it - slots_.begin()) + 1;
+        return &*it;
     }
     ScriptImage* Image() const { return image_; }
 
@@ -189,17 +208,33 @@ private:
     ScriptImage* image_;
     size_t size_;
     std::vector<Slot> slots_;
+    size_t next_ = 0;
 #ifndef NDEBUG
     std::string text_;
 #endif
 };
 
-// One script file's bytes and the compiled forms of its lines.
+// One script file's bytes and the compiled forms of its lines that have run more than once.
 struct ScriptImage {
-    ScriptImage(std::string p, std::string b, const std::vector<std::string>& text);
+    ScriptImage(std::string p, std::string b, size_t lineCount)
+        : path(std::move(p)), bytes(std::move(b)), lines(lineCount), ran(lineCount, 0) {}
+    // The compiled form of line i (whose text is text) as it starts to run: nullptr at its first run,
+    // made at its second.
+    CompiledLine* ToRun(size_t i, std::string_view text) {
+        if (lines[i] != nullptr) return lines[i].get();
+        if (ran[i] == 0) {
+            ran[i] = 1;
+            return nullptr;
+        }
+        lines[i] = std::make_unique<CompiledLine>(this, text);
+        return lines[i].get();
+    }
     std::string path;
     std::string bytes;
-    std::vector<CompiledLine> lines;  // one per line, never resized
+
+private:
+    std::vector<std::unique_ptr<CompiledLine>> lines;  // one per line, never resized
+    std::vector<uint8_t> ran;                          // the line has run once
 };
 
 // The images of the files that a run has loaded, by path.
@@ -216,7 +251,7 @@ public:
             retired_.push_back(std::move(it->second));
             std::erase_if(retired_, [&](const std::unique_ptr<ScriptImage>& img) { return !live(img.get()); });
         }
-        auto image = std::make_unique<ScriptImage>(path, std::move(bytes), text);
+        auto image = std::make_unique<ScriptImage>(path, std::move(bytes), text.size());
         ScriptImage* raw = image.get();
         images_[path] = std::move(image);
         return raw;

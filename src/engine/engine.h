@@ -35,6 +35,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -542,7 +543,7 @@ private:
     ScriptImages images_;
     ScriptImage* image_ = nullptr;  // the image of ScriptLines, nullptr when not compiling
     CompiledLine* line_ = nullptr;  // the compiled form of ScriptLine, or nullptr
-    std::array<std::string, 16> scratch_;
+    std::deque<std::string> scratch_;
     size_t scratchUsed_ = 0;
 };
 

@@ -138,6 +138,16 @@ TEST_F(CompiledParts, RunAsTheInterpreterRunsThem) {
         for (int i = 0; i < 40; ++i) e += ")";
         return e;
     }();
+    // String terms nested deeper than any fixed set of buffers: the value is the same at every depth.
+    const auto nested = [](const std::string& open, const std::string& close, int depth) {
+        std::string e;
+        for (int i = 0; i < depth; ++i) e += open;
+        e += "'X'";
+        for (int i = 0; i < depth; ++i) e += close;
+        return e;
+    };
+    const std::string deepLower = "'a'+" + nested("LowerCase(", ")", 17);
+    const std::string deepReplace = "'a'+" + nested("Replace(", ",'Y','Z')", 15);
     const std::string scripts[] = {
         // numeric operators, functions and comparisons
         setUp + "Exp('r=',(a+b)*2-a/b+Abs(-5)+!(0)+Length(s+'!')+Distance(p,q)*10+Between(p,q))\n"
@@ -149,6 +159,10 @@ TEST_F(CompiledParts, RunAsTheInterpreterRunsThem) {
                 "Trace(Right('abcdef',2)+Left('ab',5)+Mid('abcdef',2,3)+Right(s,a-4)),String(s+s-'l'+'.',t),Trace(t)\n",
         // an expression too deep to compile, and one just shallow enough
         setUp + "Exp('deep=',1+" + deep + "),Exp('ok=',1+(2+(3+(4+(5)))))\n",
+        // string terms nested deeper than the buffers kept for them
+        setUp + "Trace(" + deepLower + "),Exp('n=',Length(" + deepLower + "))\n"
+                "IF Status(Length(" + deepLower + ")=2) Then Trace('two') Else Trace('other')\n"
+                "Trace(" + deepReplace + "+" + nested("UpperCase(", ")", 40) + "),String(" + deepReplace + ",t),Trace(t)\n",
         // failures at run time inside compiled parts
         setUp + "Trace(Right('abc',x))\n",
         setUp + "Exp('d=',a/(b+3))\n",
