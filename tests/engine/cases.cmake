@@ -1,7 +1,8 @@
 # Golden cases: one ctest per folder under cases/. A folder holds start.txt (the start script), the
 # optional inputs source.txt, output.txt, clipboard.txt and answers.txt, any called scripts, and the
 # expected results expected-output.txt, expected-trace.txt, expected-clipboard.txt (raw bytes) and
-# expected-status.txt (UTF-8); only the expected files present are compared.
+# expected-status.txt (UTF-8). Each case runs compiled and interpreted; a pane or the clipboard without
+# an expected file must come out as it went in (support/run_case.cmake).
 file(GLOB qdx_engine_cases LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/cases/*)
 foreach(case_dir ${qdx_engine_cases})
   if(IS_DIRECTORY ${case_dir} AND EXISTS ${case_dir}/start.txt)

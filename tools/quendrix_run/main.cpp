@@ -1,11 +1,13 @@
 // quendrix-run [--source FILE] [--output FILE] [--clipboard FILE] [--root DIR] [--answers FILE]
-//              [--write-output FILE] [--write-trace FILE] [--write-clipboard FILE] START_SCRIPT
+//              [--write-output FILE] [--write-trace FILE] [--write-clipboard FILE] [--interpret]
+//              START_SCRIPT
 //
 // Runs START_SCRIPT as the Run command would, over the given Source, Output and clipboard texts
 // (raw bytes; the Source file's lines end at CR LF, lone CR or lone LF, as when the window loads a
 // source file), and prints the final status text in UTF-8 as the last line. Exit status 0 when the
 // run ended, 2 for bad usage (also an input file that cannot be read), 1 when a result file cannot
-// be written.
+// be written. --interpret runs every line from its text, never from its compiled form (the results
+// are the same; the golden cases run both ways).
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -23,7 +25,7 @@ namespace {
 int Usage() {
     std::cerr << "usage: quendrix-run [--source FILE] [--output FILE] [--clipboard FILE] [--root DIR]\n"
                  "                    [--answers FILE] [--write-output FILE] [--write-trace FILE]\n"
-                 "                    [--write-clipboard FILE] START_SCRIPT\n";
+                 "                    [--write-clipboard FILE] [--interpret] START_SCRIPT\n";
     return 2;
 }
 
@@ -47,8 +49,13 @@ int main(int argc, char** argv) {
                                            "--write-output", "--write-trace", "--write-clipboard"};
     std::map<std::string, std::string> opts;
     std::string script;
+    bool interpret = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--interpret" && !interpret) {
+            interpret = true;
+            continue;
+        }
         bool known = false;
         for (const char* o : kOptions) {
             if (arg == o) known = true;
@@ -68,6 +75,7 @@ int main(int argc, char** argv) {
 
     ToolHost host;
     engine::TScriptEngine eng(host);
+    eng.CompileLines = !interpret;
     host.SetEngine(&eng);
     const auto load = [&](const char* opt, auto bytes, auto&& apply) {
         auto it = opts.find(opt);

@@ -1,7 +1,11 @@
-// Fuzz target: the script engine, run as the Run command runs it through the headless host.
+// Fuzz target: the script engine, run as the Run command runs it through the headless host, twice:
+// with its lines compiled and with every line interpreted. The two runs must leave the same Output,
+// Trace, status, clipboard and files; any difference aborts.
 //
 // Input: the start script, a NUL byte, the called script (saved as "sub.txt" beside it, so that
-// Call('sub.txt') reaches it), a NUL byte, and the Source text; missing parts are empty. The host
+// Call('sub.txt') reaches it), a NUL byte, and the Source text; missing parts are empty. The text
+// "<dir>" in either script stands for the scripts' folder, so a script can Save over itself or over
+// the script it calls and then run the new text. The host
 // holds Escape once the run has spent a budget of sentences (or of run-loop steps), since the
 // language has loops that only Escape ends, so every run finishes. Dialogs are cancelled.
 //
@@ -21,12 +25,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <new>
 #include <string>
 #include <string_view>
 
 #include "engine/engine.h"
 #include "engine/headless_host.h"
+#include "engine/messages.h"
 
 namespace {
 
@@ -77,6 +83,8 @@ void WriteFile(const std::string& path, std::string_view bytes) {
 class BudgetHost : public engine::HeadlessHost {
 public:
     explicit BudgetHost(engine::TScriptEngine*& engine) : engine_(engine) {}
+    void ShowFileError(std::string_view message) override { fileError_.assign(message); }
+    const std::string& FileError() const { return fileError_; }
     // The user holds Escape once the budget is spent. A Dispatch whose function runs no sentence
     // loops without executing any, so the pumps (one every 64 steps of the run loop) count too.
     void ProcessMessages() override {
@@ -87,6 +95,7 @@ public:
 private:
     engine::TScriptEngine*& engine_;
     uint64_t pumps_ = 0;
+    std::string fileError_;
 };
 
 // Splits off the part up to the next NUL byte.
@@ -148,17 +157,44 @@ extern "C" int rename(const char* from, const char* to) {
     return renameat(AT_FDCWD, from, AT_FDCWD, to);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string_view rest(reinterpret_cast<const char*>(data), size);
-    const std::string_view start = NextPart(rest);
-    const std::string_view called = NextPart(rest);
-    const std::string_view source = rest;
-    WriteFile(Folder() + "/start.txt", start);
-    WriteFile(Folder() + "/sub.txt", called);
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::string bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return "(unreadable)";
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    std::fclose(f);
+    return bytes;
+}
+
+// What one run leaves behind.
+struct Outcome {
+    std::string output, trace, clipboard, status, fileError;
+    std::map<std::string, std::string> files;  // the scripts' folder afterwards
+    bool operator==(const Outcome&) const = default;
+};
+
+// One run of the two scripts over the Source, from a folder that holds only the two scripts (a run
+// may rewrite them or save other files there).
+Outcome Run(std::string_view start, std::string_view called, std::string_view source, bool compile) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder(), ec)) std::filesystem::remove_all(entry.path(), ec);
+    const auto expand = [](std::string_view script) {
+        std::string text(script);
+        for (size_t at = text.find("<dir>"); at != std::string::npos; at = text.find("<dir>", at + Folder().size()))
+            text.replace(at, 5, Folder());
+        return text;
+    };
+    WriteFile(Folder() + "/start.txt", expand(start));
+    WriteFile(Folder() + "/sub.txt", expand(called));
 
     engine::TScriptEngine* running = nullptr;
     BudgetHost host(running);
     engine::TScriptEngine eng(host);
+    eng.CompileLines = compile;
     eng.SetMessagePeriod(std::chrono::milliseconds(0));
     host.SetEngine(&eng);
     running = &eng;
@@ -169,5 +205,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng.RunCmdClick();
     g_running = false;
     if (eng.Running != 0) std::abort();  // every way out of a run ends it
+    Outcome out{host.Output().Text(), host.Trace().Text(), host.Clipboard().GetText(), host.Status(), host.FileError(), {}};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Folder(), ec)) {
+        if (entry.is_regular_file())
+            out.files[std::filesystem::relative(entry.path(), Folder()).string()] = ReadFile(entry.path());
+    }
+    return out;
+}
+
+void Report(const char* what, const std::string& compiled, const std::string& interpreted) {
+    if (compiled == interpreted) return;
+    std::fprintf(stderr, "%s differs\n--- compiled:\n%s\n--- interpreted:\n%s\n", what, compiled.c_str(),
+                 interpreted.c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    const std::string_view start = NextPart(rest);
+    const std::string_view called = NextPart(rest);
+    const std::string_view source = rest;
+    const Outcome compiled = Run(start, called, source, true);
+    const Outcome interpreted = Run(start, called, source, false);
+    // Where a block above the limit is asked for depends on how buffers happened to grow, not on the
+    // language: a run that ran out of memory is compared with nothing.
+    if (compiled.fileError == engine::kMsgOutOfMemory || interpreted.fileError == engine::kMsgOutOfMemory) return 0;
+    if (!(compiled == interpreted)) {
+        Report("Output", compiled.output, interpreted.output);
+        Report("Trace", compiled.trace, interpreted.trace);
+        Report("clipboard", compiled.clipboard, interpreted.clipboard);
+        Report("status", compiled.status, interpreted.status);
+        Report("error box", compiled.fileError, interpreted.fileError);
+        if (compiled.files != interpreted.files) std::fprintf(stderr, "the files written differ\n");
+        std::abort();
+    }
     return 0;
 }
