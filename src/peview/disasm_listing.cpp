@@ -126,7 +126,9 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
     StartOffset = offset;
     Position = offset;
     StopFlag = false;
-    const int64_t end = offset + int64_t{size};
+    // The end is offset + size in 32 bits: a size read from a negative number ends the range before
+    // its start, so nothing but the header is listed (not everything up to the end of the file).
+    const int64_t end = static_cast<uint32_t>(static_cast<uint32_t>(offset) + size);
 
     TMemoWriter out(OutputMemo, OutputSink);
     AddHeaderLines(out, offset);

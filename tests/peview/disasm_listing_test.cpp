@@ -283,9 +283,15 @@ TEST_F(Listing, RangeEnds) {
     s.bytes += std::string("\x90\xE8\x00", 3);
     Load(s.bytes);
     memo.Clear();
-    dis().Disassemble(end, 0x500000, 0xFFFFFFFF);
+    dis().Disassemble(end, 0x500000, 0x100);
     EXPECT_EQ(Body(), (std::vector<std::string>{L("00500000 90", "nop"), L("00500001 E800", "???")}));
-    EXPECT_EQ(dis().Summary, "disasm start 500000 size FFFFFFFF asmsize 3");
+    EXPECT_EQ(dis().Summary, "disasm start 500000 size 100 asmsize 3");
+
+    // the end is the start plus the size in 32 bits: a negative size ends before the start
+    memo.Clear();
+    dis().Disassemble(end, 0x500000, 0xFFFFFFFB);
+    EXPECT_EQ(Lines().size(), 8u);
+    EXPECT_EQ(dis().Summary, "disasm start 500000 size FFFFFFFB asmsize 0");
 
     // starts outside the file list nothing
     for (int64_t offset : {end + 3, end + 100, int64_t{-5}}) {

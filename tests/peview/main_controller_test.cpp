@@ -432,6 +432,22 @@ TEST_F(Controller, RegisterLabelsAndListFromThem) {
     EXPECT_EQ(labels.Count(), 2);
 }
 
+// The label listing takes a negative size: the range then ends before it starts, so only the eight
+// header lines are listed (never the rest of the file), and the address is still the next proposal.
+TEST_F(Controller, ANegativeLabelListingSizeListsTheHeaderOnly) {
+    Open("a.exe", CodeFile(std::string(0x40, '\x90')));
+    c.CodeView().Disassembler.Labels.Add(0x401010, "mid");
+    ui.list = [](const std::vector<std::string>&, int32_t* i, int32_t* s) {
+        *i = 0;
+        *s = -5;
+        return true;
+    };
+    c.MapAsmClick();
+    EXPECT_EQ(settings.IasmAddress, 0x401010);
+    EXPECT_EQ(c.Panes().AssembleOut.Count(), 8);
+    EXPECT_EQ(c.CodeView().Disassembler.Summary, "disasm start 401010 size FFFFFFFB asmsize 0");
+}
+
 TEST_F(Controller, ParametersReachTheNextListingOnly) {
     Open("a.exe", CodeFile(std::string("\x90\xC3", 2)));
     c.CodeView().Disassembler.Labels.Add(0x401000, "start");
