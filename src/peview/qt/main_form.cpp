@@ -1,6 +1,7 @@
 #include "peview/qt/main_form.h"
 
 #include <QApplication>
+#include <functional>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -66,6 +67,26 @@ shared::InfoTexts ViewerInfoTexts() {
     return t;
 }
 
+// F12 reaches the window whichever widget has the focus, so it is looked for in every event of the
+// application. That filter is an object of its own: Qt calls an application's filters for the
+// events of every object and then the object's own filters, so were the window both, each event of
+// its panes (a release in the tree: a pick) would reach its filter twice.
+class KeyPreview final : public QObject {
+public:
+    explicit KeyPreview(std::function<bool(QObject*, QKeyEvent*)> on_release) : on_release_(std::move(on_release)) {
+        qApp->installEventFilter(this);
+    }
+    ~KeyPreview() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return event->type() == QEvent::KeyRelease && on_release_(watched, static_cast<QKeyEvent*>(event));
+    }
+
+private:
+    std::function<bool(QObject*, QKeyEvent*)> on_release_;
+};
+
 }  // namespace
 
 TMain::TMain(QWidget* parent) : TMain(platform::CurrentUserRegistry(), parent) {}
@@ -91,12 +112,17 @@ TMain::TMain(platform::RegistryStore& registry, QWidget* parent) : QMainWindow(p
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     Build();
     controller_->Panes().SetObserver(this);
-    // F12 arrives through one filter on the whole application, whichever widget has the focus.
-    qApp->installEventFilter(this);
+    key_preview_ = std::make_unique<KeyPreview>([this](QObject* watched, QKeyEvent* ke) {
+        if (ke->key() != Qt::Key_F12 || ke->isAutoRepeat() || QApplication::activeModalWidget() != nullptr) return false;
+        if (watched != this && !(watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this))
+            return false;
+        controller_->F12();
+        return true;
+    });
 }
 
 TMain::~TMain() {
-    qApp->removeEventFilter(this);
+    key_preview_.reset();
     // The panes go one after another below: none of them may reach the filter, which looks at the
     // others, while it is being taken down.
     StructTree->viewport()->removeEventFilter(this);
@@ -542,7 +568,9 @@ void TMain::ListingMouse(QObject* viewport, QEvent* event) {
     forwarding_ = false;
     AssembleOut->Flush();
     auto* me = static_cast<QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        // A double click is the second press of its pair: the selection now starts at the word the
+        // memo selected, not where that press put the caret.
         controller_->AssembleOutMouseDown();
     } else if (me->button() == Qt::RightButton) {
         StateChanged();
@@ -554,22 +582,14 @@ void TMain::ListingMouse(QObject* viewport, QEvent* event) {
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::KeyRelease) {
-        auto* ke = static_cast<QKeyEvent*>(event);
-        if (ke->key() == Qt::Key_F12 && !ke->isAutoRepeat() && QApplication::activeModalWidget() == nullptr &&
-            (watched == this || (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this))) {
-            controller_->F12();
-            return true;
-        }
-        return false;
-    }
     // Compared as pointers only: events still arrive while the widgets are being destroyed.
     if (watched == tree_viewport_ && type == QEvent::MouseButtonRelease) {
         TreeRelease(event);
         return false;
     }
     if (watched == listing_viewport_ && !forwarding_ &&
-        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)) {
+        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+         type == QEvent::MouseButtonRelease)) {
         ListingMouse(watched, event);
         return true;
     }

@@ -122,6 +122,7 @@ private:
 
     platform::RegistryStore& registry_;
     std::unique_ptr<TViewerController> controller_;
+    std::unique_ptr<QObject> key_preview_;  // F12 from any widget of the window
     std::array<QTreeWidgetItem*, static_cast<size_t>(TNode::Count)> items_{};
     std::map<QString, QAction*> actions_;
     QObject* tree_viewport_ = nullptr;

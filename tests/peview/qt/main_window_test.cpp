@@ -44,6 +44,36 @@ QByteArray SampleFile() {
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+// A file with an export and a code section: push ebp; mov ebp,esp; ... ret
+QByteArray ExportingFile() {
+    petest::PeFile pe;
+    petest::Bytes code;
+    code.U8(0x55).U8(0x8B).U8(0xEC).U8(0x33).U8(0xC0).U8(0x5D).U8(0xC3);
+    const std::string exports = petest::BuildExports(0x2000, "E.dll", 1, {0x1000}, {{"Start", 0}});
+    pe.sections = {{".text", 0x1000, 0, code.s, 0x60000020}, {".edata", 0x2000, 0, exports}};
+    pe.SetDirectory(0, 0x2000, static_cast<uint32_t>(exports.size()));
+    const std::string bytes = pe.Build();
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// Counts the showings of the dialogs of one class and closes each as its close box would.
+template <class T>
+class DialogCounter : public QObject {
+public:
+    DialogCounter() { qApp->installEventFilter(this); }
+    ~DialogCounter() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<T*>(watched)) {
+            ++shown;
+            QTimer::singleShot(0, static_cast<T*>(watched), &QDialog::reject);
+        }
+        return false;
+    }
+};
+
 void AnswerFileDialog(const QString& path) {
     WhenModalIs<QFileDialog>([path](QFileDialog* d) {
         d->selectFile(path);
@@ -68,6 +98,19 @@ class MainWindowTest : public QObject {
     }
 
     static QString Text(platform::QtMemo* memo) { return QString::fromLatin1(memo->Model().Text()); }
+
+    // Clicks (or double-clicks) through the window, as the window system delivers a click: every
+    // filter and handler on the way sees it as it would under a real pointer.
+    static void WindowClick(TMain& w, QWidget* target, QPoint at, bool twice = false) {
+        const QPoint in_window = target->mapTo(&w, at);
+        if (twice) QTest::mouseDClick(w.windowHandle(), Qt::LeftButton, {}, in_window);
+        else QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, in_window);
+    }
+    static void WindowPick(TMain& w, TNode node) {
+        QTreeWidgetItem* item = w.TreeItem(node);
+        QVERIFY(item);
+        WindowClick(w, w.StructTree->viewport(), w.StructTree->visualItemRect(item).center());
+    }
 
 private slots:
     void openPickListRegisterReopenPrint() {
@@ -154,6 +197,52 @@ private slots:
         QFile printed(pdf);
         QVERIFY(printed.open(QIODevice::ReadOnly));
         QVERIFY(printed.read(4) == "%PDF");
+    }
+
+    // A pick in the tree runs its command once: one summary line for one listing, one export dialog
+    // for one pick. A double click on an address in the listing selects the whole address, which
+    // the label dialog then proposes.
+    void aClickActsOnce() {
+        const QString exe = dir_.filePath("exporting.exe");
+        {
+            QFile f(exe);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(ExportingFile());
+        }
+        TMain w(registry_);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Controller().OpenPath(platform::NativeFromQt(exe));
+        WindowPick(w, TNode::Directory);
+        WindowPick(w, TNode::CodeBase);
+        WindowPick(w, TNode::BeginPoint);
+        QCOMPARE(w.CenterPanel->currentIndex(), 3);
+        QCOMPARE(w.EtcMemo->Model().Count(), 1);
+        QCOMPARE(w.EtcMemo->Model().Line(0), std::string_view("disasm start 401000 size 7 asmsize 7"));
+
+        WindowPick(w, TNode::Export);
+        QVERIFY(w.TreeItem(TNode::ExportEntry));
+        {
+            DialogCounter<peview::TListSizeForm> exports;
+            WindowPick(w, TNode::ExportEntry);
+            QTest::qWait(50);
+            QCOMPARE(exports.shown, 1);
+        }
+
+        WindowPick(w, TNode::BeginPoint);
+        platform::TextModel& out = w.AssembleOut->Model();
+        const int line = 10;  // after the header and the export's label line
+        QCOMPARE(QByteArray(out.Line(line).data(), 8), QByteArray("00401000"));
+        const int64_t inside_address = out.RowOffset(line) + 5;  // on the "0" before "1000"
+        w.AssembleOut->EnsureVisible(inside_address);
+        WindowClick(w, w.AssembleOut->viewport(), w.AssembleOut->OffsetRect(inside_address).center(), true);
+        QCOMPARE(QString::fromLatin1(out.SelText()), QString("00401000"));
+        QCOMPARE(w.Controller().OneLineSelection(), std::optional<std::string>("00401000"));
+        WhenModalIs<peview::TLabelForm>([](peview::TLabelForm* d) {
+            QCOMPARE(d->Address->text(), QString("00401000"));
+            d->reject();
+        });
+        w.Item("RegistLabel")->trigger();
     }
 
     void popupItemsNeedAnAttachedFile() {
