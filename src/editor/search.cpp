@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/cp932.h"
 #include "platform/format.h"
 #include "shared/byte_search.h"
 
@@ -26,8 +27,9 @@ void SearchPage(const platform::TextModel& memo, std::string_view caption, uint6
             shared::AnsiLowerCaseInto(line, lowered);
             hay = lowered;
         }
-        const int p = shared::FindFrom(hay, key, 1);
-        if (p == 0) continue;
+        const size_t found = platform::cp932::FindAtCharacter(hay, key, 0);
+        if (found == std::string_view::npos) continue;
+        const int p = static_cast<int>(found) + 1;
         char number[16];
         const auto digits = std::to_chars(number, number + sizeof number, i + 1).ptr;
         out += prefix;

@@ -57,17 +57,13 @@ std::string ReplaceAnsi(std::string_view s, std::string_view from, std::string_v
     std::string r;
     r.reserve(s.size());
     size_t i = 0;
-    while (i < s.size()) {
-        if (s.compare(i, from.size(), from) == 0) {
-            r.append(to);
-            i += from.size();
-            continue;
-        }
-        const auto b = static_cast<unsigned char>(s[i]);
-        const size_t step = (platform::cp932::IsLeadByte(b) && i + 1 < s.size()) ? 2 : 1;
-        r.append(s.substr(i, step));
-        i += step;
+    // The walk over the characters resumes behind each replaced match, as at a character's start.
+    for (size_t p; (p = platform::cp932::FindAtCharacter(s, from, i, i)) != std::string_view::npos;
+         i = p + from.size()) {
+        r.append(s.substr(i, p - i));
+        r.append(to);
     }
+    r.append(s.substr(i));
     return r;
 }
 

@@ -172,6 +172,21 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 
 }  // namespace
 
+size_t FindAtCharacter(std::string_view text, std::string_view needle, size_t from, size_t walk_from) {
+    if (needle.empty()) return std::string_view::npos;
+    for (;;) {
+        const size_t p = text.find(needle, from);
+        if (p == std::string_view::npos) return p;
+        // The byte after a byte that is no lead byte starts a character, whether that byte stood alone
+        // or was a second byte; so does walk_from. From there on lead bytes pair up: p starts a
+        // character when an even number of them lie directly before it.
+        size_t j = p;
+        while (j > walk_from && IsLeadByte(static_cast<unsigned char>(text[j - 1]))) --j;
+        if ((p - j) % 2 == 0) return p;
+        walk_from = from = p + 1;  // p is the second byte of the pair before it
+    }
+}
+
 std::u16string Decode(std::string_view bytes) {
     Tables& t = GetTables();
     const size_t n = bytes.size();

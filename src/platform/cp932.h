@@ -14,6 +14,16 @@ constexpr bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || 
 // A byte that can follow a lead byte as the second byte of its character: $40-$7E and $80-$FC.
 constexpr bool IsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
+// The first occurrence of needle in text at or after byte `from` (from 0) that starts a character,
+// or npos; an empty needle is never found. Walking the text, a lead byte takes the byte after it as
+// its second whatever that byte is (one left at the end stands alone), so a match never begins on
+// the second byte of a double-byte character: "A" is not found in "ア" ($83 $41), nor "\" in "ソ"
+// ($83 $5C). The walk starts at byte `walk_from` (at most `from`), which the caller knows to start a
+// character: the text's start, a place an earlier search of the same text returned, or where the
+// caller's own walk resumes (the end of a match it replaced). Each call
+// looks back only as far as `walk_from`, so a loop that passes its last match on stays linear.
+size_t FindAtCharacter(std::string_view text, std::string_view needle, size_t from, size_t walk_from = 0);
+
 std::u16string Decode(std::string_view bytes);
 std::string Encode(std::u16string_view text);
 

@@ -51,13 +51,4 @@ std::string AnsiLowerCase(std::string_view text) {
     return out;
 }
 
-int FindFrom(std::string_view hay, std::string_view needle, int from) {
-    if (needle.empty()) return 0;
-    if (from < 1) from = 1;
-    const size_t start = static_cast<size_t>(from - 1);
-    if (start >= hay.size()) return 0;
-    const size_t p = hay.find(needle, start);
-    return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
-}
-
 }  // namespace shared

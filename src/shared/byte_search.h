@@ -1,4 +1,6 @@
-// Searching byte lines of code page 932 text.
+// Case-blind searching of code page 932 lines: both sides lower-cased, then found by the one search
+// rule of platform::cp932::FindAtCharacter (a match starts a character). Lower-casing keeps every
+// lead byte, so the characters of the lower-case form are those of the line.
 #pragma once
 
 #include <string>
@@ -12,9 +14,5 @@ namespace shared {
 std::string AnsiLowerCase(std::string_view text);
 // The same into a buffer the caller reuses (no allocation per line once it has grown).
 void AnsiLowerCaseInto(std::string_view text, std::string& out);
-
-// Position (from 1) of the first occurrence of needle in hay that starts at or after byte `from`
-// (from 1); 0 when there is none. An exact byte comparison. An empty needle is never found.
-int FindFrom(std::string_view hay, std::string_view needle, int from = 1);
 
 }  // namespace shared

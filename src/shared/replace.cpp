@@ -1,5 +1,6 @@
 #include "shared/replace.h"
 
+#include "platform/cp932.h"
 #include "shared/byte_search.h"
 #include "shared/memo_helpers.h"
 
@@ -35,19 +36,21 @@ void ReplaceInMemo(platform::TextModel& memo, const ReplaceRequest& request, int
         const std::string_view line = memo.Line(n);
         bool any = false;
         int column = 0;
-        for (int from = 1;;) {
+        for (size_t from = 0, walk = 0;;) {
             std::string_view hay = any ? std::string_view(changed) : line;
             if (request.case_blind) {
                 AnsiLowerCaseInto(hay, lowered);
                 hay = lowered;
             }
-            const int p = FindFrom(hay, needle, from);
-            if (p == 0) break;
+            const size_t p = platform::cp932::FindAtCharacter(hay, needle, from, walk);
+            if (p == std::string_view::npos) break;
             if (!any) changed.assign(line);
             any = true;
-            changed.replace(static_cast<size_t>(p - 1), static_cast<size_t>(slen), r);
-            column = p;
-            from = p + rlen;
+            changed.replace(p, static_cast<size_t>(slen), r);
+            column = static_cast<int>(p) + 1;
+            // the bytes before a replacement stay, so where it starts still starts a character
+            walk = p;
+            from = p + static_cast<size_t>(rlen);
         }
         if (!any) return true;
         if (changed.find("\r\n") != std::string::npos) return false;
@@ -61,21 +64,24 @@ void ReplaceInMemo(platform::TextModel& memo, const ReplaceRequest& request, int
     const int count = memo.Count();
     for (int n = 0; n < count; ++n) {
         if (answer == kAnswerAll && replace_line(n)) continue;
-        int from = 1;
+        size_t from = 0;
+        size_t walk = 0;
         for (;;) {
             std::string_view hay = memo.Line(n);
             if (request.case_blind) {
                 AnsiLowerCaseInto(hay, lowered);
                 hay = lowered;
             }
-            const int p = FindFrom(hay, needle, from);
-            if (p == 0) break;
+            const size_t found = platform::cp932::FindAtCharacter(hay, needle, from, walk);
+            if (found == std::string_view::npos) break;
+            walk = found;
+            const int p = static_cast<int>(found) + 1;
             memo.Select(MemoTextOffset(memo, n, p), slen);
             select_last = false;
             if (answer != kAnswerAll) answer = ask ? ask(question) : kAnswerCancel;
             if (answer == kAnswerCancel) break;
             if (answer == kAnswerSkip) {
-                from = p + slen;
+                from = found + static_cast<size_t>(slen);
                 continue;
             }
             const std::string_view line = memo.Line(n);
@@ -84,7 +90,7 @@ void ReplaceInMemo(platform::TextModel& memo, const ReplaceRequest& request, int
             changed.append(line.substr(static_cast<size_t>(p - 1 + slen)));
             memo.Put(n, changed);
             memo.SetModified(true);
-            from = p + rlen;
+            from = found + static_cast<size_t>(rlen);
         }
         if (answer == kAnswerCancel) break;
     }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/script_files.h"
+#include "platform/cp932.h"
 #include "platform/file_save.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
@@ -501,7 +502,7 @@ void TWorkbench::FindNext(int target, std::string_view text) {
     if (SearchNextLine >= count) SearchNextLine = 0;
     for (int i = SearchNextLine; i < count; ++i) {
         const std::string_view line = memo->Line(i);
-        const size_t p = text.empty() ? std::string_view::npos : line.find(text);
+        const size_t p = platform::cp932::FindAtCharacter(line, text, 0);
         if (p == std::string_view::npos) continue;
         memo->Select(memo->RowOffset(i) + static_cast<int64_t>(p), static_cast<int64_t>(text.size()));
         ui_.FocusPane(pane);

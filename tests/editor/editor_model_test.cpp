@@ -441,6 +441,30 @@ TEST_F(SearchTest, EachHitKeepsItsTab) {
     }
 }
 
+// A hit never starts on the second byte of a character, whether case matters or not: the "A" of
+// ア ($83 $41) and the "\" of ソ ($83 $5C) are no hits; the leftmost real one is listed.
+TEST_F(SearchTest, HitsStartOnCharacters) {
+    StartWith({Write("k.txt", "\x83\x41\r\n\x83\x41" "a\r\n\x83\x5c\r\n\x83\x5c\\")});
+    struct Case {
+        const char* search;
+        int distinct;
+        std::vector<std::pair<int, int>> hits;  // line, column
+    } const cases[] = {
+        {"A", 0, {}},
+        {"a", 1, {{1, 3}}},
+        {"\\", 0, {{3, 3}}},
+    };
+    for (const Case& c : cases) {
+        ui.searches.push_back(SearchChoice{c.search, 0, c.distinct});
+        Model().SearchStrMenuClick();
+        std::vector<std::pair<int, int>> hits;
+        for (int i = 0; i < Model().FindList.Count(); ++i)
+            hits.emplace_back(Model().FindList.GetItem(i).Line, Model().FindList.GetItem(i).Column);
+        EXPECT_EQ(hits, c.hits) << c.search;
+        EXPECT_EQ(Model().WMemo.Count(), static_cast<int>(c.hits.size())) << c.search;
+    }
+}
+
 TEST_F(SearchTest, CancelledSearchClearsOldResults) {
     Open3();
     ui.searches.push_back(SearchChoice{"ab", 1, 0});

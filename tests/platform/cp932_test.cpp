@@ -4,6 +4,8 @@
 
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace cp932 = platform::cp932;
 
@@ -82,6 +84,105 @@ TEST(Cp932, Utf8Forms) {
     EXPECT_EQ(cp932::FromUtf8("a\xC3" "b\xFF"), "a?b?");  // malformed UTF-8
     EXPECT_EQ(cp932::FromUtf8("\xED\xA0\x80"), "???");    // an encoded surrogate is malformed
     EXPECT_EQ(cp932::FromUtf8("\U0001F600"), "?");
+}
+
+constexpr size_t kNone = std::string_view::npos;
+
+TEST(Cp932, MatchesStartOnlyWhereACharacterStarts) {
+    struct Case {
+        std::string text, needle;
+        size_t from, expected;
+    } cases[] = {
+        // ASCII after each kind of byte: a lead byte at either end of both ranges takes it as its second
+        {"\x81" "AA", "A", 0, 2},
+        {"\x9f" "AA", "A", 0, 2},
+        {"\xe0" "AA", "A", 0, 2},
+        {"\xfc" "AA", "A", 0, 2},
+        {"\x80" "A", "A", 0, 1},  // no lead byte: $80, $A0, $FD-$FF stand alone
+        {"\xa0" "A", "A", 0, 1},
+        {"\xfd" "A", "A", 0, 1},
+        {"\xff" "A", "A", 0, 1},
+        // half-width katakana ($A1-$DF) are single bytes, but the second byte of a pair too
+        {"\xb1" "A", "A", 0, 1},
+        {"\x83\xb1\xb1", "\xb1", 0, 2},
+        // the faults users met: "A" inside ア, "\" inside ソ and 表
+        {"\x83\x41", "A", 0, kNone},
+        {"\x83\x5c\\", "\\", 0, 2},
+        {"\x95\x5c", "\\", 0, kNone},
+        // a lead byte at the end of the line stands alone and can be found
+        {"ab\x81", "\x81", 0, 2},
+        {"a\x81\x81\x81", "\x81", 2, 3},
+        // invalid pairs: a lead byte takes any byte after it, a blank or a control byte too
+        {"\x81 A", " ", 0, kNone},
+        {"\x81 A", "A", 0, 2},
+        {"\xe0\x7f\x7f", "\x7f", 0, 2},
+        // runs of lead bytes pair up from their start: 亜亜 is $88 $9F $88 $9F
+        {"\x88\x9f\x88\x9f", "\x9f\x88", 0, kNone},
+        {"\x88\x9f\x88\x9f", "\x88\x9f", 1, 2},
+        {"x\x88\x9f\x88\x9f\x88", "\x88", 1, 1},
+        {"x\x88\x9f\x88\x9f\x88", "\x88", 2, 3},
+        {"x\x88\x9f\x88\x9f\x88", "\x88", 4, 5},  // the lone lead byte at the end
+        // a needle that begins with a trail byte's code only matches where that code starts
+        {"\x82\xa0\x82\xa0", "\xa0\x82", 0, kNone},
+        // plain positions: occurrences at or after `from`, overlaps allowed
+        {"aaaa", "aa", 0, 0},
+        {"aaaa", "aa", 1, 1},
+        {"aaaa", "aa", 3, kNone},
+        {"abc", "", 0, kNone},
+        {"", "a", 0, kNone},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cp932::FindAtCharacter(c.text, c.needle, c.from), c.expected)
+            << cp932::ToUtf8(c.text) << " / " << cp932::ToUtf8(c.needle) << " from " << c.from;
+    }
+    // The caller may name a later start of a character to walk from; "A" there is a character.
+    EXPECT_EQ(cp932::FindAtCharacter("\x83\x41", "A", 1, 1), 1u);
+}
+
+// The search looks back from a candidate only; against walking every text from its start, byte by
+// byte, over every short text of bytes that play different parts (a lead byte that is also a
+// second byte's code, a half-width katakana, ASCII).
+TEST(Cp932, FindAtCharacterAgreesWithAWalkFromTheStart) {
+    const char alphabet[] = {'\x81', '\x9f', '\xb1', 'A', '\\'};
+    // the starts of the characters, walking from the text's start
+    const auto starts = [](const std::string& text) {
+        std::vector<size_t> out;
+        for (size_t i = 0; i < text.size();) {
+            out.push_back(i);
+            i += cp932::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        }
+        return out;
+    };
+    std::vector<std::string> texts{""};
+    for (size_t length = 1; length <= 6; ++length) {
+        const size_t before = texts.size();
+        for (size_t t = 0; t < before; ++t)
+            if (texts[t].size() == length - 1)
+                for (char c : alphabet) texts.push_back(texts[t] + c);
+    }
+    for (const std::string& text : texts) {
+        const std::vector<size_t> at = starts(text);
+        for (char a : alphabet) {
+            for (const std::string& needle : {std::string(1, a), std::string(1, a) + "A", std::string(1, a) + "\x9f"}) {
+                for (size_t from = 0; from <= text.size(); ++from) {
+                    size_t expected = kNone;
+                    for (size_t i : at) {
+                        if (i >= from && text.compare(i, needle.size(), needle) == 0) {
+                            expected = i;
+                            break;
+                        }
+                    }
+                    // from the text's start, and from every start of a character up to `from`
+                    ASSERT_EQ(cp932::FindAtCharacter(text, needle, from), expected)
+                        << cp932::ToUtf8(text) << " / " << cp932::ToUtf8(needle) << " from " << from;
+                    for (size_t walk : at) {
+                        if (walk > from) break;
+                        ASSERT_EQ(cp932::FindAtCharacter(text, needle, from, walk), expected) << walk;
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

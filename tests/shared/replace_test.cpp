@@ -47,15 +47,6 @@ TEST(AnsiLowerCaseTest, OnlyAsciiCapitalsOutsideDoubleByteCharacters) {
     }
 }
 
-TEST(FindFromTest, Positions) {
-    EXPECT_EQ(FindFrom("aaaa", "aa", 1), 1);
-    EXPECT_EQ(FindFrom("aaaa", "aa", 2), 2);
-    EXPECT_EQ(FindFrom("aaaa", "aa", 4), 0);
-    EXPECT_EQ(FindFrom("abc", "c", 0), 3);  // before 1 counts as 1
-    EXPECT_EQ(FindFrom("abc", "", 1), 0);
-    EXPECT_EQ(FindFrom("", "a", 1), 0);
-}
-
 // A confirmation that answers from a script and records each question and the selection it saw.
 struct Script {
     explicit Script(std::deque<int> a) : answers(std::move(a)) {}
@@ -95,8 +86,11 @@ TEST(ReplaceInMemoTest, Table) {
         {"cancel", "ab ab\r\nab", {"ab", "X", false}, {kAnswerReplace, kAnswerCancel}, "X ab\r\nab\r\n", 2, true},
         {"empty line", "\r\n\r\n", {"a", "b", false}, {}, "\r\n\r\n", 0, false},
         {"lines", "a-a-\r\nb\r\n-", {"-", "+", false}, {1, 5, 1}, "a+a-\r\nb\r\n+\r\n", 3, true},
-        // a match on a trail byte is replaced there all the same
-        {"trail byte", "\x83\x41", {"A", "b", false}, {1}, "\x83" "b\r\n", 1, true},
+        // a match never starts on the second byte of a character: ア ($83 $41) stays, the "A" after
+        // it is asked about; "\" in ソ ($83 $5C) and 表 ($95 $5C) neither
+        {"trail byte", "\x83\x41" "A", {"A", "B", false}, {kAnswerAll}, "\x83\x41" "B\r\n", 1, true},
+        {"backslash", "\x83\x5c\x95\x5c\\", {"\\", "/", false}, {kAnswerReplace}, "\x83\x5c\x95\x5c/\r\n", 1, true},
+        {"blind lead", "\x83\x61\x83" "A", {"a", "b", true}, {kAnswerReplace}, "\x83\x61\x83" "A\r\n", 0, false},
         // the trail byte of a double-byte character is never lower-cased
         {"blind trail", "\x83\x41", {"a", "b", true}, {}, "\x83\x41\r\n", 0, false},
     };

@@ -607,6 +607,16 @@ TEST_F(WorkbenchTest, FindNextWalksLinesAndStartsOverSilently) {
     }
 }
 
+// F3 never selects the second byte of a character: the "\" of ソ ($83 $5C) is passed over for the
+// next line that holds a "\" of its own.
+TEST_F(WorkbenchTest, FindNextStartsOnCharacters) {
+    wb->SourcePane.SetText("\x83\x5c\r\n\x83\x5c\\");
+    wb->FindNext(0, "\\");
+    EXPECT_EQ(wb->SourcePane.SelStart(), 6);  // line 1, after ソ
+    EXPECT_EQ(wb->SourcePane.SelLength(), 1);
+    EXPECT_EQ(wb->SearchNextLine, 2);
+}
+
 TEST_F(WorkbenchTest, FindNextOverTheFourAreas) {
     wb->SourcePane.SetText("s\r\nhit");
     wb->OutputPane.SetText("hit");
