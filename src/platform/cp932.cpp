@@ -221,7 +221,31 @@ ShownUnit ShowUnit(std::string_view bytes, size_t i) {
     return {1, c != kNone ? c : u'\0'};
 }
 
-std::string Encode(std::u16string_view text) {
+namespace {
+
+// Signs that Unicode holds twice, in a JIS form (how the other Japanese encodings decode them) and
+// in the form code page 932 decodes to; incoming text takes the code page 932 sign for the JIS one.
+struct TwinRow {
+    char16_t jis;
+    uint16_t bytes;
+};
+constexpr TwinRow kTwins[] = {
+    {0x301C, 0x8160},  // wave dash: "～" (U+FF5E)
+    {0x2212, 0x817C},  // minus sign: "－" (U+FF0D)
+    {0x2016, 0x8161},  // double vertical line: "∥" (U+2225)
+    {0x2014, 0x815C},  // em dash: "―" (U+2015)
+    {0x00A2, 0x8191},  // cent sign: "￠" (U+FFE0)
+    {0x00A3, 0x8192},  // pound sign: "￡" (U+FFE1)
+    {0x00AC, 0x81CA},  // not sign: "￢" (U+FFE2)
+};
+
+uint16_t TwinBytes(char16_t c) {
+    for (const TwinRow& t : kTwins)
+        if (t.jis == c) return t.bytes;
+    return kNoBytes;
+}
+
+std::string EncodeWith(std::u16string_view text, bool twins, bool* lost) {
     Tables& t = GetTables();
     const size_t n = text.size();
     std::string out(n * 2, '\0');  // never more than two bytes a character
@@ -232,7 +256,8 @@ std::string Encode(std::u16string_view text) {
             *o++ = static_cast<char>(c - kRawBase);
             continue;
         }
-        const uint16_t code = t.Bytes(c);
+        uint16_t code = t.Bytes(c);
+        if (code == kNoBytes && twins) code = TwinBytes(c);
         if (code < 0x100) {
             *o++ = static_cast<char>(code);
         } else if (code != kNoBytes) {
@@ -242,11 +267,18 @@ std::string Encode(std::u16string_view text) {
             // A surrogate pair is one character outside the code page: one replacement for both.
             if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ++i;
             *o++ = static_cast<char>(kReplacement);
+            if (lost != nullptr) *lost = true;
         }
     }
     out.resize(static_cast<size_t>(o - out.data()));
     return out;
 }
+
+}  // namespace
+
+std::string Encode(std::u16string_view text) { return EncodeWith(text, false, nullptr); }
+
+std::string EncodeIncoming(std::u16string_view text, bool* lost) { return EncodeWith(text, true, lost); }
 
 std::string ToUtf8(std::string_view bytes) {
     const std::u16string text = Decode(bytes);
@@ -256,8 +288,7 @@ std::string ToUtf8(std::string_view bytes) {
     return out;
 }
 
-std::string FromUtf8(std::string_view utf8) {
-    // Decodes UTF-8 to UTF-16; a malformed sequence becomes U+FFFD, written as a replacement.
+std::u16string Utf16FromUtf8(std::string_view utf8) {
     std::u16string text;
     text.reserve(utf8.size());
     const size_t n = utf8.size();
@@ -304,7 +335,9 @@ std::string FromUtf8(std::string_view utf8) {
         }
         i += len;
     }
-    return Encode(text);
+    return text;
 }
+
+std::string FromUtf8(std::string_view utf8) { return Encode(Utf16FromUtf8(utf8)); }
 
 }  // namespace platform::cp932

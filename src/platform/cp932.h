@@ -38,8 +38,17 @@ struct ShownUnit {
 };
 ShownUnit ShowUnit(std::string_view bytes, size_t i);
 
-// UTF-8 forms, for terminals, file names and tests.
+// Text that comes in from outside the programs (the system clipboard, input methods, keys, edit
+// boxes, names from the system) as code page 932. Other Japanese encodings reach Unicode through the
+// JIS forms of a few signs, which Unicode keeps apart from the code page 932 forms of the same signs
+// (U+301C wave dash beside U+FF5E and the like); these become the code page 932 sign. Everything
+// else is as Encode: a character with no code page 932 form becomes "?", and *lost (when given) is
+// then set to true. Never for a file's own bytes: those are never converted at all.
+std::string EncodeIncoming(std::u16string_view text, bool* lost = nullptr);
+
+// UTF-8 forms, for terminals, file names and tests. A malformed UTF-8 sequence reads as U+FFFD.
 std::string ToUtf8(std::string_view bytes);
 std::string FromUtf8(std::string_view utf8);
+std::u16string Utf16FromUtf8(std::string_view utf8);
 
 }  // namespace platform::cp932

@@ -141,22 +141,6 @@ std::string ChangeFileExt(std::string_view path, std::string_view ext) {
 
 namespace {
 
-// Characters whose JIS form Unicode keeps apart from the code page 932 form of the same sign, as
-// UTF-8 pairs: a name written on a system that maps the JIS way shows its own sign, not "?".
-struct TwinRow {
-    std::string_view jis;  // as the name holds it
-    std::string_view cp932;  // the same sign as code page 932 decodes it
-};
-constexpr TwinRow kTwins[] = {
-    {"\xE3\x80\x9C", "\xEF\xBD\x9E"},  // U+301C wave dash: U+FF5E fullwidth tilde
-    {"\xE2\x80\x96", "\xE2\x88\xA5"},  // U+2016 double vertical line: U+2225 parallel to
-    {"\xE2\x88\x92", "\xEF\xBC\x8D"},  // U+2212 minus sign: U+FF0D fullwidth hyphen-minus
-    {"\xE2\x80\x94", "\xE2\x80\x95"},  // U+2014 em dash: U+2015 horizontal bar
-    {"\xC2\xA2", "\xEF\xBF\xA0"},          // U+00A2 cent sign: U+FFE0 fullwidth cent
-    {"\xC2\xA3", "\xEF\xBF\xA1"},          // U+00A3 pound sign: U+FFE1 fullwidth pound
-    {"\xC2\xAC", "\xEF\xBF\xA2"},          // U+00AC not sign: U+FFE2 fullwidth not
-};
-
 size_t NativeNameStart(std::string_view native) {
     const size_t slash = native.rfind('/');
     return slash == std::string_view::npos ? 0 : slash + 1;
@@ -165,22 +149,7 @@ size_t NativeNameStart(std::string_view native) {
 }  // namespace
 
 std::string DisplayPath(std::string_view native) {
-    std::string utf8;
-    utf8.reserve(native.size());
-    for (size_t i = 0; i < native.size();) {
-        bool twin = false;
-        // UTF-8 never starts a character inside another, so a match here is that character.
-        for (const TwinRow& t : kTwins) {
-            if (native.substr(i, t.jis.size()) == t.jis) {
-                utf8 += t.cp932;
-                i += t.jis.size();
-                twin = true;
-                break;
-            }
-        }
-        if (!twin) utf8 += native[i++];
-    }
-    return cp932::FromUtf8(utf8);
+    return cp932::EncodeIncoming(cp932::Utf16FromUtf8(native));
 }
 
 std::string FileErrorMessage(std::string_view what, std::string_view native_path, int err) {

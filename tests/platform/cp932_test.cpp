@@ -76,6 +76,32 @@ TEST(Cp932, CharactersOutsideTheCodePageEncodeAsQuestionMarks) {
     EXPECT_EQ(cp932::Encode(u"\xD800x"), "?x");         // a lone surrogate
 }
 
+TEST(Cp932, IncomingTextTakesTheCodePageFormOfTheJisSigns) {
+    struct Case {
+        std::u16string text;
+        const char* bytes;
+        bool lost;
+    };
+    const Case cases[] = {
+        {u"\u301C", "\x81\x60", false},  // wave dash
+        {u"\u2212", "\x81\x7C", false},  // minus sign
+        {u"\u2016", "\x81\x61", false},  // double vertical line
+        {u"\u2014", "\x81\x5C", false},  // em dash
+        {u"\u00A2\u00A3\u00AC", "\x81\x91\x81\x92\x81\xCA", false},  // cent, pound, not
+        {u"\uFF5E\u3042", "\x81\x60\x82\xA0", false},  // the code page's own forms stay as they are
+        {u"a\u00E9\u301C", "a?\x81\x60", true},         // e acute has no form at all
+        {u"\U0001F600", "?", true},                       // one mark for the pair, and lost
+        {u"\uF782", "\x82", false},                        // a byte of our own comes back as the byte
+    };
+    for (const auto& c : cases) {
+        bool lost = false;
+        EXPECT_EQ(cp932::EncodeIncoming(c.text, &lost), c.bytes);
+        EXPECT_EQ(lost, c.lost) << c.bytes;
+    }
+    // The codec's own Encode is no place for them: they are not what the code page's bytes read as.
+    EXPECT_EQ(cp932::Encode(u"\u301C\u00A3"), "??");
+}
+
 TEST(Cp932, Utf8Forms) {
     EXPECT_EQ(cp932::ToUtf8("\x82\xA0\x8A\xBF" "A"), "\u3042\u6F22A");
     EXPECT_EQ(cp932::FromUtf8("\u3042\u6F22A"), "\x82\xA0\x8A\xBF" "A");

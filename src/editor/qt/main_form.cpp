@@ -23,6 +23,7 @@
 #include "editor/qt/box_forms.h"
 #include "editor/qt/font_dialog.h"
 #include "editor/qt/srch_word_get_form.h"
+#include "platform/incoming_text.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/qt/qt_memo.h"
@@ -71,10 +72,12 @@ TMainForm::TMainForm(platform::RegistryStore& registry, QWidget* parent) : QMain
     // FormCreate: the settings are read as the model is made.
     EditorUi& ui = *this;
     model_ = std::make_unique<TEditorModel>(ui, clipboard_, registry);
+    platform::SetLostCharactersHandler([this] { model_->SetStatus(1, platform::kLostCharacters); });
     Build();
 }
 
 TMainForm::~TMainForm() {
+    platform::SetLostCharactersHandler({});
     wmemo_viewport_ = nullptr;
     // The tab widget lets go of the model's tabs before the model goes.
     delete PageControl1;

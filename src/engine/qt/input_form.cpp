@@ -8,6 +8,7 @@
 
 #include "engine/input_text.h"
 #include "platform/cp932.h"
+#include "platform/incoming_text.h"
 #include "platform/qt/one_line_edit.h"
 
 namespace engine {
@@ -46,7 +47,7 @@ TInput::TInput(QWidget* parent)
 bool TInput::Ask(std::string_view prompt, std::string& text) {
     Prompt->setText(QString::fromStdU16String(platform::cp932::Decode(prompt.substr(0, 30))));
     if (exec() != QDialog::Accepted) return false;
-    text = platform::cp932::Encode(Buffer->text().toStdU16String());
+    text = platform::TakeIncoming(Buffer->text().toStdU16String());
     return true;
 }
 

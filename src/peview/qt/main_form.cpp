@@ -30,6 +30,7 @@
 
 #include "peview/qt/resource_form.h"
 #include "peview/qt/viewer_forms.h"
+#include "platform/incoming_text.h"
 #include "platform/dialogs.h"
 #include "platform/keys.h"
 #include "platform/paths.h"
@@ -112,6 +113,7 @@ TMain::TMain(platform::RegistryStore& registry, QWidget* parent) : QMainWindow(p
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     Build();
     controller_->Panes().SetObserver(this);
+    platform::SetLostCharactersHandler([this] { controller_->Panes().SetStatus(1, std::string(platform::kLostCharacters)); });
     key_preview_ = std::make_unique<KeyPreview>([this](QObject* watched, QKeyEvent* ke) {
         if (ke->key() != Qt::Key_F12 || ke->isAutoRepeat() || QApplication::activeModalWidget() != nullptr) return false;
         if (watched != this && !(watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this))
@@ -122,6 +124,7 @@ TMain::TMain(platform::RegistryStore& registry, QWidget* parent) : QMainWindow(p
 }
 
 TMain::~TMain() {
+    platform::SetLostCharactersHandler({});
     key_preview_.reset();
     // The panes go one after another below: none of them may reach the filter, which looks at the
     // others, while it is being taken down.

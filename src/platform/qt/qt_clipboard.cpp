@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "platform/cp932.h"
+#include "platform/incoming_text.h"
 
 namespace platform {
 
@@ -26,7 +27,7 @@ std::string QtClipboard::NormalizeBreaks(std::string_view text) {
 
 std::string QtClipboard::GetText() const {
     const QString text = QGuiApplication::clipboard()->text();
-    const std::string bytes = cp932::Encode(
+    const std::string bytes = TakeIncoming(
         std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
     return NormalizeBreaks(bytes);
 }

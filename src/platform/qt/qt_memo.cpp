@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "platform/cp932.h"
+#include "platform/incoming_text.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_paths.h"
 
@@ -783,7 +784,7 @@ void QtMemo::keyPressEvent(QKeyEvent* e) {
         default: {
             const QString text = e->text();
             if (ctrl || text.isEmpty() || !text.at(0).isPrint()) break;
-            return InsertTyped(cp932::Encode(
+            return InsertTyped(TakeIncoming(
                 std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()))));
         }
     }
@@ -933,7 +934,7 @@ void QtMemo::inputMethodEvent(QInputMethodEvent* e) {
             for (int i = 0; i < e->replacementLength(); ++i) to = NextPosition(to);
         }
         ReplaceRange(from, to,
-                     cp932::Encode(std::u16string_view(reinterpret_cast<const char16_t*>(commit.utf16()),
+                     TakeIncoming(std::u16string_view(reinterpret_cast<const char16_t*>(commit.utf16()),
                                                        static_cast<size_t>(commit.size()))),
                      true);
     }

@@ -7,10 +7,12 @@
 #include <string_view>
 
 #include "platform/cp932.h"
+#include "platform/incoming_text.h"
 
 namespace shared {
 
 inline QString ToQ(std::string_view bytes) { return QString::fromStdU16String(platform::cp932::Decode(bytes)); }
-inline std::string FromQ(const QString& text) { return platform::cp932::Encode(text.toStdU16String()); }
+// What a box or another widget holds, as incoming text (platform/incoming_text.h).
+inline std::string FromQ(const QString& text) { return platform::TakeIncoming(text.toStdU16String()); }
 
 }  // namespace shared

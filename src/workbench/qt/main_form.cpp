@@ -30,6 +30,7 @@
 #include "engine/qt/engine_events.h"
 #include "engine/qt/input_form.h"
 #include "engine/qt/step_form.h"
+#include "platform/incoming_text.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/qt/font_choice.h"
@@ -167,6 +168,7 @@ TMainForm::TMainForm(platform::RegistryStore& registry, QWidget* parent) : QMain
     WorkbenchUi& ui = *this;
     wb_ = std::make_unique<TWorkbench>(ui, clipboard_, platform::ProgramFolder());
     wb_->FormCreate(registry_);
+    platform::SetLostCharactersHandler([this] { wb_->SetStatus(platform::kLostCharacters); });
     Build();
     setWindowState(windowState() | Qt::WindowMaximized);
     // The key preview sees the keys of every widget of this window before the widget does.
@@ -174,6 +176,7 @@ TMainForm::TMainForm(platform::RegistryStore& registry, QWidget* parent) : QMain
 }
 
 TMainForm::~TMainForm() {
+    platform::SetLostCharactersHandler({});
     qApp->removeEventFilter(this);
     // The widgets let go of the models before the controller that owns them goes.
     delete PageControl1;

@@ -310,6 +310,23 @@ private slots:
         QCOMPARE(edit->text(), QString("aXb"));
     }
 
+    // Text from another program: the JIS forms of the signs become the code page's own, a character
+    // with none becomes "?" and the status text says so.
+    void pasteFromAnotherProgram() {
+        const QString a = Write("a.txt", "");
+        auto form = Start({a}, false);
+        platform::QtMemo* memo = form->PageControl1->MemoWidget(0);
+        QVERIFY(memo != nullptr);
+        QApplication::clipboard()->setText(QString::fromUtf8("\xE3\x80\x9C" "1\xE2\x88\x92" "2"));
+        memo->Paste();
+        QCOMPARE(form->Model().PageControl1.Tab(0).Memo()->Text(), std::string("\x81\x60" "1\x81\x7C" "2"));
+        QCOMPARE(form->StatusPanel[1]->text(), QString());
+        QApplication::clipboard()->setText(QString::fromUtf8("\xC3\xA9"));
+        memo->Paste();
+        QCOMPARE(form->Model().PageControl1.Tab(0).Memo()->Text(), std::string("\x81\x60" "1\x81\x7C" "2?"));
+        QCOMPARE(form->StatusPanel[1]->text(), QString::fromUtf8("一部の文字は保持できないため「?」に置き換えました。"));
+    }
+
     void fileDialogsListNamesWithoutADot() {
         Write("README", "r");
         Write("a.txt", "t");

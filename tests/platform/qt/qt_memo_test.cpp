@@ -304,6 +304,8 @@ void QtMemoTest::typing_data() {
                                                << std::string("ab") << qint64(1);
     QTest::newRow("backspace a placeholder") << std::string("a\xff\x82") << qint64(3) << "\b\b"
                                              << std::string("a") << qint64(1);
+    QTest::newRow("a pound sign from the keyboard") << std::string() << qint64(0) << QString::fromUtf8("\xC2\xA3")
+                                                    << std::string("\x81\x92") << qint64(2);
     QTest::newRow("type into empty memo") << std::string() << qint64(0) << "x\ny" << std::string("x\r\ny") << qint64(4);
     // deleting what stands between a lone CR and a lone LF makes a CR LF: the model breaks the row
     QTest::newRow("lone CR and LF joined") << std::string("a\rX\nb") << qint64(2) << "\x7f"
@@ -456,6 +458,9 @@ void QtMemoTest::inputMethod_data() {
     QTest::newRow("commit replacing the character before")
         << std::string("x\x82\xa0y") << qint64(3) << qint64(3) << U("亜") << -1 << 1 << std::string("x\x88\x9fy")
         << qint64(3);
+    // the JIS forms of the wave dash and the minus that other encodings give are the code page's signs
+    QTest::newRow("JIS signs") << std::string("ab") << qint64(1) << qint64(1) << U("\xE3\x80\x9C\xE2\x88\x92") << 0
+                               << 0 << std::string("a\x81\x60\x81\x7C" "b") << qint64(5);
     // a character outside the code page is written as a replacement, and shown as the model has it
     QTest::newRow("outside the code page") << std::string("ab") << qint64(1) << qint64(1)
                                            << U("\xF0\x9F\x98\x80\xC3\xA9") << 0 << 0 << std::string("a??b")

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/incoming_text.h"
 #include "platform/qt/application.h"
 #include "platform/shell.h"
 #include "platform/qt/jpeg.h"
@@ -52,6 +53,7 @@ class QtServicesTest : public QObject {
 private slots:
     void clipboardReadsCrLf_data();
     void clipboardReadsCrLf();
+    void clipboardTellsOfLostCharacters();
     void clipboardKeepsEveryByte();
     void clipboardWritesLf_data();
     void clipboardWritesLf();
@@ -88,6 +90,10 @@ void QtServicesTest::clipboardReadsCrLf_data() {
     QTest::newRow("mixed runs") << "\r\r\n\n\n\r" << std::string("\r\n\r\n\r\n\r\n\r\n");
     QTest::newRow("Japanese") << QString::fromUtf8("日本\n語") << std::string("\x93\xfa\x96\x7b\r\n\x8c\xea");
     QTest::newRow("empty") << "" << std::string();
+    // the JIS forms that other Japanese encodings give: wave dash, minus, double bar, dash, cent,
+    // pound, not
+    QTest::newRow("JIS signs") << QString::fromUtf8("\xE3\x80\x9C\xE2\x88\x92\xE2\x80\x96\xE2\x80\x94\xC2\xA2\xC2\xA3\xC2\xAC")
+                               << std::string("\x81\x60\x81\x7C\x81\x61\x81\x5C\x81\x91\x81\x92\x81\xCA");
 }
 
 void QtServicesTest::clipboardReadsCrLf() {
@@ -95,6 +101,18 @@ void QtServicesTest::clipboardReadsCrLf() {
     QFETCH(std::string, read);
     QApplication::clipboard()->setText(put);
     QCOMPARE(QtClipboard().GetText(), read);
+}
+
+void QtServicesTest::clipboardTellsOfLostCharacters() {
+    int told = 0;
+    SetLostCharactersHandler([&told] { ++told; });
+    QApplication::clipboard()->setText(QString::fromUtf8("\xE3\x80\x9C" "a"));
+    QCOMPARE(QtClipboard().GetText(), std::string("\x81\x60" "a"));
+    QCOMPARE(told, 0);
+    QApplication::clipboard()->setText(QString::fromUtf8("\xC3\xA9\xF0\x9F\x98\x80"));  // two with no form
+    QCOMPARE(QtClipboard().GetText(), std::string("??"));
+    QCOMPARE(told, 1);  // once for the text
+    SetLostCharactersHandler({});
 }
 
 void QtServicesTest::clipboardKeepsEveryByte() {
