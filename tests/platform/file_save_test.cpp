@@ -1,13 +1,19 @@
 #include "platform/file_save.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 
 #include "platform/paths.h"
 #include "support/size_limit.h"
@@ -38,13 +44,57 @@ std::vector<std::string> Entries(const std::string& dir) {
     return out;
 }
 
+// Every extended attribute of a file (the access control list among them) with its value.
+std::map<std::string, std::string> Attributes(const std::string& path) {
+    std::map<std::string, std::string> out;
+    std::string names(4096, '\0');
+    const ssize_t n = ::listxattr(path.c_str(), names.data(), names.size());
+    for (size_t i = 0; n > 0 && i < static_cast<size_t>(n); i = names.find('\0', i) + 1) {
+        const std::string name = names.c_str() + i;
+        std::string value(4096, '\0');
+        const ssize_t v = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        out[name] = value.substr(0, static_cast<size_t>(std::max<ssize_t>(v, 0)));
+    }
+    return out;
+}
+
+// An access control list in the kernel's own form: a version, then tag, permissions and id a row.
+std::string Acl(std::initializer_list<std::tuple<uint16_t, uint16_t, uint32_t>> rows) {
+    std::string out("\x02\0\0\0", 4);
+    for (const auto& [tag, perm, id] : rows) {
+        const char row[8] = {static_cast<char>(tag), static_cast<char>(tag >> 8), static_cast<char>(perm), 0,
+                             static_cast<char>(id), static_cast<char>(id >> 8), static_cast<char>(id >> 16), static_cast<char>(id >> 24)};
+        out.append(row, 8);
+    }
+    return out;
+}
+constexpr uint32_t kNoId = 0xFFFFFFFF;
+constexpr uint32_t kNobody = 65534;
+
 class FileSaveTest : public ::testing::Test {
 protected:
-    void SetUp() override { old_mask_ = ::umask(022); }
-    void TearDown() override { ::umask(old_mask_); }
+    void SetUp() override {
+        old_mask_ = ::umask(022);
+        const char* cache = std::getenv("XDG_CACHE_HOME");
+        old_cache_ = cache != nullptr ? cache : "";
+        had_cache_ = cache != nullptr;
+        ::setenv("XDG_CACHE_HOME", (d + "/cache").c_str(), 1);
+    }
+    void TearDown() override {
+        ::umask(old_mask_);
+        if (had_cache_) ::setenv("XDG_CACHE_HOME", old_cache_.c_str(), 1);
+        else ::unsetenv("XDG_CACHE_HOME");
+    }
     test::TempDir temp_;
     std::string d = temp_.path();
     mode_t old_mask_ = 0;
+    std::string old_cache_;
+    bool had_cache_ = false;
+
+    // What is left in the cache folder of the backups.
+    std::vector<std::string> Backups() const {
+        return fs::exists(d + "/cache/Corvane") ? Entries(d + "/cache/Corvane") : std::vector<std::string>{};
+    }
 };
 
 TEST_F(FileSaveTest, AnyNameIsCreatedAndReplacedUnderItsOwnBytes) {
@@ -176,6 +226,202 @@ TEST_F(FileSaveTest, LargeAndSmallPiecesArriveInOrder) {
         return true;
     }));
     EXPECT_EQ(Read(d + "/big"), expected);
+}
+
+// What the user sees of a file: its bytes, the bytes of its other names, its owner, group,
+// permissions and attributes; and whether it is still the same file (in place) or a new one.
+struct Seen {
+    std::string text;
+    std::string other_name_text;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    mode_t mode = 0;
+    nlink_t links = 0;
+    std::map<std::string, std::string> attributes;
+    bool operator==(const Seen&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Seen& s) {
+    out << s.text << " | " << s.other_name_text << " | " << s.uid << ":" << s.gid << " " << std::oct << s.mode << std::dec
+        << " links " << s.links << " |";
+    for (const auto& [name, value] : s.attributes) out << " " << name << "(" << value.size() << ")";
+    return out;
+}
+
+// Runs a save, as root in a child that has become the ordinary user "nobody" when as_user is set
+// (root writes any folder and sets any owner, so the cases of an ordinary user need one); its report
+// is "ok" or the message.
+std::string SaveReport(const std::string& path, const std::string& text, bool as_user) {
+    const auto save = [&] {
+        std::string error;
+        return SaveFileAtomic(path, text, &error) ? std::string("ok") : error;
+    };
+    if (!as_user || ::geteuid() != 0) return save();
+    int fds[2];
+    if (::pipe(fds) != 0) return "pipe failed";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        std::string report = "cannot become nobody";
+        if (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0) report = save();
+        (void)!::write(fds[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string report;
+    char buf[1024];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<size_t>(n));
+    ::close(fds[0]);
+    ::waitpid(child, nullptr, 0);
+    return report;
+}
+
+// The cases where a rename would change what the file is, and those where it keeps it; each checks
+// every byte and attribute a user sees, that no temporary file or backup is left, and which way the
+// save went (in place keeps the file's inode).
+TEST_F(FileSaveTest, TheSavedFileStaysWhatItWas) {
+    const bool root = ::geteuid() == 0;
+    const std::string acl = Acl({{0x01, 6, kNoId}, {0x02, 4, 1234}, {0x04, 4, kNoId}, {0x10, 6, kNoId}, {0x20, 0, kNoId}});
+    const std::string folder_acl = Acl({{0x01, 7, kNoId}, {0x02, 7, 1234}, {0x04, 5, kNoId}, {0x10, 7, kNoId}, {0x20, 5, kNoId}});
+    struct Case {
+        const char* name;
+        // sets up the folder and the file "f.txt" in it (which holds the old text)
+        std::function<void(const std::string& folder, const std::string& file)> arrange;
+        const char* save_as = "f.txt";  // the name the save is given
+        bool in_place = false;
+        bool as_user = false;    // saved by an ordinary user (as root: by "nobody")
+        bool needs_root = false;  // the case needs a file of another user
+    };
+    const Case cases[] = {
+        {"one name", [](auto&, auto&) {}},
+        {"two links", [](auto& folder, auto& file) { fs::create_hard_link(file, folder + "/other.txt"); }, "f.txt", true},
+        {"an access control list", [&](auto&, auto& file) {
+             ASSERT_EQ(::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0) << errno;
+         }},
+        {"a user attribute", [](auto&, auto& file) {
+             ASSERT_EQ(::setxattr(file.c_str(), "user.origin", "kept", 4, 0), 0) << errno;
+         }},
+        // a new file in the folder inherits a list the old file has not: it is taken away again
+        {"a folder's default list", [&](auto& folder, auto&) {
+             ASSERT_EQ(::setxattr(folder.c_str(), "system.posix_acl_default", folder_acl.data(), folder_acl.size(), 0), 0) << errno;
+         }},
+        {"a symbolic link", [](auto& folder, auto&) { fs::create_symlink("f.txt", folder + "/link"); }, "link"},
+        {"a symbolic link to two links", [](auto& folder, auto& file) {
+             fs::create_hard_link(file, folder + "/other.txt");
+             fs::create_symlink("f.txt", folder + "/link");
+         }, "link", true},
+        // a writable file in a folder the user cannot write to
+        {"an unwritable folder", [&](auto& folder, auto& file) {
+             if (root) {
+                 ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
+             }
+             ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+         }, "f.txt", true, true},
+        // the user may write the file (by its group) but not give a new file its owner
+        {"another user's file", [](auto& folder, auto& file) {
+             ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+             ASSERT_EQ(::chown(file.c_str(), 0, kNobody), 0);
+             ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+         }, "f.txt", true, true, true},
+    };
+    ASSERT_EQ(::chmod(d.c_str(), 0755), 0);  // the ordinary user reaches the folders below
+    fs::create_directories(d + "/cache/Corvane");
+    if (root) {  // the user's own cache folder
+        ASSERT_EQ(::chown((d + "/cache").c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown((d + "/cache/Corvane").c_str(), kNobody, kNobody), 0);
+    }
+    int n = 0;
+    for (const Case& c : cases) {
+        if (c.needs_root && !root) continue;
+        const std::string folder = d + "/case" + std::to_string(n++);
+        const std::string file = folder + "/f.txt";
+        fs::create_directory(folder);
+        Write(file, "the old text, longer than the new one");
+        c.arrange(folder, file);
+        if (HasFatalFailure()) return;
+        const auto seen = [&] {
+            struct stat st {};
+            ::stat(file.c_str(), &st);
+            const std::string other = folder + "/other.txt";
+            return std::pair(Seen{Read(file), fs::exists(other) ? Read(other) : "", st.st_uid, st.st_gid,
+                                  st.st_mode & 07777, st.st_nlink, Attributes(file)},
+                             st.st_ino);
+        };
+        const auto [before, inode] = seen();
+        const std::vector<std::string> entries = Entries(folder);
+
+        EXPECT_EQ(SaveReport(folder + "/" + c.save_as, "new text", c.as_user), "ok") << c.name;
+
+        Seen expected = before;
+        expected.text = "new text";
+        if (!expected.other_name_text.empty()) expected.other_name_text = "new text";
+        const auto [after, new_inode] = seen();
+        EXPECT_EQ(after, expected) << c.name;
+        EXPECT_EQ(new_inode == inode, c.in_place) << c.name;
+        EXPECT_EQ(Entries(folder), entries) << c.name;
+        EXPECT_EQ(Backups(), std::vector<std::string>{}) << c.name;
+        ::chmod(folder.c_str(), 0755);
+    }
+}
+
+// A full disk in either way of saving leaves the old text, says so, and leaves nothing behind. The
+// disk is made full by a size limit in a child process, which fails writes, reservations and the
+// backup copy past it as a full disk does.
+TEST_F(FileSaveTest, AFullDiskInEitherWayLeavesTheOldText) {
+    struct Case {
+        const char* name;
+        bool two_links;    // two links: written in place; one: by a rename
+        size_t old_size;
+        size_t new_size;
+        const char* message;  // after the file's name
+    };
+    const Case cases[] = {
+        {"rename", false, 1000, 5000, "File too large"},
+        // the reservation fails before a byte of the old text is overwritten
+        {"in place, reserving", true, 1000, 5000, "File too large The old text was put back."},
+        // the old text cannot be copied to the backup: nothing is touched
+        {"in place, the backup", true, 5000, 100, "File too large"},
+    };
+    fs::create_directory(d + "/cache");
+    for (const Case& c : cases) {
+        const std::string folder = d + "/" + c.name;
+        const std::string file = folder + "/f.txt";
+        fs::create_directory(folder);
+        const std::string old_text(c.old_size, 'o');
+        Write(file, old_text);
+        if (c.two_links) fs::create_hard_link(file, folder + "/other.txt");
+        const std::string report = test::ReportUnderSizeLimit(3000, [&] {
+            std::string error;
+            return SaveFileAtomic(file, std::string(c.new_size, 'n'), &error) ? std::string("ok") : error;
+        });
+        const char* what = std::string_view(c.name) == "in place, the backup" ? "Cannot back up file" : "Write error on file";
+        EXPECT_EQ(report, std::string(what) + " \"" + DisplayPath(file) + "\". " + c.message) << c.name;
+        EXPECT_EQ(Read(file), old_text) << c.name;
+        if (c.two_links) {
+            EXPECT_EQ(Read(folder + "/other.txt"), old_text) << c.name;
+        }
+        EXPECT_EQ(fs::file_size(file), c.old_size) << c.name;
+        EXPECT_EQ(Entries(folder).size(), c.two_links ? 2u : 1u) << c.name;
+        EXPECT_EQ(Backups(), std::vector<std::string>{}) << c.name;
+    }
+}
+
+// A write in place that fails after it has begun to overwrite (the text's source gives up half-way)
+// writes the old text back from the backup and says so.
+TEST_F(FileSaveTest, AWriteInPlaceThatFailsHalfWayPutsTheOldTextBack) {
+    const std::string file = d + "/f.txt";
+    const std::string old_text = "old line 1\r\nold line 2\r\n";
+    Write(file, old_text);
+    fs::create_hard_link(file, d + "/other.txt");
+    int calls = 0;
+    std::string error;
+    EXPECT_FALSE(SaveFileAtomic(file, [&calls](FileSink& f) {
+        // the measuring pass goes through; the writing pass stops after a large first piece
+        return f.Write(std::string(3 << 20, 'x')) && ++calls == 1;
+    }, &error));
+    EXPECT_EQ(error, "Write error on file \"" + DisplayPath(file) + "\". Input/output error The old text was put back.");
+    EXPECT_EQ(Read(file), old_text);
+    EXPECT_EQ(Read(d + "/other.txt"), old_text);
+    EXPECT_EQ(Backups(), std::vector<std::string>{});
 }
 
 }  // namespace
