@@ -1,7 +1,7 @@
-// Evaluating the compiled parts of the current script line. Each step computes what the interpreter
-// computes for the same bytes (expression.cpp, string_expression.cpp) and gives up, having changed
-// nothing, wherever the interpreter would fail; the caller then interprets the part, which reports
-// the failure exactly as it always has.
+// Evaluating the compiled parts of the current script line. Each step computes through the same
+// functions as the interpreter (operations.h) and gives up wherever the interpreter would fail,
+// leaving nothing changed (a string value is emptied); the caller then interprets the part, which
+// reports the failure exactly as it always has.
 #include <cstdint>
 
 #include "engine/engine.h"
@@ -9,8 +9,6 @@
 namespace engine {
 
 namespace {
-
-bool Fits32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 constexpr int kStack = 40;  // above the deepest program the compiler accepts
 
@@ -204,43 +202,25 @@ bool TScriptEngine::RunNum(std::string_view text, int32_t program, int32_t& valu
             break;
         }
         case NumOp::kNegate:
-            if (st[sp - 1] == INT32_MIN) return false;
-            st[sp - 1] = -st[sp - 1];
+            if (Negate(st[sp - 1]) != NumFault::kNone) return false;
             break;
-        case NumOp::kAdd:
-        case NumOp::kSub:
-        case NumOp::kMul: {
-            const int64_t a = st[sp - 2];
-            const int64_t b = st[sp - 1];
-            const int64_t r = op.kind == NumOp::kAdd ? a + b : op.kind == NumOp::kSub ? a - b : a * b;
-            if (!Fits32(r)) return false;
-            st[--sp - 1] = static_cast<int32_t>(r);
-            break;
-        }
-        case NumOp::kDiv: {
-            const int32_t a = st[sp - 2];
-            const int32_t b = st[sp - 1];
-            if (b == 0 || (a == INT32_MIN && b == -1)) return false;
-            st[--sp - 1] = a / b;
-            break;
-        }
-        case NumOp::kCompare:
-            st[sp - 2] = Compares(static_cast<Comparison>(op.flags), st[sp - 2], st[sp - 1]) ? 1 : 0;
+        case NumOp::kArith:
+            if (ApplyNum(static_cast<NumOperator>(op.flags), st[sp - 2], st[sp - 1]) != NumFault::kNone) return false;
             --sp;
             break;
-        case NumOp::kAnd:
-        case NumOp::kOr: {
-            const int32_t a = st[sp - 2];
-            const int32_t b = st[sp - 1];
-            const bool r = op.kind == NumOp::kAnd ? (a > 0 && b > 0) : (a > 0 || b > 0);
-            st[--sp - 1] = r ? 1 : 0;
+        case NumOp::kCompare:
+            st[sp - 2] = ApplyComparison(static_cast<Comparison>(op.flags), st[sp - 2], st[sp - 1]);
+            --sp;
             break;
-        }
+        case NumOp::kLogic:
+            st[sp - 2] = ApplyLogic(static_cast<LogicOperator>(op.flags), st[sp - 2], st[sp - 1]);
+            --sp;
+            break;
         case NumOp::kAbs:
             st[sp - 1] = Abs32(st[sp - 1]);
             break;
         case NumOp::kNot:
-            st[sp - 1] = st[sp - 1] == 0 ? 1 : 0;
+            st[sp - 1] = Not(st[sp - 1]);
             break;
         case NumOp::kLength: {
             ScratchGuard s(*this);
@@ -258,9 +238,8 @@ bool TScriptEngine::RunNum(std::string_view text, int32_t program, int32_t& valu
                 !LineVars.GetValue(text.substr(op.name2At, op.name2Size), second, b)) {
                 return false;
             }
-            const int64_t d = op.kind == NumOp::kBetween ? static_cast<int64_t>(a.Column) - b.Column
-                                                         : static_cast<int64_t>(a.Line) - b.Line;
-            st[sp++] = static_cast<int32_t>(static_cast<uint32_t>(d));  // wraps like the interpreter
+            st[sp++] = op.kind == NumOp::kBetween ? PositionDifference(a.Column, b.Column)
+                                                  : PositionDifference(a.Line, b.Line);
             break;
         }
         }
@@ -274,17 +253,13 @@ bool TScriptEngine::RunStr(std::string_view text, int32_t expr, std::string& val
     const size_t base = value.size();
     for (uint32_t i = 0; i < e.count; ++i) {
         const StrPart part = line_->strParts[e.first + i];
-        if (part.op == StrPart::kFirst || part.op == StrPart::kConcat) {
+        if (part.op == StrOperator::kConcat) {
             if (!RunTerm(text, part.term, value)) return false;
             continue;
         }
         ScratchGuard u(*this);
         if (!RunTerm(text, part.term, *u.text)) return false;
-        if (part.op == StrPart::kCutAfter) {
-            CutAfterFirst(value, base, *u.text);
-        } else {
-            CutBeforeLast(value, base, *u.text);
-        }
+        ApplyStr(part.op, value, base, *u.text);
     }
     return true;
 }
@@ -310,52 +285,31 @@ bool TScriptEngine::RunTerm(std::string_view text, uint32_t index, std::string& 
         value += *v;
         return true;
     }
-    default:
+    case StrTerm::kFunction:
         break;
     }
-    ScratchGuard s(*this);
-    if (!RunStr(text, term.sub[0], *s.text)) return false;
-    std::string& arg = *s.text;
-    switch (term.kind) {
-    case StrTerm::kLower:
-        value += LowerCaseAnsi(arg);
-        return true;
-    case StrTerm::kUpper:
-        value += UpperCaseAnsi(arg);
-        return true;
-    case StrTerm::kReplace: {
-        ScratchGuard from(*this);
-        ScratchGuard to(*this);
-        if (!RunStr(text, term.sub[1], *from.text) ||
-            !RunStr(text, term.sub[2], *to.text)) {
+    // The arguments in the order of the function's row, each string into a buffer of its own.
+    const StrFunctionRow& row = *term.function;
+    ScratchGuard a(*this);
+    ScratchGuard b(*this);
+    ScratchGuard c(*this);
+    std::string* const buffers[3] = {a.text, b.text, c.text};
+    StrFunctionArgs args;
+    size_t s = 0;
+    size_t n = 0;
+    for (const char kind : row.args) {
+        if (kind == 'S') {
+            if (!RunStr(text, term.sub[s], *buffers[s])) return false;
+            args.s[s] = *buffers[s];
+            ++s;
+        } else if (!RunNum(text, term.num[n], args.n[n])) {
             return false;
-        }
-        value += ReplaceAnsi(arg, *from.text, *to.text);
-        return true;
-    }
-    case StrTerm::kRight:
-    case StrTerm::kLeft: {
-        int32_t n = 0;
-        if (!RunNum(text, term.num[0], n)) return false;
-        const int32_t count = Abs32(n);
-        if (term.kind == StrTerm::kRight) {
-            const int64_t start = static_cast<int64_t>(arg.size()) - count + 1;
-            value += start < 1 ? std::string_view(arg) : SubStr(arg, start, count);
         } else {
-            value += SubStr(arg, 1, count);
+            ++n;
         }
-        return true;
     }
-    case StrTerm::kMid: {
-        int32_t a = 0;
-        int32_t b = 0;
-        if (!RunNum(text, term.num[0], a) || !RunNum(text, term.num[1], b)) return false;
-        value += SubStr(arg, Abs32(a), Abs32(b));
-        return true;
-    }
-    default:
-        return false;
-    }
+    AppendStrFunction(row.function, args, value);
+    return true;
 }
 
 }  // namespace engine

@@ -42,21 +42,9 @@ public:
         std::vector<StrPart> parts;
         uint32_t term = 0;
         if (!Term(p, term)) return -1;
-        parts.push_back({StrPart::kFirst, term});
-        for (;;) {
-            StrPart::Op op;
-            if (MatchAt(t_, p, "!-")) {
-                op = StrPart::kCutAfter;
-                p += 2;
-            } else if (ByteAt(t_, p) == '+') {
-                op = StrPart::kConcat;
-                ++p;
-            } else if (ByteAt(t_, p) == '-') {
-                op = StrPart::kCutBefore;
-                ++p;
-            } else {
-                break;
-            }
+        parts.push_back({StrOperator::kConcat, term});
+        StrOperator op;
+        while (StrOperatorAt(t_, p, op)) {
             if (!Term(p, term)) return -1;
             parts.push_back({op, term});
         }
@@ -90,29 +78,21 @@ private:
 
     bool Logic(int32_t& p, std::vector<NumOp>& ops, int& depth, int& maxDepth) {
         if (!Compare(p, ops, depth, maxDepth)) return false;
-        const int b = ByteAt(t_, p);
-        if (b != '&' && b != '%') return true;
+        LogicOperator logic;
+        if (!LogicOperatorAt(t_, p, logic)) return true;
         ++p;
         if (!Compare(p, ops, depth, maxDepth)) return false;
-        ops.push_back(Op(b == '&' ? NumOp::kAnd : NumOp::kOr));
-        --depth;
+        Binary(ops, depth, NumOp::kLogic, static_cast<uint8_t>(logic));
         return true;
     }
 
     bool Compare(int32_t& p, std::vector<NumOp>& ops, int& depth, int& maxDepth) {
         if (!AddSub(p, ops, depth, maxDepth)) return false;
-        const int first = ByteAt(t_, p);
-        if (first != '<' && first != '>' && first != '=') return true;
-        for (const ComparisonOp& op : kComparisonOps) {
-            if (!MatchAt(t_, p, op.op)) continue;
-            p += static_cast<int32_t>(op.op.size());
-            if (!AddSub(p, ops, depth, maxDepth)) return false;
-            NumOp compare = Op(NumOp::kCompare);
-            compare.flags = static_cast<uint8_t>(op.test);
-            ops.push_back(compare);
-            --depth;
-            return true;
-        }
+        const ComparisonOp* op = ComparisonAt(t_, p);
+        if (op == nullptr) return true;
+        p += static_cast<int32_t>(op->op.size());
+        if (!AddSub(p, ops, depth, maxDepth)) return false;
+        Binary(ops, depth, NumOp::kCompare, static_cast<uint8_t>(op->test));
         return true;
     }
 
@@ -126,26 +106,32 @@ private:
         }
         if (!MulDiv(p, ops, depth, maxDepth)) return false;
         if (negate) ops.push_back(Op(NumOp::kNegate));
-        for (;;) {
-            const int b = ByteAt(t_, p);
-            if (b != '+' && b != '-') return true;
+        NumOperator op;
+        while (AddOperatorAt(t_, p, op)) {
             ++p;
             if (!MulDiv(p, ops, depth, maxDepth)) return false;
-            ops.push_back(Op(b == '+' ? NumOp::kAdd : NumOp::kSub));
-            --depth;
+            Binary(ops, depth, NumOp::kArith, static_cast<uint8_t>(op));
         }
+        return true;
     }
 
     bool MulDiv(int32_t& p, std::vector<NumOp>& ops, int& depth, int& maxDepth) {
         if (!Factor(p, ops, depth, maxDepth)) return false;
-        for (;;) {
-            const int b = ByteAt(t_, p);
-            if (b != '*' && b != '/') return true;
+        NumOperator op;
+        while (MulOperatorAt(t_, p, op)) {
             ++p;
             if (!Factor(p, ops, depth, maxDepth)) return false;
-            ops.push_back(Op(b == '*' ? NumOp::kMul : NumOp::kDiv));
-            --depth;
+            Binary(ops, depth, NumOp::kArith, static_cast<uint8_t>(op));
         }
+        return true;
+    }
+
+    // An operator on the two values on top of the stack.
+    static void Binary(std::vector<NumOp>& ops, int& depth, NumOp::Kind kind, uint8_t flags) {
+        NumOp op = Op(kind);
+        op.flags = flags;
+        ops.push_back(op);
+        --depth;
     }
 
     bool Factor(int32_t& p, std::vector<NumOp>& ops, int& depth, int& maxDepth) {
@@ -273,46 +259,28 @@ private:
             if (IsNameStart(t_, p)) return VarTerm(p, out);
             return false;
         }
-        if (MatchAt(t_, p, "LowerCase(") || MatchAt(t_, p, "UpperCase(")) {
-            term.kind = ByteAt(t_, p) == 'L' ? StrTerm::kLower : StrTerm::kUpper;
-            p += 10;
-            if ((term.sub[0] = Str(p)) < 0) return false;
-            ++p;
-            return Add(term, out);
+        const StrFunctionRow* row = StrFunctionAt(t_, p);
+        if (row == nullptr) return VarTerm(p, out);
+        // The arguments as the interpreter reads them (TStringExpression::FunctionTerm).
+        term.kind = StrTerm::kFunction;
+        term.function = row;
+        p += static_cast<int32_t>(row->keyword.size());
+        size_t s = 0;
+        size_t n = 0;
+        for (size_t i = 0; i < row->args.size(); ++i) {
+            if (i > 0) {
+                if (row->checked && ByteAt(t_, p) != ',') return false;
+                ++p;
+            }
+            if (row->args[i] == 'S') {
+                if ((term.sub[s++] = Str(p)) < 0) return false;
+            } else if ((term.num[n++] = Num(p)) < 0) {
+                return false;
+            }
         }
-        if (MatchAt(t_, p, "Replace(")) {
-            term.kind = StrTerm::kReplace;
-            p += 8;
-            if ((term.sub[0] = Str(p)) < 0 || ByteAt(t_, p) != ',') return false;
-            ++p;
-            if ((term.sub[1] = Str(p)) < 0 || ByteAt(t_, p) != ',') return false;
-            ++p;
-            if ((term.sub[2] = Str(p)) < 0 || ByteAt(t_, p) != ')') return false;
-            ++p;
-            return Add(term, out);
-        }
-        if (MatchAt(t_, p, "Right(") || MatchAt(t_, p, "Left(")) {
-            const bool right = ByteAt(t_, p) == 'R';
-            term.kind = right ? StrTerm::kRight : StrTerm::kLeft;
-            p += right ? 6 : 5;
-            if ((term.sub[0] = Str(p)) < 0) return false;
-            ++p;
-            if ((term.num[0] = Num(p)) < 0) return false;
-            ++p;
-            return Add(term, out);
-        }
-        if (MatchAt(t_, p, "Mid(")) {
-            term.kind = StrTerm::kMid;
-            p += 4;
-            if ((term.sub[0] = Str(p)) < 0) return false;
-            ++p;
-            if ((term.num[0] = Num(p)) < 0) return false;
-            ++p;
-            if ((term.num[1] = Num(p)) < 0) return false;
-            ++p;
-            return Add(term, out);
-        }
-        return VarTerm(p, out);
+        if (row->checked && ByteAt(t_, p) != ')') return false;
+        ++p;
+        return Add(term, out);
     }
 
     bool VarTerm(int32_t& p, uint32_t& out) {

@@ -34,6 +34,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/operations.h"
 #include "engine/var_stores.h"
 
 namespace engine {
@@ -51,20 +52,16 @@ struct CommandCode {
     int32_t size = 0;
 };
 
-// One step of a numeric program.
+// One step of a numeric program. The operators and functions compute through operations.h.
 struct NumOp {
     enum Kind : uint8_t {
         kConst,      // push a
         kVar,        // push the variable (name, index 0)
         kVarIndex,   // pop an index, push the variable (name, abs(index))
         kNegate,     // the leading "-" of a sum
-        kAdd,
-        kSub,
-        kMul,
-        kDiv,
+        kArith,      // "+", "-", "*", "/": flags holds its NumOperator
         kCompare,    // a comparison: flags holds its Comparison
-        kAnd,        // "&"
-        kOr,         // "%"
+        kLogic,      // "&" or "%": flags holds its LogicOperator
         kAbs,
         kNot,        // "!("
         kLength,     // push the length of string expression a
@@ -89,25 +86,25 @@ struct NumProgram {
 
 // One term of a string expression.
 struct StrTerm {
-    enum Kind : uint8_t { kLiteral, kVar, kLower, kUpper, kReplace, kRight, kLeft, kMid };
+    enum Kind : uint8_t { kLiteral, kVar, kFunction };
     Kind kind = kLiteral;
+    const StrFunctionRow* function = nullptr;  // kFunction
     uint32_t at = 0;     // kLiteral: the bytes; kVar: the name (offsets into the line)
     uint32_t size = 0;
     int32_t index = -1;  // kVar: the index program, -1 for index 0
-    int32_t sub[3] = {-1, -1, -1};  // string expressions: the argument; Replace's three
-    int32_t num[2] = {-1, -1};      // numeric programs: Right/Left's count; Mid's start and count
+    int32_t sub[3] = {-1, -1, -1};  // kFunction: its string arguments' expressions, in order
+    int32_t num[2] = {-1, -1};      // kFunction: its numeric arguments' programs, in order
     VarSlot<std::string> slot;      // kVar without index: the element last found
 };
 
-// A string expression: its first term, then (operator, term) pairs.
+// A string expression: (operator, term) pairs, the first term's operator "+" onto the empty value.
 struct StrExpr {
     uint32_t first = 0;  // in CompiledLine::strParts
     uint32_t count = 0;
     int32_t end = 0;
 };
 struct StrPart {
-    enum Op : uint8_t { kFirst, kCutAfter /* "!-" */, kConcat /* "+" */, kCutBefore /* "-" */ };
-    Op op = kFirst;
+    StrOperator op = StrOperator::kConcat;
     uint32_t term = 0;
 };
 

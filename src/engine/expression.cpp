@@ -1,18 +1,11 @@
 // The numeric evaluator. Five levels: logic ("&", "%"), comparison, additive, multiplicative and
-// factor. Intermediate results are computed in 64 bits so that every overflow is detected without
-// undefined behaviour.
+// factor. What each operator and function computes, and when it fails, is in operations.h.
 #include "engine/expression.h"
 
 #include "engine/engine.h"
 #include "engine/scan.h"
 
 namespace engine {
-
-namespace {
-
-bool Fits32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
-
-}  // namespace
 
 bool TExpression::Fail(std::string message) {
     Error = true;
@@ -31,27 +24,23 @@ int32_t TExpression::Evaluate(std::string_view text, int32_t& pos) {
 
 bool TExpression::Logic(std::string_view t, int32_t& p, int32_t& v) {
     if (!Compare(t, p, v)) return false;
-    const int b = ByteAt(t, p);
-    if (b != '&' && b != '%') return true;
+    LogicOperator op;
+    if (!LogicOperatorAt(t, p, op)) return true;
     ++p;
     int32_t w = 0;
     if (!Compare(t, p, w)) return false;
-    v = b == '&' ? (v > 0 && w > 0 ? 1 : 0) : (v > 0 || w > 0 ? 1 : 0);
+    v = ApplyLogic(op, v, w);
     return true;
 }
 
 bool TExpression::Compare(std::string_view t, int32_t& p, int32_t& v) {
     if (!AddSub(t, p, v)) return false;
-    const int first = ByteAt(t, p);
-    if (first != '<' && first != '>' && first != '=') return true;
-    for (const ComparisonOp& op : kComparisonOps) {
-        if (!MatchAt(t, p, op.op)) continue;
-        p += static_cast<int32_t>(op.op.size());
-        int32_t w = 0;
-        if (!AddSub(t, p, w)) return false;
-        v = Compares(op.test, v, w) ? 1 : 0;
-        return true;
-    }
+    const ComparisonOp* op = ComparisonAt(t, p);
+    if (op == nullptr) return true;
+    p += static_cast<int32_t>(op->op.size());
+    int32_t w = 0;
+    if (!AddSub(t, p, w)) return false;
+    v = ApplyComparison(op->test, v, w);
     return true;
 }
 
@@ -63,45 +52,31 @@ bool TExpression::AddSub(std::string_view t, int32_t& p, int32_t& v) {
     } else if (ByteAt(t, p) == '+') {
         ++p;
     }
-    int32_t first = 0;
-    if (!MulDiv(t, p, first)) return false;
-    int64_t acc = negate ? -static_cast<int64_t>(first) : first;
-    if (!Fits32(acc)) return Fail("Expression Minus Overflow Error");
-    for (;;) {
-        const int b = ByteAt(t, p);
-        if (b != '+' && b != '-') break;
+    int32_t acc = 0;
+    if (!MulDiv(t, p, acc)) return false;
+    if (negate) {
+        if (const NumFault fault = Negate(acc); fault != NumFault::kNone) return Fail(fault);
+    }
+    NumOperator op;
+    while (AddOperatorAt(t, p, op)) {
         ++p;
         int32_t w = 0;
         if (!MulDiv(t, p, w)) return false;
-        if (b == '+') {
-            acc += w;
-            if (!Fits32(acc)) return Fail("Expression Plus Overflow Error");
-        } else {
-            acc -= w;
-            if (!Fits32(acc)) return Fail("Expression Minus Overflow Error");
-        }
+        if (const NumFault fault = ApplyNum(op, acc, w); fault != NumFault::kNone) return Fail(fault);
     }
-    v = static_cast<int32_t>(acc);
+    v = acc;
     return true;
 }
 
 bool TExpression::MulDiv(std::string_view t, int32_t& p, int32_t& v) {
     int32_t acc = 0;
     if (!Factor(t, p, acc)) return false;
-    for (;;) {
-        const int b = ByteAt(t, p);
-        if (b != '*' && b != '/') break;
+    NumOperator op;
+    while (MulOperatorAt(t, p, op)) {
         ++p;
         int32_t w = 0;
         if (!Factor(t, p, w)) return false;
-        if (b == '*') {
-            const int64_t r = static_cast<int64_t>(acc) * w;
-            if (!Fits32(r)) return Fail("Expression Overflow Error");
-            acc = static_cast<int32_t>(r);
-        } else {
-            if (w == 0 || (acc == INT32_MIN && w == -1)) return Fail("Expression 0 Divide Error");
-            acc /= w;
-        }
+        if (const NumFault fault = ApplyNum(op, acc, w); fault != NumFault::kNone) return Fail(fault);
     }
     v = acc;
     return true;
@@ -141,7 +116,7 @@ bool TExpression::Factor(std::string_view t, int32_t& p, int32_t& v) {
         if (!Logic(t, p, w)) return false;
         if (ByteAt(t, p) != ')') return Fail("! \")\" Error");
         ++p;
-        v = w == 0 ? 1 : 0;
+        v = Not(w);
         return true;
     }
     if (ByteAt(t, p) == '(') {
@@ -178,8 +153,7 @@ bool TExpression::DistanceFunc(std::string_view t, int32_t& p, int32_t& v, bool 
     if (!owner_.LineVars.GetValue(a, ia, pa) || !owner_.LineVars.GetValue(b, ib, pb)) {
         return Fail("Line Variable undef Error");
     }
-    const int64_t d = columns ? static_cast<int64_t>(pa.Column) - pb.Column : static_cast<int64_t>(pa.Line) - pb.Line;
-    v = static_cast<int32_t>(static_cast<uint32_t>(d));  // wraps like the 32-bit subtraction
+    v = columns ? PositionDifference(pa.Column, pb.Column) : PositionDifference(pa.Line, pb.Line);
     return true;
 }
 

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <string>
 #include <string_view>
 
+#include "engine/operations.h"
 #include "engine/var_stores.h"
 
 namespace engine {
@@ -44,34 +44,9 @@ private:
     bool LengthFunc(std::string_view t, int32_t& p, int32_t& v);
     bool VariableFactor(std::string_view t, int32_t& p, int32_t& v);
     bool Fail(std::string message);
+    bool Fail(NumFault fault) { return Fail(std::string(NumFaultMessage(fault))); }
 
     TScriptEngine& owner_;
 };
-
-// The comparison operators in the order they are tested (two-byte operators first), with the test
-// each stands for.
-enum class Comparison : uint8_t { kGe, kNe, kLe, kGt, kEq, kLt };
-struct ComparisonOp {
-    std::string_view op;
-    Comparison test;
-};
-inline constexpr ComparisonOp kComparisonOps[] = {
-    {">=", Comparison::kGe}, {"=>", Comparison::kGe}, {"<>", Comparison::kNe}, {"<=", Comparison::kLe},
-    {"=<", Comparison::kLe}, {">", Comparison::kGt},  {"=", Comparison::kEq},  {"<", Comparison::kLt}};
-inline bool Compares(Comparison test, int32_t a, int32_t b) {
-    switch (test) {
-    case Comparison::kGe: return a >= b;
-    case Comparison::kNe: return a != b;
-    case Comparison::kLe: return a <= b;
-    case Comparison::kGt: return a > b;
-    case Comparison::kEq: return a == b;
-    default: return a < b;
-    }
-}
-
-// abs() of a 32-bit value as the script language computes it: -2147483648 stays -2147483648.
-inline int32_t Abs32(int32_t v) {
-    return v < 0 ? static_cast<int32_t>(0u - static_cast<uint32_t>(v)) : v;
-}
 
 }  // namespace engine
