@@ -15,6 +15,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <cmath>
 
 #include "platform/cp932.h"
@@ -30,6 +32,14 @@ constexpr size_t kUndoSteps = 100;        // levels of undo
 constexpr size_t kUndoBytes = 64 << 20;   // bytes the undo history may hold; a larger edit clears it
 constexpr qreal kLineWidth = 4'000'000;   // wider than any row is laid out (rows never wrap)
 constexpr int kAutoScrollMs = 40;
+constexpr int kLongRow = 4096;        // a longer row is cut into pieces, and only those in sight laid out
+constexpr int kPieceBytes = 1024;     // a piece's length (a piece ends at the first unit boundary past it)
+constexpr size_t kMaxGeoms = 8;       // long rows whose pieces are kept
+// What the input method is told again whenever the caret, the composition or the view changes (the
+// selection's text is left out: it may be the whole text)
+constexpr Qt::InputMethodQueries kImChanges = Qt::ImCursorRectangle | Qt::ImAnchorRectangle | Qt::ImCursorPosition |
+                                              Qt::ImAnchorPosition | Qt::ImSurroundingText | Qt::ImEnabled |
+                                              Qt::ImHints | Qt::ImFont;
 
 // A unit that reads as no character, or as a control character, is shown as a placeholder.
 bool IsPlaceholder(char16_t c) { return c == 0 || (c < 0x20 && c != u'\t') || c == 0x7F; }
@@ -74,10 +84,11 @@ struct Unit {
     int start;
     int word_class;
 };
-std::vector<Unit> UnitsOf(std::string_view bytes) {
+// The units of bytes[from, to), from being a unit boundary.
+std::vector<Unit> UnitsOf(std::string_view bytes, int from, int to) {
     std::vector<Unit> units;
-    units.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size();) {
+    units.reserve(static_cast<size_t>(to - from));
+    for (size_t i = static_cast<size_t>(from); i < static_cast<size_t>(to);) {
         const cp932::ShownUnit u = cp932::ShowUnit(bytes, i);
         units.push_back({static_cast<int>(i), WordClass(u.character)});
         i += static_cast<size_t>(u.length);
@@ -85,9 +96,10 @@ std::vector<Unit> UnitsOf(std::string_view bytes) {
     return units;
 }
 
-// The start of the unit that holds column col (col itself when it starts a unit or ends the row).
-int UnitStart(std::string_view bytes, int col) {
-    int i = 0;
+// The start of the unit that holds column col (col itself when it starts a unit or ends the row),
+// scanning from from, a unit boundary at or before col.
+int UnitStart(std::string_view bytes, int from, int col) {
+    int i = from;
     while (i < col) {
         const int len = cp932::ShowUnit(bytes, static_cast<size_t>(i)).length;
         if (i + len > col) return i;
@@ -140,6 +152,17 @@ void ShowRow(std::string_view bytes, int preedit_at, const QString& preedit, Sho
         }
         i += static_cast<size_t>(u.length);
     }
+}
+
+// Eight bytes that are all printable ASCII (0x20 to 0x7E), tested at once.
+bool AllPrintableAscii(uint64_t w) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    if ((w & kHigh) != 0) return false;
+    const bool below_space = ((w - kOnes * 0x20) & ~w & kHigh) != 0;
+    const uint64_t del = w ^ (kOnes * 0x7F);
+    const bool has_del = ((del - kOnes) & ~del & kHigh) != 0;
+    return !below_space && !has_del;
 }
 
 Clipboard& SystemClipboard() {
@@ -252,9 +275,36 @@ void QtMemo::UpdateMetrics() {
     const int descent = static_cast<int>(std::ceil(std::max(fm.descent(), line.descent())));
     row_height_ = std::max(1, ascent_ + descent + static_cast<int>(std::max<qreal>(0, std::round(fm.leading()))));
     char_width_ = std::max<qreal>(1, fm.averageCharWidth());
-    tab_width_ = 8 * char_width_;
+    // the layouts count in 64ths of a pixel: a tab stop that is one lands where the pieces expect it
+    tab_width_ = std::max<qreal>(1, std::round(8 * char_width_ * 64) / 64);
     views_.clear();
+    geoms_.clear();
     widest_ = 0;
+
+    // Long rows are measured by adding up advances, which holds when nothing is kerned.
+    piece_font_ = font();
+    piece_font_.setKerning(false);
+    advances_.assign(0x10000, std::numeric_limits<float>::quiet_NaN());
+    placeholder_advances_.assign(256, std::numeric_limits<float>::quiet_NaN());
+    ascii_advance_ = -2;
+    for (int b = 0x20; b < 0x7F; ++b) {
+        const char byte = static_cast<char>(b);
+        ascii_advances_[b] = Advance(cp932::ShowUnit(std::string_view(&byte, 1), 0).character);
+        if (ascii_advance_ == -2) ascii_advance_ = ascii_advances_[b];
+        if (ascii_advances_[b] != ascii_advance_) ascii_advance_ = -1;
+    }
+}
+
+double QtMemo::Advance(char16_t c) const {
+    float& a = advances_[c];
+    if (std::isnan(a)) a = static_cast<float>(QFontMetricsF(piece_font_).horizontalAdvance(QString(QChar(c))));
+    return a;
+}
+
+double QtMemo::PlaceholderAdvance(unsigned char b) const {
+    float& a = placeholder_advances_[b];
+    if (std::isnan(a)) a = static_cast<float>(QFontMetricsF(piece_font_).horizontalAdvance(HexByte(b)));
+    return a;
 }
 
 int QtMemo::VisibleRows() const { return std::max(1, viewport()->height() / row_height_); }
@@ -268,7 +318,8 @@ void QtMemo::UpdateScrollBars() {
     v->setPageStep(visible);
     v->setSingleStep(1);
     QScrollBar* h = horizontalScrollBar();
-    const int needed = static_cast<int>(std::ceil(widest_ + char_width_)) + 2 * margin_ - viewport()->width();
+    const double needed_px = std::ceil(widest_ + char_width_) + 2 * margin_ - viewport()->width();
+    const int needed = static_cast<int>(std::min<double>(needed_px, std::numeric_limits<int>::max() / 2));
     // never less than where it stands, so a scrolled view does not jump when long rows leave sight
     h->setRange(0, std::max({0, needed, h->value()}));
     h->setPageStep(std::max(1, viewport()->width()));
@@ -285,21 +336,225 @@ void QtMemo::DropViews(int first, int removed, int added) {
             v->row += shift;
         }
     }
+    for (auto& g : geoms_) {
+        if (g->row < first) continue;
+        if (g->row < first + removed) {
+            // the memo's own edit of one row mends its pieces (PatchGeom); any other change drops them
+            if (!(g->row == patch_row_ && removed == 1 && added == 1)) g->row = -1;
+        } else {
+            g->row += shift;
+        }
+    }
 }
 
-void QtMemo::BuildView(RowView& v, int row) const {
-    const int caret_row = model_->RowFromOffset(caret_);
-    v.row = row;
-    v.with_preedit = !preedit_.isEmpty() && row == caret_row;
+// ---- long rows in pieces
+
+void QtMemo::MeasurePieces(std::string_view bytes, int from, std::vector<Piece>& out, const std::vector<int>& sync,
+                           size_t* synced) const {
+    // Cuts bytes from `from` (a unit boundary) into pieces and measures each, until the end or
+    // until a cut lands on a column of sync (ascending): the pieces from there on are known.
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    size_t s = 0;
+    size_t i = static_cast<size_t>(from);
+    Piece piece{from, false, 0, 0, 0};
+    double cur = 0;  // the advance so far, from the piece's start (after a tab: from 0 as a stop)
+    const auto close = [&] {
+        if (piece.tab) {
+            piece.f = cur - Stop(piece.a);
+        } else {
+            piece.a = cur;
+        }
+        out.push_back(piece);
+    };
+    for (;;) {
+        while (s < sync.size() && static_cast<size_t>(sync[s]) < i) ++s;
+        if (s < sync.size() && static_cast<size_t>(sync[s]) == i && static_cast<int>(i) > piece.start) {
+            close();
+            *synced = s;
+            return;
+        }
+        if (i >= n) {
+            close();
+            *synced = sync.size();
+            return;
+        }
+        if (static_cast<int>(i) - piece.start >= kPieceBytes) {
+            close();
+            piece = Piece{static_cast<int>(i), false, 0, 0, 0};
+            cur = 0;
+        }
+        // printable ASCII eight bytes at a time (never past a column where the pieces may join up)
+        uint64_t w;
+        if (i + 8 <= n && (s >= sync.size() || static_cast<size_t>(sync[s]) >= i + 8) &&
+            (std::memcpy(&w, p + i, 8), AllPrintableAscii(w))) {
+            if (ascii_advance_ >= 0) {
+                cur += 8 * ascii_advance_;
+            } else {
+                for (size_t k = 0; k < 8; ++k) cur += ascii_advances_[p[i + k]];
+            }
+            i += 8;
+            continue;
+        }
+        const cp932::ShownUnit u = cp932::ShowUnit(bytes, i);
+        if (u.character == u'\t') {
+            if (!piece.tab) {
+                piece.tab = true;
+                piece.a = cur;
+            }
+            cur = Stop(cur);
+        } else if (IsPlaceholder(u.character)) {
+            cur += PlaceholderAdvance(p[i]);
+        } else {
+            cur += Advance(u.character);
+        }
+        i += static_cast<size_t>(u.length);
+    }
+}
+
+void QtMemo::Place(RowGeom& g, size_t first) const {
+    // where each piece begins, from `first` on (the pieces before it are in place)
+    double x = first < g.pieces.size() ? g.pieces[first].x : g.width;
+    for (size_t k = first; k < g.pieces.size(); ++k) {
+        Piece& piece = g.pieces[k];
+        piece.x = x;
+        if (static_cast<int>(k) == g.preedit_piece) {
+            x += View(g.row, SpanOfPiece(g, k)).width;  // the composed text widens it
+        } else {
+            x = piece.tab ? Stop(x + piece.a) + piece.f : x + piece.a;
+        }
+    }
+    g.width = x;
+}
+
+QtMemo::RowGeom* QtMemo::Geom(int row) const {
     const std::string_view bytes = model_->Line(row);
+    if (bytes.size() <= static_cast<size_t>(kLongRow)) return nullptr;
+    RowGeom* g = nullptr;
+    for (auto& each : geoms_) {
+        if (each->row == row) {
+            g = each.get();
+            break;
+        }
+    }
+    if (g == nullptr) {
+        if (geoms_.size() < kMaxGeoms) {
+            geoms_.push_back(std::make_unique<RowGeom>());
+            g = geoms_.back().get();
+        } else {
+            g = std::min_element(geoms_.begin(), geoms_.end(), [](const auto& a, const auto& b) {
+                    return a->used < b->used;
+                })->get();
+        }
+        g->row = row;
+        g->length = static_cast<int>(bytes.size());
+        g->pieces.clear();
+        g->preedit_piece = -1;
+        size_t synced = 0;
+        MeasurePieces(bytes, 0, g->pieces, {}, &synced);
+        Place(*g, 0);
+    }
+    g->used = ++geom_clock_;
+    // the piece that shows the composed text follows the caret
+    int preedit_piece = -1;
+    if (!preedit_.isEmpty() && model_->RowFromOffset(caret_) == row) {
+        const int64_t col = caret_ - model_->RowOffset(row);
+        const auto it = std::upper_bound(g->pieces.begin(), g->pieces.end(), col,
+                                         [](int64_t c, const Piece& piece) { return c < piece.start; });
+        preedit_piece = static_cast<int>(it - g->pieces.begin()) - 1;
+    }
+    if (preedit_piece != g->preedit_piece) {
+        const int first = std::max(0, std::min(preedit_piece < 0 ? g->preedit_piece : preedit_piece,
+                                               g->preedit_piece < 0 ? preedit_piece : g->preedit_piece));
+        g->preedit_piece = preedit_piece;
+        for (auto& v : views_) {
+            if (v->row == row) v->row = -1;  // laid out for the old places
+        }
+        Place(*g, static_cast<size_t>(first));
+    }
+    return g;
+}
+
+void QtMemo::PatchGeom(int row, int col, int removed, int inserted) {
+    // The memo's own edit of one row: the pieces before the edit stay, the pieces after it move by
+    // the change of length and are measured again only until a cut lands where an old one was.
+    RowGeom* g = nullptr;
+    for (auto& each : geoms_) {
+        if (each->row == row) g = each.get();
+    }
+    if (g == nullptr) return;
+    const std::string_view bytes = model_->Line(row);
+    if (bytes.size() <= static_cast<size_t>(kLongRow)) {
+        g->row = -1;
+        return;
+    }
+    const int delta = inserted - removed;
+    auto it = std::upper_bound(g->pieces.begin(), g->pieces.end(), col,
+                               [](int c, const Piece& piece) { return c < piece.start; });
+    const size_t k = static_cast<size_t>(std::max<std::ptrdiff_t>(1, it - g->pieces.begin()) - 1);
+    std::vector<int> sync;  // old cuts after the edit, where they now are
+    size_t old_next = k + 1;
+    while (old_next < g->pieces.size() && g->pieces[old_next].start <= col + removed) ++old_next;
+    for (size_t j = old_next; j < g->pieces.size(); ++j) sync.push_back(g->pieces[j].start + delta);
+    std::vector<Piece> fresh;
+    size_t synced = 0;
+    MeasurePieces(bytes, g->pieces[k].start, fresh, sync, &synced);
+    std::vector<Piece> pieces;
+    pieces.reserve(k + fresh.size() + (sync.size() - synced));
+    pieces.insert(pieces.end(), g->pieces.begin(), g->pieces.begin() + static_cast<std::ptrdiff_t>(k));
+    pieces.insert(pieces.end(), fresh.begin(), fresh.end());
+    for (size_t j = old_next + synced; j < g->pieces.size(); ++j) {
+        pieces.push_back(g->pieces[j]);
+        pieces.back().start += delta;
+    }
+    pieces[k].x = k > 0 ? g->pieces[k].x : 0;
+    g->pieces = std::move(pieces);
+    g->length = static_cast<int>(bytes.size());
+    g->preedit_piece = -1;
+    Place(*g, k);
+}
+
+QtMemo::Span QtMemo::SpanOfPiece(const RowGeom& g, size_t k) const {
+    const int to = k + 1 < g.pieces.size() ? g.pieces[k + 1].start : g.length;
+    return {g.pieces[k].start, to, g.pieces[k].x};
+}
+
+QtMemo::Span QtMemo::SpanAt(int row, int col) const {
+    const RowGeom* g = Geom(row);
+    if (g == nullptr) return {0, static_cast<int>(model_->Line(row).size()), 0};
+    const auto it = std::upper_bound(g->pieces.begin(), g->pieces.end(), col,
+                                     [](int c, const Piece& piece) { return c < piece.start; });
+    return SpanOfPiece(*g, static_cast<size_t>(std::max<std::ptrdiff_t>(1, it - g->pieces.begin()) - 1));
+}
+
+int QtMemo::BoundaryBefore(int row, int col) const {
+    const RowGeom* g = Geom(row);
+    if (g == nullptr) return 0;
+    return SpanAt(row, col).from;
+}
+
+// ---- laid-out stretches of rows
+
+void QtMemo::BuildView(RowView& v, int row, const Span& span) const {
+    const bool long_row = span.to - span.from < static_cast<int>(model_->Line(row).size()) ||
+                          model_->Line(row).size() > static_cast<size_t>(kLongRow);
+    const std::string_view bytes = model_->Line(row).substr(static_cast<size_t>(span.from),
+                                                              static_cast<size_t>(span.to - span.from));
+    v.row = row;
+    v.from = span.from;
+    v.with_preedit = false;
     int preedit_at = -1;
-    if (v.with_preedit) {
-        const int64_t col = std::min<int64_t>(caret_ - model_->RowOffset(row), static_cast<int64_t>(bytes.size()));
-        preedit_at = UnitStart(bytes, static_cast<int>(col));
+    if (!preedit_.isEmpty() && model_->RowFromOffset(caret_) == row) {
+        const int64_t col = std::min<int64_t>(caret_ - model_->RowOffset(row), model_->Line(row).size());
+        if (SpanAt(row, static_cast<int>(col)).from == span.from) {
+            v.with_preedit = true;
+            preedit_at = UnitStart(bytes, 0, static_cast<int>(col) - span.from);
+        }
     }
     Shown shown;
     ShowRow(bytes, preedit_at, preedit_, shown);
     v.unit_byte = std::move(shown.unit_byte);
+    for (int& b : v.unit_byte) b += span.from;
     v.unit_shown = std::move(shown.unit_shown);
 
     QList<QTextLayout::FormatRange> formats;
@@ -319,10 +574,22 @@ void QtMemo::BuildView(RowView& v, int row) const {
 
     v.layout.clearLayout();
     v.layout.setText(shown.text);
-    v.layout.setFont(font());
+    v.layout.setFont(long_row ? piece_font_ : font());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTabStopDistance(tab_width_);
+    if (long_row && bytes.find('\t') != std::string_view::npos) {
+        // A piece is laid out from 0 but begins at span.x: its tabs stop where the row's do.
+        const RowGeom* g = Geom(row);
+        const auto it = std::upper_bound(g->pieces.begin(), g->pieces.end(), span.from,
+                                         [](int c, const Piece& piece) { return c < piece.start; });
+        const size_t k = static_cast<size_t>(it - g->pieces.begin()) - 1;
+        const double end = k + 1 < g->pieces.size() ? g->pieces[k + 1].x : g->width;
+        const double reach = end + QFontMetricsF(piece_font_).horizontalAdvance(preedit_) + 2 * tab_width_;
+        QList<QTextOption::Tab> tabs;
+        for (double stop = Stop(span.x); stop < reach; stop += tab_width_) tabs.append(QTextOption::Tab(stop - span.x, QTextOption::LeftTab));
+        option.setTabs(tabs);
+    }
     v.layout.setTextOption(option);
     v.layout.setFormats(formats);
     v.layout.setCacheEnabled(true);
@@ -334,12 +601,16 @@ void QtMemo::BuildView(RowView& v, int row) const {
     v.width = line.naturalTextWidth();
 }
 
-const QtMemo::RowView& QtMemo::View(int row) const {
-    const bool preedit_row = !preedit_.isEmpty() && row == model_->RowFromOffset(caret_);
+const QtMemo::RowView& QtMemo::View(int row, const Span& span) const {
+    bool preedit_here = false;
+    if (!preedit_.isEmpty() && model_->RowFromOffset(caret_) == row) {
+        const int64_t col = std::min<int64_t>(caret_ - model_->RowOffset(row), model_->Line(row).size());
+        preedit_here = span.from <= col && col <= span.to;
+    }
     RowView* slot = nullptr;
     for (auto& v : views_) {
-        if (v->row == row) {
-            if (v->with_preedit == preedit_row) return *v;
+        if (v->row == row && v->from == span.from) {
+            if (v->with_preedit == preedit_here) return *v;
             slot = v.get();
             break;
         }
@@ -364,15 +635,51 @@ const QtMemo::RowView& QtMemo::View(int row) const {
         });
         slot = far->get();
     }
-    BuildView(*slot, row);
+    BuildView(*slot, row, span);
     return *slot;
 }
-
-qreal QtMemo::XOf(const RowView& v, int unit) const { return v.layout.lineAt(0).cursorToX(v.unit_shown[unit]); }
 
 int QtMemo::UnitAtByte(const RowView& v, int64_t column) const {
     const auto it = std::upper_bound(v.unit_byte.begin(), v.unit_byte.end(), column);
     return static_cast<int>(std::max<std::ptrdiff_t>(0, (it - v.unit_byte.begin()) - 1));
+}
+
+qreal QtMemo::ColumnX(int row, int col, int preedit_chars) const {
+    const Span span = SpanAt(row, col);
+    const RowView& v = View(row, span);
+    int index = v.unit_shown[UnitAtByte(v, col)];
+    if (v.with_preedit && model_->RowOffset(row) + col == caret_) index += preedit_chars;
+    return span.x + v.layout.lineAt(0).cursorToX(index);
+}
+
+int QtMemo::ColumnAtX(int row, qreal x, bool on_character) const {
+    Span span{0, static_cast<int>(model_->Line(row).size()), 0};
+    if (const RowGeom* g = Geom(row)) {
+        const auto it = std::upper_bound(g->pieces.begin(), g->pieces.end(), x,
+                                         [](qreal at, const Piece& piece) { return at < piece.x; });
+        span = SpanOfPiece(*g, static_cast<size_t>(std::max<std::ptrdiff_t>(1, it - g->pieces.begin()) - 1));
+    }
+    const RowView& v = View(row, span);
+    const QTextLine line = v.layout.lineAt(0);
+    x -= span.x;
+    if (on_character) {
+        const int index = line.xToCursor(x, QTextLine::CursorOnCharacter);
+        const auto it = std::upper_bound(v.unit_shown.begin(), v.unit_shown.end(), index);
+        return v.unit_byte[static_cast<size_t>(std::max<std::ptrdiff_t>(0, (it - v.unit_shown.begin()) - 1))];
+    }
+    const int index = line.xToCursor(x, QTextLine::CursorBetweenCharacters);
+    // the nearest unit boundary (a placeholder is two characters of the shown text)
+    auto it = std::upper_bound(v.unit_shown.begin(), v.unit_shown.end(), index);
+    int k = static_cast<int>(std::max<std::ptrdiff_t>(0, (it - v.unit_shown.begin()) - 1));
+    if (k + 1 < static_cast<int>(v.unit_shown.size()) && v.unit_shown[k] != index) {
+        if (std::abs(line.cursorToX(v.unit_shown[k + 1]) - x) < std::abs(line.cursorToX(v.unit_shown[k]) - x)) ++k;
+    }
+    return v.unit_byte[k];
+}
+
+qreal QtMemo::RowWidth(int row) const {
+    if (const RowGeom* g = Geom(row)) return g->width;
+    return View(row, {0, static_cast<int>(model_->Line(row).size()), 0}).width;
 }
 
 QString QtMemo::RowToView(std::string_view row) {
@@ -391,8 +698,8 @@ int64_t QtMemo::Snap(int64_t offset) const {
     offset = std::clamp<int64_t>(offset, 0, model_->Length());
     const int row = model_->RowFromOffset(offset);
     const std::string_view bytes = model_->Line(row);
-    const int64_t col = std::min<int64_t>(offset - model_->RowOffset(row), static_cast<int64_t>(bytes.size()));
-    return model_->RowOffset(row) + UnitStart(bytes, static_cast<int>(col));
+    const int col = static_cast<int>(std::min<int64_t>(offset - model_->RowOffset(row), static_cast<int64_t>(bytes.size())));
+    return model_->RowOffset(row) + UnitStart(bytes, BoundaryBefore(row, col), col);
 }
 
 int64_t QtMemo::NextPosition(int64_t offset) const {
@@ -411,25 +718,62 @@ int64_t QtMemo::PrevPosition(int64_t offset) const {
     const int row = model_->RowFromOffset(offset);
     const int64_t row_start = model_->RowOffset(row);
     if (offset == row_start) return row > 0 ? RowEnd(row - 1) : 0;
-    return row_start + UnitStart(model_->Line(row), static_cast<int>(offset - row_start - 1));
+    const int col = static_cast<int>(offset - row_start - 1);
+    return row_start + UnitStart(model_->Line(row), BoundaryBefore(row, col), col);
 }
+
+// Words are runs of one class of characters. The moves forward read on from the caret; the moves
+// backward read the row a piece at a time towards its start, so a long row is never read whole.
 
 int64_t QtMemo::NextWord(int64_t offset) const {
     offset = Snap(offset);
     const int row = model_->RowFromOffset(offset);
     const int64_t row_start = model_->RowOffset(row);
     const std::string_view bytes = model_->Line(row);
-    const int col = static_cast<int>(offset - row_start);
-    if (col >= static_cast<int>(bytes.size())) return NextPosition(offset);
-    const std::vector<Unit> units = UnitsOf(bytes);
-    size_t k = 0;
-    while (k < units.size() && units[k].start < col) ++k;
-    const int cls = units[k].word_class;
+    size_t i = static_cast<size_t>(offset - row_start);
+    if (i >= bytes.size()) return NextPosition(offset);
+    const auto class_at = [&](size_t at) { return WordClass(cp932::ShowUnit(bytes, at).character); };
+    const int cls = class_at(i);
     if (cls != 0) {
-        while (k < units.size() && units[k].word_class == cls) ++k;
+        while (i < bytes.size() && class_at(i) == cls) i += static_cast<size_t>(cp932::ShowUnit(bytes, i).length);
     }
-    while (k < units.size() && units[k].word_class == 0) ++k;
-    return row_start + (k < units.size() ? units[k].start : static_cast<int>(bytes.size()));
+    while (i < bytes.size() && class_at(i) == 0) i += static_cast<size_t>(cp932::ShowUnit(bytes, i).length);
+    return row_start + static_cast<int64_t>(i);
+}
+
+int64_t QtMemo::WordEnd(int64_t offset) const {
+    const int row = model_->RowFromOffset(offset);
+    const int64_t row_start = model_->RowOffset(row);
+    const std::string_view bytes = model_->Line(row);
+    size_t i = static_cast<size_t>(offset - row_start);
+    if (i >= bytes.size()) return offset;
+    const int cls = WordClass(cp932::ShowUnit(bytes, i).character);
+    while (i < bytes.size()) {
+        const cp932::ShownUnit u = cp932::ShowUnit(bytes, i);
+        if (WordClass(u.character) != cls) break;
+        i += static_cast<size_t>(u.length);
+    }
+    return row_start + static_cast<int64_t>(i);
+}
+
+int64_t QtMemo::WordBack(int row, int col, bool skip_blanks, int cls) const {
+    // From col backwards: the blanks first when asked, then the run of one class (the class of the
+    // unit before col when cls < 0); the start of that run.
+    const std::string_view bytes = model_->Line(row);
+    int hi = col;
+    while (hi > 0) {
+        const int lo = BoundaryBefore(row, hi - 1);
+        const std::vector<Unit> units = UnitsOf(bytes, lo, hi);
+        for (size_t k = units.size(); k > 0; --k) {
+            const int c = units[k - 1].word_class;
+            if (skip_blanks && c == 0) continue;
+            skip_blanks = false;
+            if (cls < 0) cls = c;
+            if (c != cls) return k < units.size() ? units[k].start : hi;
+        }
+        hi = lo;
+    }
+    return 0;
 }
 
 int64_t QtMemo::PrevWord(int64_t offset) const {
@@ -438,57 +782,20 @@ int64_t QtMemo::PrevWord(int64_t offset) const {
     const int64_t row_start = model_->RowOffset(row);
     const int col = static_cast<int>(offset - row_start);
     if (col == 0) return PrevPosition(offset);
-    const std::vector<Unit> units = UnitsOf(model_->Line(row));
-    size_t k = 0;  // units before k lie before the caret
-    while (k < units.size() && units[k].start < col) ++k;
-    while (k > 0 && units[k - 1].word_class == 0) --k;
-    if (k > 0) {
-        const int cls = units[k - 1].word_class;
-        while (k > 0 && units[k - 1].word_class == cls) --k;
-    }
-    return row_start + (k < units.size() ? units[k].start : 0);
+    return row_start + WordBack(row, col, true, -1);
 }
 
 int64_t QtMemo::WordStart(int64_t offset) const {
     // offset is the start of a unit of the word; the run of its class around it is the word
     const int row = model_->RowFromOffset(offset);
     const int64_t row_start = model_->RowOffset(row);
-    const std::vector<Unit> units = UnitsOf(model_->Line(row));
-    const int col = static_cast<int>(offset - row_start);
-    size_t k = 0;
-    while (k < units.size() && units[k].start < col) ++k;
-    if (k >= units.size()) return offset;
-    const int cls = units[k].word_class;
-    while (k > 0 && units[k - 1].word_class == cls) --k;
-    return row_start + units[k].start;
-}
-
-int64_t QtMemo::WordEnd(int64_t offset) const {
-    const int row = model_->RowFromOffset(offset);
-    const int64_t row_start = model_->RowOffset(row);
     const std::string_view bytes = model_->Line(row);
-    const std::vector<Unit> units = UnitsOf(bytes);
     const int col = static_cast<int>(offset - row_start);
-    size_t k = 0;
-    while (k < units.size() && units[k].start < col) ++k;
-    if (k >= units.size()) return offset;
-    const int cls = units[k].word_class;
-    while (k < units.size() && units[k].word_class == cls) ++k;
-    return row_start + (k < units.size() ? units[k].start : static_cast<int>(bytes.size()));
+    if (col >= static_cast<int>(bytes.size())) return offset;
+    return row_start + WordBack(row, col, false, WordClass(cp932::ShowUnit(bytes, static_cast<size_t>(col)).character));
 }
 
-int64_t QtMemo::OffsetAtRowX(int row, qreal x) const {
-    const RowView& v = View(row);
-    const QTextLine line = v.layout.lineAt(0);
-    const int index = line.xToCursor(x, QTextLine::CursorBetweenCharacters);
-    // the nearest unit boundary (a placeholder is two characters of the shown text)
-    auto it = std::upper_bound(v.unit_shown.begin(), v.unit_shown.end(), index);
-    int k = static_cast<int>(std::max<std::ptrdiff_t>(0, (it - v.unit_shown.begin()) - 1));
-    if (k + 1 < static_cast<int>(v.unit_shown.size()) && v.unit_shown[k] != index) {
-        if (std::abs(XOf(v, k + 1) - x) < std::abs(XOf(v, k) - x)) ++k;
-    }
-    return model_->RowOffset(row) + v.unit_byte[k];
-}
+int64_t QtMemo::OffsetAtRowX(int row, qreal x) const { return model_->RowOffset(row) + ColumnAtX(row, x, false); }
 
 int64_t QtMemo::OffsetAt(QPoint pos) const {
     const int row = std::clamp(TopRow() + static_cast<int>(std::floor(pos.y() / static_cast<qreal>(row_height_))), 0,
@@ -501,10 +808,7 @@ QRect QtMemo::CaretRect() const { return OffsetRect(caret_); }
 QRect QtMemo::OffsetRect(int64_t offset) const {
     offset = std::clamp<int64_t>(offset, 0, model_->Length());
     const int row = model_->RowFromOffset(offset);
-    const RowView& v = View(row);
-    const int unit = UnitAtByte(v, offset - model_->RowOffset(row));
-    qreal x = XOf(v, unit);
-    if (v.with_preedit && offset == caret_) x = v.layout.lineAt(0).cursorToX(v.unit_shown[unit] + preedit_cursor_);
+    const qreal x = ColumnX(row, static_cast<int>(offset - model_->RowOffset(row)), preedit_cursor_);
     const int left = static_cast<int>(std::floor(x)) + margin_ - horizontalScrollBar()->value();
     return QRect(left, RowY(row), 1, row_height_);
 }
@@ -527,7 +831,7 @@ void QtMemo::MoveCaret(int64_t offset, bool extend, bool keep_goal) {
     EnsureVisible(caret_);
     ShowCaretNow();
     viewport()->update();
-    if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCursorPosition | Qt::ImAnchorPosition);
+    UpdateInputMethod();
     emit CaretMoved();
 }
 
@@ -550,10 +854,8 @@ void QtMemo::EnsureVisible(int64_t offset) {
     } else if (row >= top + visible) {
         verticalScrollBar()->setValue(row - visible + 1);
     }
-    const RowView& v = View(row);
-    int index = v.unit_shown[UnitAtByte(v, offset - model_->RowOffset(row))];
-    if (v.with_preedit && offset == caret_) index += static_cast<int>(preedit_.size());
-    const qreal x = v.layout.lineAt(0).cursorToX(index);
+    // the whole of the composed text comes into view
+    const qreal x = ColumnX(row, static_cast<int>(offset - model_->RowOffset(row)), static_cast<int>(preedit_.size()));
     QScrollBar* h = horizontalScrollBar();
     const int width = viewport()->width() - 2 * margin_;
     const int left = h->value();
@@ -564,6 +866,10 @@ void QtMemo::EnsureVisible(int64_t offset) {
         if (want > h->maximum()) h->setMaximum(want);
         h->setValue(want);
     }
+}
+
+void QtMemo::UpdateInputMethod() {
+    if (hasFocus()) QGuiApplication::inputMethod()->update(kImChanges);
 }
 
 void QtMemo::ShowCaretNow() {
@@ -598,6 +904,8 @@ void QtMemo::paintEvent(QPaintEvent* e) {
     QTextCharFormat selected;
     selected.setBackground(palette().color(QPalette::Active, QPalette::Highlight));
     selected.setForeground(palette().color(QPalette::Active, QPalette::HighlightedText));
+    const qreal left = horizontalScrollBar()->value() - margin_;
+    const qreal right = left + viewport()->width() + margin_;
     int64_t next_start = top < rows ? model_->RowOffset(top) : 0;
     for (int row = top; row <= last; ++row) {
         const int y = (row - top) * row_height_;
@@ -605,25 +913,38 @@ void QtMemo::paintEvent(QPaintEvent* e) {
         const int64_t end = start + static_cast<int64_t>(model_->Line(row).size());
         next_start = end + 2;
         if (y + row_height_ <= dirty.top() || y > dirty.bottom()) continue;
-        const RowView& v = View(row);
-        QList<QTextLayout::FormatRange> selections;
-        if (sel_from < sel_to && sel_from <= end && sel_to > start) {
-            const int a = UnitAtByte(v, std::max(sel_from, start) - start);
-            int b = UnitAtByte(v, std::min(sel_to, end) - start);
-            if (v.unit_byte[b] < std::min(sel_to, end) - start) ++b;  // a unit cut by the end counts whole
-            if (b > a) selections.append({v.unit_shown[a], v.unit_shown[b] - v.unit_shown[a], selected});
-            if (sel_to > end) {
-                // the line break is selected too
-                p.fillRect(QRectF(x0 + v.width, y, char_width_, row_height_), selected.background());
+        // the stretches of the row in sight: the whole row, or the pieces of a long one
+        std::vector<Span> spans;
+        if (const RowGeom* g = Geom(row)) {
+            auto it = std::upper_bound(g->pieces.begin(), g->pieces.end(), left,
+                                       [](qreal at, const Piece& piece) { return at < piece.x; });
+            for (size_t k = static_cast<size_t>(std::max<std::ptrdiff_t>(1, it - g->pieces.begin()) - 1);
+                 k < g->pieces.size() && g->pieces[k].x < right; ++k) {
+                spans.push_back(SpanOfPiece(*g, k));
             }
+        } else {
+            spans.push_back({0, static_cast<int>(end - start), 0});
         }
-        const QTextLine line = v.layout.lineAt(0);
-        v.layout.draw(&p, QPointF(x0, y + ascent_ - line.ascent()), selections);
+        for (const Span& span : spans) {
+            const RowView& v = View(row, span);
+            QList<QTextLayout::FormatRange> selections;
+            const int64_t a_col = std::max(sel_from, start + span.from) - start;
+            const int64_t b_col = std::min(sel_to, start + span.to) - start;
+            if (b_col > a_col) {
+                const int a = UnitAtByte(v, a_col);
+                int b = UnitAtByte(v, b_col);
+                if (v.unit_byte[b] < b_col) ++b;  // a unit cut by the end counts whole
+                if (b > a) selections.append({v.unit_shown[a], v.unit_shown[b] - v.unit_shown[a], selected});
+            }
+            const QTextLine line = v.layout.lineAt(0);
+            v.layout.draw(&p, QPointF(x0 + span.x, y + ascent_ - line.ascent()), selections);
+        }
+        if (sel_from < sel_to && sel_from <= end && sel_to > end) {
+            // the line break is selected too
+            p.fillRect(QRectF(x0 + RowWidth(row), y, char_width_, row_height_), selected.background());
+        }
         if (show_caret && row == caret_row) {
-            const int unit = UnitAtByte(v, caret_ - start);
-            int index = v.unit_shown[unit];
-            if (v.with_preedit) index += preedit_cursor_;
-            const qreal x = x0 + line.cursorToX(index);
+            const qreal x = x0 + ColumnX(row, static_cast<int>(caret_ - start), preedit_cursor_);
             p.fillRect(QRectF(std::floor(x), y, 1, row_height_), palette().color(QPalette::Text));
         }
     }
@@ -638,6 +959,7 @@ void QtMemo::resizeEvent(QResizeEvent* e) {
 void QtMemo::scrollContentsBy(int /*dx*/, int dy) {
     if (dy != 0) UpdateWidest();
     viewport()->update();
+    UpdateInputMethod();
 }
 
 void QtMemo::UpdateWidest() {
@@ -647,7 +969,7 @@ void QtMemo::UpdateWidest() {
     const int top = TopRow();
     const int last = std::min(model_->RowCount() - 1, top + viewport()->height() / row_height_ + 1);
     qreal widest = 0;
-    for (int row = top; row <= last; ++row) widest = std::max(widest, View(row).width);
+    for (int row = top; row <= last; ++row) widest = std::max(widest, RowWidth(row));
     if (std::abs(widest - widest_) < 1) return;
     widest_ = widest;
     UpdateScrollBars();
@@ -743,10 +1065,7 @@ void QtMemo::keyPressEvent(QKeyEvent* e) {
         case Qt::Key_Down:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown: {
-            if (goal_x_ < 0) {
-                const RowView& v = View(row);
-                goal_x_ = XOf(v, UnitAtByte(v, caret_ - model_->RowOffset(row)));
-            }
+            if (goal_x_ < 0) goal_x_ = ColumnX(row, static_cast<int>(caret_ - model_->RowOffset(row)), 0);
             const int page = VisibleRows();
             const int step = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : key == Qt::Key_PageUp ? -page : page;
             const int target = std::clamp(row + step, 0, model_->RowCount() - 1);
@@ -797,6 +1116,8 @@ void QtMemo::mousePressEvent(QMouseEvent* e) {
         e->accept();
         return;
     }
+    // an unfinished composition is committed where it was typed before the caret moves
+    if (!preedit_.isEmpty()) CommitPreedit();
     setFocus(Qt::MouseFocusReason);
     MoveCaret(OffsetAt(e->position().toPoint()), e->modifiers() & Qt::ShiftModifier);
     dragging_ = true;
@@ -861,12 +1182,7 @@ void QtMemo::mouseDoubleClickEvent(QMouseEvent* e) {
     // the word under the pointer: the unit the pointer is on, and the run of its class
     const QPoint pos = e->position().toPoint();
     const int row = std::clamp(TopRow() + pos.y() / row_height_, 0, model_->RowCount() - 1);
-    const RowView& v = View(row);
-    const int index = v.layout.lineAt(0).xToCursor(pos.x() + horizontalScrollBar()->value() - margin_,
-                                                   QTextLine::CursorOnCharacter);
-    const auto it = std::upper_bound(v.unit_shown.begin(), v.unit_shown.end(), index);
-    const int unit = static_cast<int>(std::max<std::ptrdiff_t>(0, (it - v.unit_shown.begin()) - 1));
-    const int64_t at = model_->RowOffset(row) + v.unit_byte[unit];
+    const int64_t at = model_->RowOffset(row) + ColumnAtX(row, pos.x() + horizontalScrollBar()->value() - margin_, true);
     word_anchor_start_ = WordStart(at);
     word_anchor_end_ = WordEnd(at);
     anchor_ = word_anchor_start_;
@@ -896,6 +1212,8 @@ void QtMemo::focusInEvent(QFocusEvent* e) {
     QAbstractScrollArea::focusInEvent(e);
     ShowCaretNow();
     UpdateCaret();
+    // the input method still holds the place of the caret of the window that had the focus
+    UpdateInputMethod();
 }
 
 void QtMemo::focusOutEvent(QFocusEvent* e) {
@@ -923,6 +1241,9 @@ void QtMemo::inputMethodEvent(QInputMethodEvent* e) {
         e->ignore();
         return;
     }
+    // The old composition goes first, so that the caret's move by the commit makes no room for
+    // text that is no longer there.
+    DropPreedit();
     const QString commit = e->commitString();
     if (!commit.isEmpty() || e->replacementLength() > 0) {
         int64_t from = std::min(anchor_, caret_);
@@ -935,8 +1256,11 @@ void QtMemo::inputMethodEvent(QInputMethodEvent* e) {
         }
         ReplaceRange(from, to,
                      TakeIncoming(std::u16string_view(reinterpret_cast<const char16_t*>(commit.utf16()),
-                                                       static_cast<size_t>(commit.size()))),
+                                                      static_cast<size_t>(commit.size()))),
                      true);
+    } else if (!e->preeditString().isEmpty() && HasSelection()) {
+        // composing over a selection takes the selection away at once; the commit goes in its place
+        ReplaceRange(std::min(anchor_, caret_), std::max(anchor_, caret_), {}, true);
     }
     preedit_ = e->preeditString();
     preedit_cursor_ = static_cast<int>(preedit_.size());
@@ -945,14 +1269,39 @@ void QtMemo::inputMethodEvent(QInputMethodEvent* e) {
         if (a.type == QInputMethodEvent::Cursor) preedit_cursor_ = std::clamp(a.start, 0, static_cast<int>(preedit_.size()));
         if (a.type == QInputMethodEvent::TextFormat) preedit_attributes_.append(a);
     }
-    // the caret row is laid out again with (or without) the preedit text
+    if (!preedit_.isEmpty()) {
+        // the caret row is laid out again with the preedit text
+        const int row = model_->RowFromOffset(caret_);
+        for (auto& v : views_) {
+            if (v->row == row) v->row = -1;
+        }
+        EnsureVisible(caret_);
+        UpdateRow(row);
+    }
+    UpdateInputMethod();
+    e->accept();
+}
+
+void QtMemo::DropPreedit() {
+    if (preedit_.isEmpty()) return;
     const int row = model_->RowFromOffset(caret_);
+    preedit_.clear();
+    preedit_cursor_ = 0;
+    preedit_attributes_.clear();
     for (auto& v : views_) {
         if (v->row == row) v->row = -1;
     }
-    if (!preedit_.isEmpty()) EnsureVisible(caret_);
     UpdateRow(row);
-    e->accept();
+}
+
+void QtMemo::CommitPreedit() {
+    // The platform's input method commits what it composes; one that does not (none is running)
+    // leaves the text as shown.
+    QGuiApplication::inputMethod()->commit();
+    if (preedit_.isEmpty()) return;
+    QInputMethodEvent commit;
+    commit.setCommitString(preedit_);
+    inputMethodEvent(&commit);
 }
 
 QVariant QtMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
@@ -971,14 +1320,23 @@ QVariant QtMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
         case Qt::ImHints:
             return static_cast<int>(Qt::ImhMultiLine);
         case Qt::ImSurroundingText:
-            return ShownRow(row);
         case Qt::ImCursorPosition:
         case Qt::ImAnchorPosition: {
-            Shown shown;
-            ShowRow(model_->Line(row), -1, QString(), shown);
+            // the caret's row, or of a long row the pieces around the caret
+            const std::string_view bytes = model_->Line(row);
             const int64_t row_start = model_->RowOffset(row);
+            const int col = static_cast<int>(std::min<int64_t>(caret_ - row_start, static_cast<int64_t>(bytes.size())));
+            Span around = SpanAt(row, col);
+            if (around.to - around.from < static_cast<int>(bytes.size())) {
+                around.from = BoundaryBefore(row, std::max(0, around.from - 1));
+                around.to = SpanAt(row, around.to).to;
+            }
+            Shown shown;
+            ShowRow(bytes.substr(static_cast<size_t>(around.from), static_cast<size_t>(around.to - around.from)), -1,
+                    QString(), shown);
+            if (query == Qt::ImSurroundingText) return shown.text;
             int64_t at = query == Qt::ImCursorPosition ? caret_ : anchor_;
-            at = std::clamp<int64_t>(at, row_start, RowEnd(row)) - row_start;
+            at = std::clamp<int64_t>(at - row_start, around.from, around.to) - around.from;
             const auto it = std::upper_bound(shown.unit_byte.begin(), shown.unit_byte.end(), at);
             return shown.unit_shown[static_cast<size_t>(std::max<std::ptrdiff_t>(0, (it - shown.unit_byte.begin()) - 1))];
         }
@@ -1030,9 +1388,15 @@ void QtMemo::ReplaceRange(int64_t from, int64_t to, std::string_view bytes, bool
     // an edit too large to keep (a whole text replaced) is not copied into the history: it ends it
     UndoStep step{from, size > kUndoBytes ? std::string() : model_->Range(from, to - from),
                   size > kUndoBytes ? std::string() : std::string(bytes), anchor_, caret_, typing};
+    // an edit inside one row mends the pieces of a long row instead of measuring it again
+    const int row = model_->RowFromOffset(from);
+    const int64_t row_start = model_->RowOffset(row);
+    patch_row_ = model_->RowFromOffset(to) == row ? row : -1;
     pushing_ = true;
     model_->Replace(from, to - from, bytes);
     pushing_ = false;
+    if (patch_row_ >= 0) PatchGeom(row, static_cast<int>(from - row_start), static_cast<int>(to - from), static_cast<int>(bytes.size()));
+    patch_row_ = -1;
     redo_.clear();
     const bool joins = typing && step.removed.empty() && bytes != "\r\n" && !undo_.empty() && undo_.back().typing &&
                        undo_.back().offset + static_cast<int64_t>(undo_.back().inserted.size()) == from;

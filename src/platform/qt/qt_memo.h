@@ -145,16 +145,42 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
-    // One row laid out for painting: its shown text and where each character unit begins in the
-    // row's bytes and in the shown text. unit_byte and unit_shown have one entry per unit boundary
-    // (the first is 0, the last the row's length), so caret positions are exactly these entries.
+    // A stretch of one row laid out for painting: a whole row, or one piece of a long row. Its
+    // shown text and where each character unit begins in the row's bytes and in the shown text.
+    // unit_byte and unit_shown have one entry per unit boundary of the stretch (the first is its
+    // start, the last its end), so caret positions are exactly these entries.
     struct RowView {
         int row = -1;
+        int from = 0;  // the stretch's first byte column in the row
         bool with_preedit = false;
         QTextLayout layout;
         std::vector<int> unit_byte;
         std::vector<int> unit_shown;
         qreal width = 0;
+    };
+    // A long row cut into pieces of about a kilobyte at character boundaries, each measured once
+    // from the font's advances, so the row's width, the caret's x and a click's column are found
+    // without laying out the row; only the pieces in sight are laid out. A piece's end depends on
+    // where it begins only through its tabs: end = start + a without tabs, else Stop(start + a) + f.
+    struct Piece {
+        int start;     // byte column of the piece's first unit
+        bool tab;      // holds a tab
+        double a;      // advance up to the first tab (the whole piece without tabs)
+        double f;      // from the first tab's stop to the end
+        double x;      // where the piece begins in the row
+    };
+    struct RowGeom {
+        int row = -1;
+        int length = 0;
+        std::vector<Piece> pieces;
+        double width = 0;
+        int preedit_piece = -1;  // the piece that shows the preedit text, whose end the layout gives
+        uint64_t used = 0;
+    };
+    // A stretch of a row as the views cut it: [from, to) beginning at x.
+    struct Span {
+        int from, to;
+        qreal x;
     };
     // One user edit as the model saw it, to be taken back or done again.
     struct UndoStep {
@@ -176,14 +202,32 @@ private:
     void UpdateScrollBars();
     void UpdateWidest();
     int VisibleRows() const;  // rows that fit wholly in the viewport, at least 1
-    const RowView& View(int row) const;
-    void BuildView(RowView& v, int row) const;
     void DropViews(int first, int removed, int added);
     int RowY(int row) const { return (row - TopRow()) * row_height_; }
-    qreal XOf(const RowView& v, int unit) const;  // x of a unit boundary, without scrolling
+    const RowView& View(int row, const Span& span) const;
+    void BuildView(RowView& v, int row, const Span& span) const;
     int UnitAtByte(const RowView& v, int64_t column) const;  // the boundary at or before a column
+    // the pieces of a long row, or null for a row laid out whole
+    RowGeom* Geom(int row) const;
+    void MeasurePieces(std::string_view bytes, int from, std::vector<Piece>& out, const std::vector<int>& sync,
+                       size_t* synced) const;
+    void Place(RowGeom& g, size_t first) const;
+    void PatchGeom(int row, int col, int removed, int inserted);
+    double Advance(char16_t c) const;
+    double PlaceholderAdvance(unsigned char b) const;
+    double Stop(double x) const { return (std::floor(x / tab_width_) + 1) * tab_width_; }
+    Span SpanAt(int row, int col) const;  // the stretch that shows the unit boundary col
+    Span SpanOfPiece(const RowGeom& g, size_t k) const;
+    int BoundaryBefore(int row, int col) const;  // a unit boundary at or before col, near it
+    // x of a unit boundary in the row; at the caret, preedit_chars characters into the composed text
+    qreal ColumnX(int row, int col, int preedit_chars) const;
+    int ColumnAtX(int row, qreal x, bool on_character) const;
+    qreal RowWidth(int row) const;
 
     // positions
+    void DropPreedit();
+    void CommitPreedit();  // a composition left unfinished by a click is committed where it was typed  // the composed text goes, and the rows it was shown in are laid out again
+    void UpdateInputMethod();  // tells the input method where the caret is now
     int64_t OffsetAtRowX(int row, qreal x) const;  // x in row coordinates
     int64_t Snap(int64_t offset) const;  // back to the start of the unit holding offset
     int64_t NextPosition(int64_t offset) const;
@@ -192,6 +236,7 @@ private:
     int64_t WordStart(int64_t offset) const;
     int64_t NextWord(int64_t offset) const;
     int64_t PrevWord(int64_t offset) const;
+    int64_t WordBack(int row, int col, bool skip_blanks, int cls) const;
     int64_t RowEnd(int row) const;
     void MoveCaret(int64_t offset, bool extend, bool keep_goal = false);
     void SyncFromModel();
@@ -229,9 +274,19 @@ private:
     qreal char_width_ = 1;
     int margin_ = 2;
     qreal widest_ = 0;  // widest row painted so far, for the horizontal range
+    // advances of the font for measuring long rows: per character, per placeholder byte (NaN until
+    // asked), and of every printable ASCII character when they all have one (else -1)
+    mutable std::vector<float> advances_;
+    mutable std::vector<float> placeholder_advances_;
+    double ascii_advance_ = -1;
+    double ascii_advances_[128] = {};
+    QFont piece_font_;  // the font of long rows' pieces: no kerning, so advances add up
 
     // laid-out rows, few and reused
     mutable std::vector<std::unique_ptr<RowView>> views_;
+    mutable std::vector<std::unique_ptr<RowGeom>> geoms_;
+    mutable uint64_t geom_clock_ = 0;
+    int patch_row_ = -1;  // the row whose pieces the memo's own edit mends instead of dropping
 
     // input method
     QString preedit_;

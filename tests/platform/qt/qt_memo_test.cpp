@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextLayout>
 #include <QTest>
 #include <QUrl>
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "platform/clipboard.h"
+#include "platform/cp932.h"
 #include "platform/qt/qt_memo.h"
 #include "platform/support/temp_dir.h"
 
@@ -68,6 +70,36 @@ void Type(QtMemo& memo, const QString& keys) {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// A memo that has the keyboard focus, as the input method needs.
+void Focus(QtMemo& memo) {
+    memo.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&memo));
+    memo.setFocus();
+    QVERIFY(memo.hasFocus());
+}
+
+// A composition: the preedit text with the input method's cursor in it.
+void Compose(QtMemo& memo, const QString& preedit, int cursor) {
+    QInputMethodEvent e(preedit, {{QInputMethodEvent::Cursor, cursor, 1}});
+    QApplication::sendEvent(&memo, &e);
+}
+
+void CommitText(QtMemo& memo, const QString& text) {
+    QInputMethodEvent e;
+    e.setCommitString(text);
+    QApplication::sendEvent(&memo, &e);
+}
+
+// A row longer than the memo lays out whole: ASCII, kana, kanji, tabs at odd places, bytes that read
+// as no character and a lone lead byte, repeated.
+std::string LongRow(size_t bytes) {
+    const std::string piece = std::string("words and_more ") + "\x82\xa0\x82\xa2\x8a\xbf" + "\t" + "x" + "\x01" +
+                              "\x81" + " \x93\xfa\x96\x7b\x8c\xea tab\tend. ";
+    std::string row;
+    while (row.size() < bytes) row += piece;
+    return row;
+}
+
 // What the memo shows, without the caret (which blinks where the focus is).
 QImage Picture(QtMemo& memo) {
     memo.setFocusPolicy(Qt::NoFocus);
@@ -98,6 +130,11 @@ private slots:
     void inputMethod_data();
     void inputMethod();
     void preeditIsShownAtTheCaret();
+    void commitLeavesNoRoomForTheOldPreedit();
+    void inputMethodToldWhereTheCaretIs();
+    void clickDuringCompositionCommitsInPlace();
+    void longRowsMatchTheWholeLayout();
+    void longRowsEditedInPlace();
     void clipboardRoundTrips_data();
     void clipboardRoundTrips();
     void clipboardKeys();
@@ -110,6 +147,7 @@ private slots:
     void programEditsWaitForMessages();
     void selectionFromModel();
     void scrolling();
+    void longRowScrollsSideways();
     void fileDropsAreCopies_data();
     void fileDropsAreCopies();
 };
@@ -522,6 +560,222 @@ void QtMemoTest::preeditIsShownAtTheCaret() {
     QCOMPARE(Picture(f.memo), Picture(fresh.memo));
 }
 
+void QtMemoTest::commitLeavesNoRoomForTheOldPreedit() {
+    // The composed text is committed as it stands, the caret then near the right edge: the view
+    // does not scroll for the composed text, which is gone.
+    Fixture f(std::string(20, 'a'));
+    f.memo.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    f.memo.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QString preedit = U("にほんごにほんご");
+    const qreal wide = QFontMetricsF(f.memo.font()).horizontalAdvance(preedit);
+    f.memo.SetCaret(20);
+    const int want = f.memo.CaretRect().x() + static_cast<int>(1.5 * wide) + 4;
+    f.memo.resize(f.memo.width() + want - f.memo.viewport()->width(), f.memo.height());
+    Focus(f.memo);
+    Compose(f.memo, preedit, preedit.size());
+    QCOMPARE(f.memo.horizontalScrollBar()->value(), 0);
+    CommitText(f.memo, preedit);
+    QCOMPARE(f.memo.horizontalScrollBar()->value(), 0);
+    QCOMPARE(f.model().Text(), std::string(20, 'a') + "\x82\xc9\x82\xd9\x82\xf1\x82\xb2\x82\xc9\x82\xd9\x82\xf1\x82\xb2");
+}
+
+void QtMemoTest::inputMethodToldWhereTheCaretIs() {
+    // After every event of the input method the candidate window's place is asked for again; what
+    // the memo answers then is where the caret stands when the event is done.
+    Fixture f("ab\r\ncd");
+    Focus(f.memo);
+    f.memo.SetCaret(5);
+    QList<QRect> told;
+    QObject::connect(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged, &f.memo,
+                     [&] { told.append(f.memo.inputMethodQuery(Qt::ImCursorRectangle).toRect()); });
+    const auto caret = [&] { return f.memo.CaretRect().translated(f.memo.viewport()->pos()); };
+    const QString converted = U("日本語を");
+
+    Compose(f.memo, converted, 0);  // the first segment of a conversion
+    QVERIFY(!told.isEmpty());
+    QCOMPARE(told.last(), caret());
+    const QRect first_segment = told.last();
+    told.clear();
+    Compose(f.memo, converted, 3);  // the input method moves on to the next segment
+    QVERIFY(!told.isEmpty());
+    QCOMPARE(told.last(), caret());
+    QVERIFY(told.last().x() > first_segment.x() + 10);
+    told.clear();
+    CommitText(f.memo, converted);
+    QVERIFY(!told.isEmpty());
+    QCOMPARE(told.last(), caret());
+    QCOMPARE(told.last().x(), f.memo.OffsetRect(f.memo.Caret()).translated(f.memo.viewport()->pos()).x());
+    // the view scrolled and the focus come back: told again
+    told.clear();
+    f.memo.horizontalScrollBar()->setMaximum(500);
+    f.memo.horizontalScrollBar()->setValue(30);
+    QVERIFY(!told.isEmpty());
+    QCOMPARE(told.last(), caret());
+}
+
+void QtMemoTest::clickDuringCompositionCommitsInPlace() {
+    struct Case {
+        const char* name;
+        int64_t anchor, caret;  // where the composition begins
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"at the caret", 2, 2, "ab\x82\xc9\x82\xd9" "cdef"},
+        // composing over a selection takes it away at once; the commit stands in its place
+        {"over a selection", 1, 3, "a\x82\xc9\x82\xd9" "def"},
+    };
+    for (const Case& c : cases) {
+        Fixture f("abcdef");
+        Focus(f.memo);
+        f.memo.SetSelection(c.anchor, c.caret);
+        Compose(f.memo, U("にほ"), 2);
+        QVERIFY2(!f.memo.HasSelection(), c.name);
+        const QPoint end = f.At(6);
+        QTest::mouseClick(f.memo.viewport(), Qt::LeftButton, Qt::NoModifier, end);
+        QVERIFY2(f.model().Text() == c.expected, c.name);
+        QCOMPARE(f.memo.Caret(), f.model().Length());  // the click still places the caret
+        QCOMPARE(f.memo.inputMethodQuery(Qt::ImCursorRectangle).toRect(),
+                 f.memo.OffsetRect(f.memo.Caret()).translated(f.memo.viewport()->pos()));
+    }
+}
+
+// ---- long rows
+
+namespace {
+
+// The x of every unit boundary of a row as a layout of the whole row gives it (no kerning, tab stops
+// every 8 average widths), and the units' byte columns: the independent statement of where a long
+// row's characters stand.
+struct WholeRow {
+    std::vector<int> column;
+    std::vector<qreal> x;
+};
+WholeRow LayOutWhole(const std::string& row, const QFont& memo_font) {
+    QFont font = memo_font;
+    font.setKerning(false);
+    QString text;
+    WholeRow whole;
+    std::vector<int> index;
+    for (size_t i = 0;;) {
+        whole.column.push_back(static_cast<int>(i));
+        index.push_back(static_cast<int>(text.size()));
+        if (i >= row.size()) break;
+        const auto u = platform::cp932::ShowUnit(row, i);
+        const bool placeholder = u.character == 0 || (u.character < 0x20 && u.character != u'\t') || u.character == 0x7F;
+        text += placeholder ? QStringLiteral("00") : QString(QChar(u.character));
+        i += static_cast<size_t>(u.length);
+    }
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(std::round(8 * QFontMetricsF(font).averageCharWidth() * 64) / 64);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e7);
+    layout.endLayout();
+    for (int at : index) whole.x.push_back(line.cursorToX(at));
+    return whole;
+}
+
+}  // namespace
+
+void QtMemoTest::longRowsMatchTheWholeLayout() {
+    // Caret places, clicks and double clicks on a long row stand where a layout of the whole row
+    // puts them, across the cuts between the pieces it is measured and laid out in.
+    for (const char* family : {"DejaVu Sans Mono", "DejaVu Sans"}) {
+        const std::string row = LongRow(9000);
+        Fixture f("first\r\n" + row + "\r\nlast", 600, 200);
+        QFont font{QString::fromLatin1(family)};
+        font.setPixelSize(14);
+        f.memo.setFont(font);
+        const WholeRow whole = LayOutWhole(row, font);
+        const int64_t start = f.model().RowOffset(1);
+        const int left = f.memo.OffsetRect(0).x();
+        QScrollBar* h = f.memo.horizontalScrollBar();
+        // the horizontal range reaches the row's end
+        f.memo.ScrollToRow(1);
+        QVERIFY2(h->maximum() + f.memo.viewport()->width() >= whole.x.back(), family);
+        for (size_t k = 0; k < whole.column.size(); k += 7) {
+            const int64_t offset = start + whole.column[k];
+            const int x = static_cast<int>(std::floor(whole.x[k]));
+            QCOMPARE(f.memo.OffsetRect(offset).x() - left + h->value(), x);
+            if (k % 49 == 0) {
+                f.memo.EnsureVisible(offset);
+                const QRect r = f.memo.OffsetRect(offset);
+                QCOMPARE(f.memo.OffsetAt(QPoint(r.x(), r.center().y())), offset);
+            }
+        }
+        // moves by character and by word, and Home and End, keep to the units
+        f.memo.SetCaret(start + static_cast<int64_t>(row.size()));
+        QTest::keyClick(&f.memo, Qt::Key_Left, Qt::ControlModifier);
+        const int64_t word = f.memo.Caret() - start;
+        QVERIFY(std::binary_search(whole.column.begin(), whole.column.end(), static_cast<int>(word)));
+        QCOMPARE(f.model().Range(start + word, 2), std::string(". "));
+        QTest::keyClick(&f.memo, Qt::Key_Home);
+        QCOMPARE(f.memo.Caret(), start);
+        QCOMPARE(h->value(), 0);
+        QTest::keyClick(&f.memo, Qt::Key_End);
+        QCOMPARE(f.memo.Caret(), start + static_cast<int64_t>(row.size()));
+        QVERIFY(f.memo.viewport()->rect().contains(f.memo.CaretRect().topLeft()));
+    }
+}
+
+void QtMemoTest::longRowsEditedInPlace() {
+    // Typing, deleting and composing on a long row, at and around the cuts: the places stay those of
+    // the whole layout of the row as it then is, and a word across a cut is selected whole.
+    const std::string row = LongRow(12000);
+    Fixture f(row, 600, 200);
+    const QFont font = f.memo.font();
+    const auto check = [&](const char* what) {
+        const std::string now = std::string(f.model().Line(0));
+        const WholeRow whole = LayOutWhole(now, font);
+        const int left = f.memo.OffsetRect(0).x() + f.memo.horizontalScrollBar()->value();
+        for (size_t k = 0; k < whole.column.size(); k += 5) {
+            const int x = f.memo.OffsetRect(whole.column[k]).x() + f.memo.horizontalScrollBar()->value() - left;
+            if (x != static_cast<int>(std::floor(whole.x[k]))) {
+                QFAIL(qPrintable(QString::fromLatin1("%1: column %2 at %3, not %4")
+                                     .arg(QLatin1String(what)).arg(whole.column[k]).arg(x).arg(whole.x[k])));
+            }
+        }
+    };
+    for (int64_t at : {int64_t{1023}, int64_t{1024}, int64_t{1025}, int64_t{5000}, int64_t{11990}}) {
+        f.memo.SetCaret(at);
+        Type(f.memo, QStringLiteral("ab\tc"));
+        check("typed");
+        Type(f.memo, QStringLiteral("\b\b\b\b"));
+        check("deleted");
+    }
+    // a lone lead byte before the caret takes the typed byte as its second
+    f.memo.SetCaret(0);
+    for (int i = 0; i < 3000; ++i) QTest::keyClick(&f.memo, Qt::Key_Right);
+    QTest::keyClick(&f.memo, Qt::Key_Left, Qt::ControlModifier);
+    check("moved");
+    f.model().Put(0, std::string(1030, 'a') + "\x82" + std::string(5000, ' '));
+    f.memo.Flush();
+    f.memo.SetCaret(1031);
+    CommitText(f.memo, U("ｱ"));
+    QCOMPARE(f.model().Line(0).substr(1030, 2), std::string("\x82\xb1"));
+    QCOMPARE(f.memo.Caret(), 1032);  // after the character the two bytes now make
+    check("joined");
+    // composing in a long row: the text after the caret makes room for it
+    f.memo.SetCaret(2050);
+    const QRect before = f.memo.OffsetRect(2100);
+    Compose(f.memo, U("にほんご"), 4);
+    const qreal wide = QFontMetricsF(font).horizontalAdvance(U("にほんご"));
+    QVERIFY(std::abs(f.memo.OffsetRect(2100).x() - before.x() - wide) <= 1);
+    QVERIFY(std::abs(f.memo.CaretRect().x() - f.memo.OffsetRect(2050).x()) <= 1 + wide);
+    CommitText(f.memo, QString());
+    check("composed");
+    // a double click selects the whole word across a cut
+    f.model().Put(0, std::string(1000, ' ') + std::string(3000, 'w') + std::string(2000, ' '));
+    f.memo.Flush();
+    f.memo.EnsureVisible(1030);
+    QTest::mouseDClick(f.memo.viewport(), Qt::LeftButton, Qt::NoModifier, f.At(1030));
+    QCOMPARE(std::min(f.memo.Anchor(), f.memo.Caret()), 1000);
+    QCOMPARE(std::max(f.memo.Anchor(), f.memo.Caret()), 4000);
+}
+
 // ---- clipboard
 
 void QtMemoTest::clipboardRoundTrips_data() {
@@ -810,6 +1064,20 @@ void QtMemoTest::scrolling() {
     QVERIFY(f.memo.viewport()->rect().contains(f.memo.CaretRect().topLeft()));
     QTest::keyClick(&f.memo, Qt::Key_Home);
     QCOMPARE(f.memo.horizontalScrollBar()->value(), 0);
+}
+
+void QtMemoTest::longRowScrollsSideways() {
+    // a row too long to lay out whole: its end is in the horizontal range, the rows around it are
+    // shown as they are, and the end is reached and painted
+    const std::string row(3'000'000, 'x');
+    Fixture f("short\r\n" + row + "y\r\nshort", 300, 100);
+    QScrollBar* h = f.memo.horizontalScrollBar();
+    const qreal wide = QFontMetricsF(f.memo.font()).horizontalAdvance(QStringLiteral("x"));
+    QVERIFY(h->maximum() >= 3'000'000 * wide - 300);
+    QTest::keyClick(&f.memo, Qt::Key_Down);
+    QTest::keyClick(&f.memo, Qt::Key_End);
+    QCOMPARE(f.memo.Caret(), f.model().RowOffset(1) + 3'000'001);
+    QVERIFY(f.memo.viewport()->rect().contains(f.memo.CaretRect().topLeft()));
 }
 
 // ---- file drops
