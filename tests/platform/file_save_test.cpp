@@ -256,23 +256,10 @@ std::string SaveReport(const std::string& path, const std::string& text, bool as
         return SaveFileAtomic(path, text, &error) ? std::string("ok") : error;
     };
     if (!as_user || ::geteuid() != 0) return save();
-    int fds[2];
-    if (::pipe(fds) != 0) return "pipe failed";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(fds[0]);
-        std::string report = "cannot become nobody";
-        if (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0) report = save();
-        (void)!::write(fds[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string report;
-    char buf[1024];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<size_t>(n));
-    ::close(fds[0]);
-    ::waitpid(child, nullptr, 0);
-    return report;
+    bool became_user = false;
+    return test::ReportFromChild([&became_user] {
+        became_user = ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+    }, [&] { return became_user ? save() : std::string("cannot become nobody"); });
 }
 
 // The cases where a rename would change what the file is, and those where it keeps it; each checks
