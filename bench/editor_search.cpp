@@ -6,7 +6,7 @@
 // These are the commands' own code on the document's model, as the window runs them.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -28,29 +28,37 @@ const std::string& Document() {
     return text;
 }
 
-// The heap's bytes in use, the large blocks that malloc maps by themselves included.
-size_t HeapInUse() {
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
+// The resident memory of the process.
+size_t ResidentBytes() {
+    long pages = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%*ld %ld", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    return static_cast<size_t>(pages) * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
 }
 
 // The search for "needle" (args: 0 case-sensitive, finding nothing: the search alone; 1 case-blind)
-// and for "Needle" (arg 2), the last two finding the 850,000 hit lines.
+// and for "Needle" (arg 2), the last two finding the 850,000 hit lines. The memory that the pane's
+// text and the hit list take is measured as resident memory at the first search (the result rows
+// live in stores of the pane's own, outside the heap, which later searches take again).
 void BM_SearchPage(benchmark::State& state) {
     platform::TextModel memo;
     memo.LoadText(std::string(Document()));
     const bool blind = state.range(0) == 1;
     const char* const search = state.range(0) == 2 ? "Needle" : "needle";
-    double ratio = 0;
+    static double ratio = 0;  // of the process's first search with hits
     int hits_found = 0;
     for (auto _ : state) {
-        const size_t before = HeapInUse();
+        const size_t before = ResidentBytes();
         platform::TextModel results;
         editor::TFindList hits;
         editor::SearchPage(memo, "document.txt", 1, search, blind, results, hits);
         state.PauseTiming();
         // the memory the pane's text and the hit list hold, against the bytes of the result text
-        if (results.Length() > 0) ratio = static_cast<double>(HeapInUse() - before) / static_cast<double>(results.Length());
+        if (ratio == 0 && results.Length() > 0) {
+            ratio = static_cast<double>(ResidentBytes() - before) / static_cast<double>(results.Length());
+        }
         hits_found = hits.Count();
         state.ResumeTiming();
     }
@@ -59,6 +67,44 @@ void BM_SearchPage(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * memo.Length());
 }
 BENCHMARK(BM_SearchPage)->DenseRange(0, 2)->ArgName("search")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The search for "Needle" (850,000 hit lines, case-sensitive) beside grep -n writing the same lines
+// with their numbers into a file, as a whole process, taking turns (goal: at most 1.2 times grep).
+// grep runs in the C locale, where code page 932 bytes are text to it, as they are to the editor.
+void BM_SearchPageBesideGrep(benchmark::State& state) {
+    platform::TextModel memo;
+    memo.LoadText(std::string(Document()));
+    const test::TempDir dir;
+    const std::string source = dir.path() + "/document.txt";
+    std::FILE* f = std::fopen(source.c_str(), "wb");
+    std::fwrite(Document().data(), 1, Document().size(), f);
+    std::fclose(f);
+    const std::string peer = "LC_ALL=C grep -n Needle '" + source + "' > '" + dir.path() + "/hits.txt'";
+    double ours = 0;
+    double theirs = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        {
+            platform::TextModel results;
+            editor::TFindList hits;
+            editor::SearchPage(memo, "document.txt", 1, "Needle", false, results, hits);
+            ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (hits.Count() != bench::kDocumentHitLines) state.SkipWithError("wrong number of hit lines");
+        }
+        state.PauseTiming();
+        const double s = bench_support::WallSeconds(peer);
+        state.ResumeTiming();
+        if (s < 0) {
+            state.SkipWithError("grep failed");
+            return;
+        }
+        theirs += s;
+    }
+    state.counters["search_s"] = ours / static_cast<double>(state.iterations());
+    state.counters["grep_s"] = theirs / static_cast<double>(state.iterations());
+    state.counters["search/grep"] = ours / theirs;
+}
+BENCHMARK(BM_SearchPageBesideGrep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReplaceAll(benchmark::State& state) {
     int64_t grown = 0;

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "editor/document_files.h"
+#include "editor/search.h"
 #include "editor/support/fake_ui.h"
 #include "platform/format.h"
 
@@ -463,6 +464,32 @@ TEST_F(SearchTest, HitsStartOnCharacters) {
         EXPECT_EQ(hits, c.hits) << c.search;
         EXPECT_EQ(Model().WMemo.Count(), static_cast<int>(c.hits.size())) << c.search;
     }
+}
+
+// The result rows are written in batches into room the pane hands out: rows longer than a batch,
+// rows with a lone CR or LF, and rows added after a pane's earlier results are the rows that adding
+// each result line gives.
+TEST(SearchPageTest, ResultRowsAreTheLinesAddedOneByOne) {
+    const std::string long_line = std::string(9 << 20, 'x') + "hit";
+    platform::TextModel memo;
+    memo.SetText("hit\r\n" + long_line + "\r\nno\r\na\rhit\r\n\nhit\r\nhit\r");
+    platform::TextModel results("earlier");
+    TFindList hits;
+    SearchPage(memo, "t.txt", 7, "hit", false, results, hits);
+    SearchPage(memo, "u.txt", 8, "hit", false, results, hits);
+
+    platform::TextModel expected("earlier");
+    for (const char* caption : {"t.txt", "u.txt"}) {
+        for (int i = 0; i < memo.Count(); ++i) {
+            if (memo.Line(i).find("hit") == std::string_view::npos) continue;
+            expected.Add(ResultLinePrefix(caption) + std::to_string(i + 1) + "->" + std::string(memo.Line(i)));
+        }
+    }
+    EXPECT_EQ(results.Text() == expected.Text(), true);
+    EXPECT_EQ(results.RowCount(), expected.RowCount());
+    EXPECT_EQ(hits.Count(), 10);
+    EXPECT_EQ(hits.GetItem(1).Column, (9 << 20) + 1);
+    EXPECT_EQ(hits.GetItem(9).Page, 8u);
 }
 
 TEST_F(SearchTest, CancelledSearchClearsOldResults) {
