@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "platform/file_save.h"
 #include "platform/paths.h"
+#include "shared/memo_helpers.h"
 
 namespace editor {
 
@@ -55,12 +55,7 @@ ReadResult ReadFileBytes(std::string_view path) {
 
 std::string WriteMemoLines(const platform::TextModel& memo, std::string_view path) {
     std::string error;
-    platform::SaveFileAtomic(std::string(path), [&memo](platform::FileSink& file) {
-        // The rows joined by CR LF in large pieces, and the break after a last row that holds text
-        // (an empty last row is the end of the text after the last break).
-        return memo.WriteText([&file](std::string_view piece) { return file.Write(piece); }) &&
-               (memo.Count() < memo.RowCount() || file.Write("\r\n"));
-    }, &error);
+    shared::SaveMemoLines(std::string(path), memo, &error);
     return error;
 }
 

@@ -5,7 +5,6 @@
 #include "peview/common.h"
 #include "peview/dump_text.h"
 #include "platform/clipboard.h"
-#include "platform/file_save.h"
 #include "platform/format.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
@@ -489,11 +488,8 @@ void TViewerController::PopAllClick(platform::TextModel& memo) { memo.SelectAll(
 void TViewerController::PopSaveClick(const platform::TextModel& memo) {
     const auto path = ui_.SavePaneDialog();
     if (!path) return;
-    // One line per memo line, each ended by CR LF.
-    std::string text = memo.Text();
-    if (!text.empty() && !text.ends_with("\r\n")) text += "\r\n";
     std::string error;
-    if (!platform::SaveFileAtomic(*path, text, &error)) ui_.ErrorBox(error);
+    if (!shared::SaveMemoLines(*path, memo, &error)) ui_.ErrorBox(error);
 }
 
 void TViewerController::PopPrnClick(const platform::TextModel& memo) {

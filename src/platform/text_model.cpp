@@ -1036,6 +1036,12 @@ bool TextModel::WriteText(const std::function<bool(std::string_view)>& sink) con
     return ok;
 }
 
+bool TextModel::WriteLines(const std::function<bool(std::string_view)>& sink) const {
+    // The rows joined by CR LF end with the break of the last line unless that line holds bytes (an
+    // empty last row is what follows the final break, not a line).
+    return WriteText(sink) && (Count() < RowCount() || sink("\r\n"));
+}
+
 void TextModel::SetText(std::string_view text) { SetText(std::string(text)); }
 
 void TextModel::SetText(std::string&& text) {

@@ -58,6 +58,9 @@ public:
     // Hands the text (rows joined with CR LF) to sink in pieces of about a megabyte, or a long row
     // whole; stops and returns false as soon as sink does.
     bool WriteText(const std::function<bool(std::string_view)>& sink) const;
+    // The same for a memo saved as lines: every line (Count() of them) followed by CR LF, the last one
+    // too, so "abc" is written as "abc" CR LF and an empty text as nothing.
+    bool WriteLines(const std::function<bool(std::string_view)>& sink) const;
     // Splits at CR LF only; clears Modified, selection to 0. The rvalue form keeps the given buffer as
     // the text's storage instead of copying it.
     void SetText(std::string&& text);

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/file_save.h"
+
 namespace shared {
 
 namespace {
@@ -39,6 +41,13 @@ int32_t LinesTextOffset(const std::vector<std::string>& lines, int32_t line, int
         sum += static_cast<int64_t>(lines[static_cast<size_t>(i)].size());
     }
     return static_cast<int32_t>(sum + 2 * static_cast<int64_t>(line) + column - 1);
+}
+
+bool SaveMemoLines(const std::string& native_path, const platform::TextModel& memo, std::string* error) {
+    // Straight from the model's rows to the file: a large memo is never joined into one string.
+    return platform::SaveFileAtomic(
+        native_path, [&memo](platform::FileSink& file) { return memo.WriteLines([&file](std::string_view piece) { return file.Write(piece); }); },
+        error);
 }
 
 bool IsFileOpen(const TDocumentTabs& tabs, std::string_view path) {

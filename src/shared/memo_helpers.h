@@ -34,6 +34,11 @@ int32_t MemoTextOffset(const platform::TextModel& memo, int32_t line, int32_t co
 // The same over a plain list of lines (the workbench's search buffer).
 int32_t LinesTextOffset(const std::vector<std::string>& lines, int32_t line, int32_t column);
 
+// Saves a memo as a text file: every line followed by CR LF, the last one too (TextModel::WriteLines),
+// replacing the file atomically (platform::SaveFileAtomic: the old file stays whole on any failure).
+// On failure *error, when given, says why.
+bool SaveMemoLines(const std::string& native_path, const platform::TextModel& memo, std::string* error = nullptr);
+
 // Is the path open in one of the tabs? An exact, case-sensitive byte comparison of the paths.
 bool IsFileOpen(const TDocumentTabs& tabs, std::string_view path);
 

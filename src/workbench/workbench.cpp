@@ -7,7 +7,6 @@
 
 #include "engine/script_files.h"
 #include "platform/cp932.h"
-#include "platform/file_save.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
 #include "shared/launchers.h"
@@ -163,10 +162,7 @@ void TWorkbench::SetStatus(std::string_view text) {
 // Source and result
 
 bool TWorkbench::WriteMemo(const std::string& path, const platform::TextModel& memo, std::string* error) {
-    // Straight from the model's rows to the file: a large pane is never joined into one string.
-    return platform::SaveFileAtomic(
-        path, [&memo](platform::FileSink& file) { return memo.WriteText([&file](std::string_view piece) { return file.Write(piece); }); },
-        error);
+    return shared::SaveMemoLines(path, memo, error);
 }
 
 void TWorkbench::LoadClick() {

@@ -799,6 +799,38 @@ TEST(TextModel, SaveRoundTripChangesOnlyTheEditedRow) {
     EXPECT_EQ(calls, 1);
 }
 
+// A memo saved as lines: each line followed by CR LF, the last one too; the empty row after a final
+// break is no line, and a lone CR or LF stays a byte of its line.
+TEST(TextModel, WriteLinesEndsEveryLine) {
+    struct Case {
+        const char* text;
+        const char* file;
+    } cases[] = {
+        {"", ""},                            // no line at all
+        {"abc", "abc\r\n"},                  // the last line gets its break
+        {"abc\r\n", "abc\r\n"},              // it has one already
+        {"\r\n", "\r\n"},                    // one empty line
+        {"\r\n\r\n", "\r\n\r\n"},            // two empty lines (an Output after Clear)
+        {"a\r\n\r\nb", "a\r\n\r\nb\r\n"},      // an empty line inside
+        {"a\rb\n", "a\rb\n\r\n"},              // lone breaks put in by a program are bytes of the line
+    };
+    for (const Case& c : cases) {
+        TextModel m;
+        m.SetText(c.text);
+        std::string saved;
+        ASSERT_TRUE(m.WriteLines([&](std::string_view piece) {
+            saved += piece;
+            return true;
+        }));
+        EXPECT_EQ(saved, c.file) << c.text;
+    }
+    // a sink that fails stops the writing, the final break included
+    TextModel m("abc");
+    int calls = 0;
+    EXPECT_FALSE(m.WriteLines([&](std::string_view) { return ++calls > 1; }));
+    EXPECT_EQ(calls, 1);
+}
+
 // The rows of a text read one byte at a time by the model's rules: CR LF ends a row, and for a loaded
 // file a lone CR or a lone LF too.
 std::vector<std::string_view> RowsByteByByte(std::string_view t, bool any_break) {

@@ -161,6 +161,58 @@ TEST_F(WorkbenchTest, SaveResultWritesTheOutputLines) {
     EXPECT_EQ(ui.errors.size(), 1u);
 }
 
+// Every save of a pane writes each of its lines followed by CR LF, the last one too.
+TEST_F(WorkbenchTest, EverySaveEndsEveryLine) {
+    struct Save {
+        const char* name;
+        std::function<std::string(const std::string& text)> run;  // saves text, returns the file written
+    };
+    const std::string a = Write("a.txt", "");
+    const auto in_tab = [&](const std::string& text) {
+        wb->ScriptAllCloseClick();
+        Open({a});
+        Memo(0).SetText(text);
+    };
+    const Save saves[] = {
+        {"result", [&](const std::string& text) {  // 結果の保存
+             wb->OutputPane.SetText(text);
+             ui.output_choice = (dir / "out.txt").string();
+             wb->SaveClick();
+             return *ui.output_choice;
+         }},
+        {"save", [&](const std::string& text) {  // 保存
+             in_tab(text);
+             wb->ScriptSaveClick();
+             return a;
+         }},
+        {"save as", [&](const std::string& text) {  // 名前を付けて保存
+             in_tab(text);
+             fs::remove(dir / "b.txt");
+             ui.save_choice = (dir / "b.txt").string();
+             wb->ScriptRenameClick();
+             return *ui.save_choice;
+         }},
+        {"save all", [&](const std::string& text) {  // 全て保存
+             in_tab(text);
+             wb->ScriptAllSaveClick();
+             return a;
+         }},
+    };
+    const std::pair<std::string, std::string> texts[] = {
+        {"abc", "abc\r\n"},            // the last line gets its break
+        {"abc\r\nd\r\n", "abc\r\nd\r\n"},  // and keeps the one it has
+        {"", ""},                      // no line, no break
+        {"\r\n\r\n", "\r\n\r\n"},          // two empty lines
+    };
+    for (const Save& save : saves) {
+        for (const auto& [text, file] : texts) {
+            SCOPED_TRACE(std::string(save.name) + ": " + text);
+            EXPECT_EQ(Read(save.run(text)), file);
+            EXPECT_TRUE(ui.errors.empty());
+        }
+    }
+}
+
 // ---- script tabs
 
 TEST_F(WorkbenchTest, StartScriptAlreadyOpenAnsweredNoChangesNothing) {
@@ -249,7 +301,7 @@ TEST_F(WorkbenchTest, SaveWritesTheActiveTabOrSaysWhyNot) {
     Memo(0).SetText("new\r\ntext");
     Memo(0).SetModified(true);
     wb->ScriptSaveClick();
-    EXPECT_EQ(Read(a), "new\r\ntext");
+    EXPECT_EQ(Read(a), "new\r\ntext\r\n");
     EXPECT_FALSE(Memo(0).Modified());
     EXPECT_EQ(wb->Status(), msg::kSaved);
 }
@@ -280,7 +332,7 @@ TEST_P(RenameTest, SaveAs) {
     EXPECT_EQ(wb->PageControl1.Tab(0).Caption(), c.renamed ? c.file : "a.txt");
     EXPECT_EQ(Memo(0).Modified(), !c.renamed);
     if (c.renamed) {
-        EXPECT_EQ(Read(chosen), "AB");
+        EXPECT_EQ(Read(chosen), "AB\r\n");
     } else if (c.exists) {
         EXPECT_EQ(Read(chosen), "on disk");
     }
@@ -307,8 +359,8 @@ TEST_F(WorkbenchTest, SaveAllStopsAtANewScriptAndPassesOverTabsWithoutMemo) {
     Memo(0).SetModified(true);
     Memo(2).SetText("C2");
     wb->ScriptAllSaveClick();
-    EXPECT_EQ(Read(a), "A2");
-    EXPECT_EQ(Read(c), "C2");
+    EXPECT_EQ(Read(a), "A2\r\n");
+    EXPECT_EQ(Read(c), "C2\r\n");
     EXPECT_EQ(Read(scr), "S");
     EXPECT_EQ(wb->Status(), msg::kSaved);
     EXPECT_TRUE(ui.errors.empty());
@@ -322,8 +374,8 @@ TEST_F(WorkbenchTest, SaveAllStopsAtANewScriptAndPassesOverTabsWithoutMemo) {
     Memo(2).SetText("C3");
     Memo(2).SetModified(true);
     wb->ScriptAllSaveClick();
-    EXPECT_EQ(Read(a), "A3");
-    EXPECT_EQ(Read(c), "C2");
+    EXPECT_EQ(Read(a), "A3\r\n");
+    EXPECT_EQ(Read(c), "C2\r\n");
     EXPECT_TRUE(Memo(2).Modified());
     EXPECT_EQ(wb->Status(), msg::kNewFileInAll);
     EXPECT_EQ(ui.errors, std::vector<std::string>{std::string(msg::kNewFileInAll)});
