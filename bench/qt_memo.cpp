@@ -1,4 +1,7 @@
-// The memo widget over texts of 10 thousand to 1 million rows, shown on the screen. What a user
+// The memo widget over texts of 10 thousand to 1 million rows, shown on the screen. Long rows: End,
+// Home, a typed character, PageDown and a click on a 5 MB row and a keystroke on a 100 KB row, each
+// taking turns with the same action on an ordinary text (10 thousand rows of about 50 bytes) in a
+// pane of its own, reported as the median and range of each side. What a user
 // waits for is timed to the end of the repaint: a keystroke, a scroll to any row, a page down and a
 // selection drag each cost about the same whatever the size of the text. Program edits reaching the
 // view and appending a listing to a shown pane are measured against the bare model.
@@ -10,7 +13,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -229,6 +234,120 @@ void BM_ShowWholeNewText(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_ShowWholeNewText)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// ---- long rows beside an ordinary text
+
+// The text of a long row: a row of about `bytes` bytes of words, kana and kanji, then 200 ordinary rows.
+std::string LongRowText(int64_t bytes) {
+    const std::string piece = "words and more \x82\xa0\x82\xa2\x82\xa4 \x8a\xbf\x8e\x9a 0123456789 ";
+    std::string text;
+    text.reserve(static_cast<size_t>(bytes) + 200 * 60);
+    while (static_cast<int64_t>(text.size()) < bytes) text += piece;
+    text += "\r\n";
+    text += MakeText(200);
+    return text;
+}
+
+platform::QtMemo& LongRowMemo(int64_t bytes) {
+    static std::map<int64_t, std::unique_ptr<platform::QtMemo>> memos;
+    auto& m = memos[bytes];
+    if (!m) {
+        m = std::make_unique<platform::QtMemo>();
+        m->resize(800, 600);
+        m->Model().SetText(bytes > 0 ? LongRowText(bytes) : MakeText(10'000));
+        m->show();
+        m->activateWindow();
+        m->setFocus();
+        PaintNow(*m);
+    }
+    return *m;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// One action (step 0, 1, 2, ... alternate between its two forms) on the long row and on the ordinary
+// text in turns, each shown; ms of each: median, least and most.
+void InTurns(benchmark::State& state, int64_t row_bytes, const std::function<void(platform::QtMemo&)>& prepare,
+             const std::function<void(platform::QtMemo&, int step)>& act) {
+    platform::QtMemo& long_row = LongRowMemo(row_bytes);
+    platform::QtMemo& ordinary = LongRowMemo(0);
+    prepare(long_row);
+    prepare(ordinary);
+    PaintNow(long_row);
+    PaintNow(ordinary);
+    std::vector<double> long_ms, ordinary_ms;
+    int step = 0;
+    const auto timed = [&](platform::QtMemo& memo) {
+        const auto t0 = std::chrono::steady_clock::now();
+        act(memo, step);
+        PaintNow(memo);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        long_ms.push_back(timed(long_row));
+        ordinary_ms.push_back(timed(ordinary));
+        ++step;
+    }
+    state.counters["long_ms"] = Median(long_ms);
+    state.counters["long_min"] = *std::min_element(long_ms.begin(), long_ms.end());
+    state.counters["long_max"] = *std::max_element(long_ms.begin(), long_ms.end());
+    state.counters["ordinary_ms"] = Median(ordinary_ms);
+    state.counters["ordinary_min"] = *std::min_element(ordinary_ms.begin(), ordinary_ms.end());
+    state.counters["ordinary_max"] = *std::max_element(ordinary_ms.begin(), ordinary_ms.end());
+}
+
+void Key(platform::QtMemo& memo, Qt::Key key, const QString& text = QString()) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&memo, &e);
+}
+
+void MiddleOfFirstRow(platform::QtMemo& memo) {
+    memo.SetCaret(static_cast<int64_t>(memo.Model().Line(0).size() / 2));
+}
+
+void BM_LongRowEndHome(benchmark::State& state) {
+    // End then Home, in turn: the caret's x at the row's end and the view scrolled there and back
+    InTurns(state, state.range(0), [](platform::QtMemo& m) { m.SetCaret(0); },
+            [](platform::QtMemo& m, int step) { Key(m, step % 2 == 0 ? Qt::Key_End : Qt::Key_Home); });
+}
+BENCHMARK(BM_LongRowEndHome)->Arg(5'000'000)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+void BM_LongRowTyping(benchmark::State& state) {
+    // a character typed in the middle of the row, and taken back
+    InTurns(state, state.range(0), MiddleOfFirstRow, [](platform::QtMemo& m, int step) {
+        if (step % 2 == 0) {
+            Key(m, Qt::Key_X, QStringLiteral("x"));
+        } else {
+            Key(m, Qt::Key_Backspace);
+        }
+    });
+}
+BENCHMARK(BM_LongRowTyping)->Arg(100'000)->Arg(5'000'000)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+void BM_LongRowPageDownUp(benchmark::State& state) {
+    // from the middle of the row a page down into the rows below it, and a page up back to it
+    InTurns(state, state.range(0), MiddleOfFirstRow,
+            [](platform::QtMemo& m, int step) { Key(m, step % 2 == 0 ? Qt::Key_PageDown : Qt::Key_PageUp); });
+}
+BENCHMARK(BM_LongRowPageDownUp)->Arg(5'000'000)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+void BM_LongRowClick(benchmark::State& state) {
+    // clicks at two places of the row in sight, the view scrolled to the middle of the row
+    InTurns(state, state.range(0), MiddleOfFirstRow, [](platform::QtMemo& m, int step) {
+        QWidget* vp = m.viewport();
+        const QPoint at(step % 2 == 0 ? 100 : 500, 5);
+        QMouseEvent press(QEvent::MouseButtonPress, at, vp->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, vp->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(vp, &press);
+        QApplication::sendEvent(vp, &release);
+    });
+}
+BENCHMARK(BM_LongRowClick)->Arg(5'000'000)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
 

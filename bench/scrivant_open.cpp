@@ -4,6 +4,10 @@
 // most 10) and Scrivant's peak resident memory against the file's size (goal: at most 1.3 times the
 // file plus 80 MB).
 //
+// The same for a 50 MB text that is one line (a minified file, a log without breaks), where what
+// Scrivant costs is counted over its start with a file of one short line: (Scrivant on the long line
+// - Scrivant on the short one) / wc -l, the three taking turns; the medians and ranges of each.
+//
 // The Scrivant process is this program started again with --scrivant-child FILE: the program's own
 // start (apps/main.h) with its real window, and a watcher that ends the process once the key shows.
 #include <benchmark/benchmark.h>
@@ -12,12 +16,14 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "../apps/main.h"
@@ -39,7 +45,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() != QEvent::Paint || !watched->isWidgetType()) return false;
         auto* memo = qobject_cast<platform::QtMemo*>(static_cast<QWidget*>(watched)->parentWidget());
-        if (memo == nullptr || memo->Model().RowCount() < 1000) return false;
+        if (memo == nullptr || memo->Model().Length() != length_) return false;
         if (!key_sent_) {
             key_sent_ = true;
             QCoreApplication::postEvent(memo, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier));
@@ -50,15 +56,23 @@ public:
         return false;
     }
 
+    explicit ReadyWatch(int64_t length) : length_(length) {}
+
 private:
+    int64_t length_;  // the document's, in the model's characters: the file's bytes
     bool key_sent_ = false;
 };
 
+int64_t child_length = 0;
+
 int ScrivantChild(const char* program, const char* file) {
+    struct stat st {};
+    if (stat(file, &st) != 0) return 4;
+    child_length = st.st_size;
     // The watcher goes onto the application object as soon as the program's start has made it; a
     // start that never shows the document ends after two minutes as a failure instead of hanging.
     qAddPreRoutine([] {
-        static ReadyWatch watch;
+        static ReadyWatch watch(child_length);
         qApp->installEventFilter(&watch);
         QTimer::singleShot(120'000, [] { _exit(3); });
     });
@@ -74,6 +88,9 @@ struct Files {
     test::TempDir dir;
     std::string text;  // the file
     double size = 0;
+    std::string one_line;  // 50 MB, no line break
+    double one_line_size = 0;
+    std::string short_line;  // one short line
 };
 
 // Made once; the folder and the file go when the program ends.
@@ -93,6 +110,13 @@ const Files& TheFiles() {
         }
         out.close();
         f.size = 1'000'000.0 * 335;
+        f.one_line = f.dir.path() + "/one-line.txt";
+        std::ofstream one(f.one_line, std::ios::binary);
+        for (int i = 0; i < 1'000'000; ++i) one << line.substr(0, 50);
+        one.close();
+        f.one_line_size = 50e6;
+        f.short_line = f.dir.path() + "/short.txt";
+        std::ofstream(f.short_line, std::ios::binary) << line.substr(0, 50);
         // the settings of the started programs go into the temporary folder
         setenv("XDG_CONFIG_HOME", f.dir.path().c_str(), 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -134,6 +158,46 @@ void BM_ScrivantOpens335MB(benchmark::State& state) {
     state.counters["peak/file"] = peak / f.size;
 }
 BENCHMARK(BM_ScrivantOpens335MB)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void BM_ScrivantOpensOneLine50MB(benchmark::State& state) {
+    const Files& f = TheFiles();
+    const std::string self = Self();
+    bench::RunProcess({"wc", "-l", f.one_line});
+    std::vector<double> wc_s, empty_s, long_s, ratio;
+    double peak = 0;
+    for (auto _ : state) {
+        const bench::ProcessRun wc = bench::RunProcess({"wc", "-l", f.one_line});
+        const bench::ProcessRun empty = bench::RunProcess({self, kChildFlag, f.short_line});
+        const bench::ProcessRun run = bench::RunProcess({self, kChildFlag, f.one_line});
+        if (!wc.ok || !empty.ok || !run.ok) {
+            state.SkipWithError("wc or Scrivant failed");
+            return;
+        }
+        wc_s.push_back(wc.seconds);
+        empty_s.push_back(empty.seconds);
+        long_s.push_back(run.seconds);
+        ratio.push_back((run.seconds - empty.seconds) / wc.seconds);
+        peak = std::max(peak, run.peak_bytes);
+        state.SetIterationTime(run.seconds);
+    }
+    const auto report = [&](const std::string& name, const std::vector<double>& v, double scale) {
+        state.counters[name] = Median(v) * scale;
+        state.counters[name + "_min"] = *std::min_element(v.begin(), v.end()) * scale;
+        state.counters[name + "_max"] = *std::max_element(v.begin(), v.end()) * scale;
+    };
+    report("wc_ms", wc_s, 1000);
+    report("start_ms", empty_s, 1000);
+    report("scrivant_ms", long_s, 1000);
+    report("over_start/wc", ratio, 1);
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["limit_MB"] = (1.3 * f.one_line_size + 80e6) / 1e6;
+}
+BENCHMARK(BM_ScrivantOpensOneLine50MB)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -286,6 +286,8 @@ void QtMemo::UpdateMetrics() {
     piece_font_.setKerning(false);
     advances_.assign(0x10000, std::numeric_limits<float>::quiet_NaN());
     placeholder_advances_.assign(256, std::numeric_limits<float>::quiet_NaN());
+    single_advances_.assign(256, std::numeric_limits<float>::quiet_NaN());
+    pair_advances_.clear();  // made when a long row is first measured
     ascii_advance_ = -2;
     for (int b = 0x20; b < 0x7F; ++b) {
         const char byte = static_cast<char>(b);
@@ -355,6 +357,7 @@ void QtMemo::MeasurePieces(std::string_view bytes, int from, std::vector<Piece>&
     // until a cut lands on a column of sync (ascending): the pieces from there on are known.
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
+    if (pair_advances_.empty()) pair_advances_.assign(0x10000, std::numeric_limits<float>::quiet_NaN());
     size_t s = 0;
     size_t i = static_cast<size_t>(from);
     Piece piece{from, false, 0, 0, 0};
@@ -396,19 +399,36 @@ void QtMemo::MeasurePieces(std::string_view bytes, int from, std::vector<Piece>&
             i += 8;
             continue;
         }
-        const cp932::ShownUnit u = cp932::ShowUnit(bytes, i);
-        if (u.character == u'\t') {
+        // a character of two bytes, by the advance kept for its code
+        if (cp932::IsLeadByte(p[i]) && i + 1 < n) {
+            float& a = pair_advances_[static_cast<size_t>(p[i]) << 8 | p[i + 1]];
+            if (std::isnan(a)) {
+                const cp932::ShownUnit u = cp932::ShowUnit(bytes, i);
+                a = u.length == 2 ? static_cast<float>(IsPlaceholder(u.character) ? 2 * PlaceholderAdvance(p[i])
+                                                                                   : Advance(u.character))
+                                  : -1.0f;
+            }
+            if (a >= 0) {
+                cur += a;
+                i += 2;
+                continue;
+            }
+        }
+        if (p[i] == '\t') {
             if (!piece.tab) {
                 piece.tab = true;
                 piece.a = cur;
             }
             cur = Stop(cur);
-        } else if (IsPlaceholder(u.character)) {
-            cur += PlaceholderAdvance(p[i]);
         } else {
-            cur += Advance(u.character);
+            float& a = single_advances_[p[i]];
+            if (std::isnan(a)) {
+                const cp932::ShownUnit u = cp932::ShowUnit(bytes.substr(i, 1), 0);
+                a = static_cast<float>(IsPlaceholder(u.character) ? PlaceholderAdvance(p[i]) : Advance(u.character));
+            }
+            cur += a;
         }
-        i += static_cast<size_t>(u.length);
+        ++i;
     }
 }
 

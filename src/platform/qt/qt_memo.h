@@ -274,10 +274,12 @@ private:
     qreal char_width_ = 1;
     int margin_ = 2;
     qreal widest_ = 0;  // widest row painted so far, for the horizontal range
-    // advances of the font for measuring long rows: per character, per placeholder byte (NaN until
-    // asked), and of every printable ASCII character when they all have one (else -1)
+    // advances of the font for measuring long rows (NaN until asked): per character, per placeholder
+    // byte, and of every printable ASCII character when they all have one (else -1)
     mutable std::vector<float> advances_;
     mutable std::vector<float> placeholder_advances_;
+    mutable std::vector<float> single_advances_;  // of a one-byte unit by its byte
+    mutable std::vector<float> pair_advances_;    // of a two-byte unit by its code; -1: no such unit
     double ascii_advance_ = -1;
     double ascii_advances_[128] = {};
     QFont piece_font_;  // the font of long rows' pieces: no kerning, so advances add up
