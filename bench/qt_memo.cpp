@@ -52,20 +52,24 @@ void PaintNow(platform::QtMemo& memo) {
     memo.viewport()->repaint();
 }
 
-// One shown memo per size, kept between benchmarks: setting up a million rows is not measured here.
-platform::QtMemo& MemoOf(int64_t rows) {
-    static std::map<int64_t, std::unique_ptr<platform::QtMemo>> memos;
-    auto& m = memos[rows];
+// A memo shown with a text, kept in the slot between benchmarks: setting it up is not measured.
+platform::QtMemo& ShownMemo(std::unique_ptr<platform::QtMemo>& m, const std::function<std::string()>& text) {
     if (!m) {
         m = std::make_unique<platform::QtMemo>();
         m->resize(800, 600);
-        m->Model().SetText(MakeText(rows) + std::string(300, 'W'));
+        m->Model().SetText(text());
         m->show();
         m->activateWindow();
         m->setFocus();
         PaintNow(*m);
     }
     return *m;
+}
+
+// One shown memo per size.
+platform::QtMemo& MemoOf(int64_t rows) {
+    static std::map<int64_t, std::unique_ptr<platform::QtMemo>> memos;
+    return ShownMemo(memos[rows], [rows] { return MakeText(rows) + std::string(300, 'W'); });
 }
 
 void BM_KeystrokeRepaint(benchmark::State& state) {
@@ -248,19 +252,10 @@ std::string LongRowText(int64_t bytes) {
     return text;
 }
 
+// One shown memo per length of its long row; 0: the ordinary text.
 platform::QtMemo& LongRowMemo(int64_t bytes) {
     static std::map<int64_t, std::unique_ptr<platform::QtMemo>> memos;
-    auto& m = memos[bytes];
-    if (!m) {
-        m = std::make_unique<platform::QtMemo>();
-        m->resize(800, 600);
-        m->Model().SetText(bytes > 0 ? LongRowText(bytes) : MakeText(10'000));
-        m->show();
-        m->activateWindow();
-        m->setFocus();
-        PaintNow(*m);
-    }
-    return *m;
+    return ShownMemo(memos[bytes], [bytes] { return bytes > 0 ? LongRowText(bytes) : MakeText(10'000); });
 }
 
 double Median(std::vector<double> v) {
