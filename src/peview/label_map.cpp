@@ -10,6 +10,7 @@
 
 #include "platform/file_save.h"
 #include "platform/format.h"
+#include "platform/paths.h"
 #include "platform/text_model.h"
 
 namespace peview {
@@ -77,8 +78,8 @@ std::string TMap::SaveToText() const {
 
 namespace {
 
-MapFileResult Failure(const char* what, const std::string& path) {
-    return MapFileResult{false, std::string(what) + " " + path + ": " + std::strerror(errno)};
+MapFileResult Failure(platform::FileStep step, const std::string& path, int err) {
+    return MapFileResult{false, platform::FileErrorMessage(step, path, err)};
 }
 
 }  // namespace
@@ -98,11 +99,10 @@ MapFileResult TMap::LoadFromFile(const std::string& path) {
     // O_NONBLOCK: a named pipe in the label file's place must not wait for a writer; only a regular
     // file is read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return Failure("cannot open", path);
+    if (fd < 0) return Failure(platform::FileStep::Open, path, errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (errno == 0) errno = EINVAL;
-        const MapFileResult r = Failure("cannot read", path);
+        const MapFileResult r = Failure(platform::FileStep::Open, path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
         ::close(fd);
         return r;
     }
@@ -112,7 +112,7 @@ MapFileResult TMap::LoadFromFile(const std::string& path) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            const MapFileResult r = Failure("cannot read", path);
+            const MapFileResult r = Failure(platform::FileStep::Read, path, errno);
             ::close(fd);
             LoadFromText(text.substr(0, text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1));
             return r;

@@ -11,18 +11,20 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/cp932.h"
 #include "platform/paths.h"
 
 namespace platform {
 namespace {
 
-// The messages of a failed save, each followed by the file and the system's reason (FileErrorMessage);
-// after a failure of a write in place, one of the two notes says where the old text is.
-constexpr const char* kCannotCreate = "Cannot create file";
-constexpr const char* kWriteError = "Write error on file";
-constexpr const char* kCannotBackUp = "Cannot back up file";
-constexpr const char* kOldTextPutBack = " The old text was put back.";
-constexpr const char* kOldTextKeptIn = " The old text is kept in ";  // + the backup's path + "."
+// The steps of a failed save, each shown with the file and the system's reason (FileErrorMessage);
+// after a failure of a write in place, one of the two notes says where the old text is (UTF-8).
+constexpr FileStep kCannotCreate = FileStep::Create;
+constexpr FileStep kWriteError = FileStep::Write;
+constexpr FileStep kCannotBackUp = FileStep::BackUp;
+constexpr const char* kOldTextPutBack = "元の内容は書き戻しました。";
+constexpr const char* kOldTextKeptIn = "元の内容は \"";  // + the backup's path + kOldTextKeptEnd
+constexpr const char* kOldTextKeptEnd = "\" に残っています。";
 
 // Collects small pieces into large writes; remembers the first error, after which it writes nothing.
 class FdSink final : public FileSink {
@@ -236,8 +238,8 @@ int Reserve(int fd, off_t old_size, off_t size) {
 // is written back; the message says whether that worked or where the old text is.
 bool WriteInPlace(const std::string& native_path, const std::string& target, const std::function<bool(FileSink&)>& body,
                   std::string* error) {
-    auto fail = [&](const char* what, int err, const char* note = "") {
-        if (error != nullptr) *error = FileErrorMessage(what, native_path, err) + note;
+    auto fail = [&](FileStep what, int err, const char* note = "") {
+        if (error != nullptr) *error = FileErrorMessage(what, native_path, err) + cp932::FromUtf8(note);
         return false;
     };
     OwnFile file;
@@ -276,7 +278,10 @@ bool WriteInPlace(const std::string& native_path, const std::string& target, con
         return fail(kWriteError, err, kOldTextPutBack);
     }
     backup.kept = true;
-    if (error != nullptr) *error = FileErrorMessage(kWriteError, native_path, err) + kOldTextKeptIn + DisplayPath(backup.path) + ".";
+    if (error != nullptr) {
+        *error = FileErrorMessage(kWriteError, native_path, err) + cp932::FromUtf8(kOldTextKeptIn) +
+                 DisplayPath(backup.path) + cp932::FromUtf8(kOldTextKeptEnd);
+    }
     return false;
 }
 
@@ -284,7 +289,7 @@ bool WriteInPlace(const std::string& native_path, const std::string& target, con
 
 bool SaveFileAtomic(const std::string& native_path, const SaveOptions& options,
                     const std::function<bool(FileSink&)>& body, std::string* error) {
-    auto fail = [&](const char* what, int err) {
+    auto fail = [&](FileStep what, int err) {
         if (error != nullptr) *error = FileErrorMessage(what, native_path, err);
         return false;
     };

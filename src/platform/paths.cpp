@@ -152,13 +152,59 @@ std::string DisplayPath(std::string_view native) {
     return cp932::EncodeIncoming(cp932::Utf16FromUtf8(native));
 }
 
-std::string FileErrorMessage(std::string_view what, std::string_view native_path, int err) {
-    std::string m(what);
-    m += " \"";
-    m += DisplayPath(native_path);
-    m += "\". ";
-    m += cp932::FromUtf8(std::strerror(err));
-    return m;
+namespace {
+
+// The reasons users meet, one row each; any other number is named by its value.
+struct ReasonRow {
+    int err;
+    const char* text;  // UTF-8
+};
+constexpr ReasonRow kReasons[] = {
+    {ENOENT, "ファイルまたはフォルダがありません。"},          // missing, or a folder on the way missing
+    {EACCES, "アクセスが拒否されました。"},                    // no rights
+    {EPERM, "アクセスが拒否されました。"},                     // not allowed at all
+    {ENOSPC, "ディスクに空きがありません。"},                  // the disk is full
+    {EDQUOT, "ディスクの使用量の上限を超えました。"},          // the user's quota is used up
+    {EROFS, "読み取り専用のファイル システムです。"},          // mounted read-only
+    {EISDIR, "フォルダです。"},                                // a folder where a file was meant
+    {ENOTDIR, "パスの途中にフォルダではないものがあります。"}, // a file where a folder was meant
+    {EFBIG, "ファイルが大きすぎます。"},                       // past the file size limit
+    {ENAMETOOLONG, "名前が長すぎます。"},                      // the name or the path is too long
+    {EIO, "入出力エラーが起きました。"},                       // the device failed
+    {EBUSY, "ファイルは使用中です。"},                         // held by the system
+    {ETXTBSY, "ファイルは使用中です。"},                       // a running program's file
+    {EMFILE, "開いているファイルが多すぎます。"},              // the program's limit
+    {ENFILE, "開いているファイルが多すぎます。"},              // the system's limit
+    {ENOMEM, "メモリが足りません。"},                          // out of memory
+    {ELOOP, "シンボリック リンクの段数が多すぎます。"},        // a link cycle
+    {EINVAL, "通常のファイルではありません。"},                // a pipe, a device or a socket
+    {ENOEXEC, "プログラムではありません。"},                   // a start of a file that cannot run
+};
+
+// The step's sentence around the shown name, one row a step, in FileStep's order.
+struct StepRow {
+    const char* before;  // UTF-8
+    const char* after;
+};
+constexpr StepRow kSteps[] = {
+    {"ファイル \"", "\" を開けません。"},      // Open
+    {"ファイル \"", "\" を読み込めません。"},  // Read
+    {"ファイル \"", "\" を作成できません。"},  // Create
+    {"ファイル \"", "\" に書き込めません。"},  // Write
+    {"ファイル \"", "\" のバックアップを作れません。"},  // BackUp
+};
+
+}  // namespace
+
+std::string SystemErrorText(int err) {
+    for (const ReasonRow& r : kReasons)
+        if (r.err == err) return cp932::FromUtf8(r.text);
+    return cp932::FromUtf8("システム エラー " + std::to_string(err) + " が起きました。");
+}
+
+std::string FileErrorMessage(FileStep step, std::string_view native_path, int err) {
+    const StepRow& s = kSteps[static_cast<int>(step)];
+    return cp932::FromUtf8(s.before) + DisplayPath(native_path) + cp932::FromUtf8(s.after) + SystemErrorText(err);
 }
 
 namespace {
@@ -171,14 +217,14 @@ int OpenRegularFile(const std::string& native_path, size_t& size, std::string* e
     // Non-blocking, so that a pipe given as a path cannot hang the program before it is turned away.
     const int fd = ::open(native_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (error != nullptr) *error = FileErrorMessage("Cannot open file", native_path, errno);
+        if (error != nullptr) *error = FileErrorMessage(FileStep::Open, native_path, errno);
         return -1;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        if (error != nullptr) *error = FileErrorMessage("Cannot open file", native_path, err);
+        if (error != nullptr) *error = FileErrorMessage(FileStep::Open, native_path, err);
         return -1;
     }
     size = static_cast<size_t>(st.st_size);
@@ -271,7 +317,7 @@ bool ReadWholeFile(const std::string& native_path, Bytes& to, std::string* error
     const auto fail = [&] {
         const int err = errno;
         ::close(fd);
-        if (error != nullptr) *error = FileErrorMessage("Read error on file", native_path, err);
+        if (error != nullptr) *error = FileErrorMessage(FileStep::Read, native_path, err);
         return false;
     };
     Result out;

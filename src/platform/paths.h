@@ -69,9 +69,15 @@ std::string ChangeFileExt(std::string_view path, std::string_view ext);
 // path: two names can show alike.
 std::string DisplayPath(std::string_view native);
 
-// A file error in the words users know from file dialogs: `what` "X". reason, where what is
-// "Cannot open file", "Cannot create file" or "Write error on file" and X shows the native path.
-std::string FileErrorMessage(std::string_view what, std::string_view native_path, int err);
+// What a file operation was doing when it failed.
+enum class FileStep { Open, Read, Create, Write, BackUp };
+
+// A file error for the user, in Japanese of our own: the step with the name shown, then the reason,
+// as ファイル "X" を作成できません。アクセスが拒否されました。
+std::string FileErrorMessage(FileStep step, std::string_view native_path, int err);
+
+// The reason of a system error number (errno), in Japanese: a sentence of its own.
+std::string SystemErrorText(int err);
 
 // A whole regular file's bytes. On failure (missing, a folder or a device, unreadable) bytes are left
 // as they were and *error, when given, gets a message for the user naming the file.

@@ -288,6 +288,18 @@ bool Registry::CloseKey() {
     return ok;
 }
 
+namespace {
+
+// The errors of a value read, shown to the user in the error box (UTF-8, after the value's name).
+constexpr const char* kWrongType = " の型が正しくありません。";  // a value of another type
+constexpr const char* kMissing = " を読み取れません。";          // no such value
+
+std::string ValueMessage(std::string_view name, const char* what) {
+    return cp932::FromUtf8("設定値 '") + std::string(name) + "'" + cp932::FromUtf8(what);
+}
+
+}  // namespace
+
 bool Registry::ValueExists(std::string_view name) const {
     return open_ && values_.count(std::string(name)) != 0;
 }
@@ -300,7 +312,7 @@ RegistryRead<std::string> Registry::ReadString(std::string_view name) const {
         r.value = *s;
     } else {
         r.error = RegistryRead<std::string>::Error::WrongType;
-        r.message = "Invalid data type for '" + std::string(name) + "'";
+        r.message = ValueMessage(name, kWrongType);
     }
     return r;
 }
@@ -310,12 +322,12 @@ RegistryRead<int32_t> Registry::ReadInteger(std::string_view name) const {
     const auto it = open_ ? values_.find(std::string(name)) : values_.end();
     if (it == values_.end()) {
         r.error = RegistryRead<int32_t>::Error::Missing;
-        r.message = "Failed to get data for '" + std::string(name) + "'";
+        r.message = ValueMessage(name, kMissing);
     } else if (const auto* v = std::get_if<int32_t>(&it->second)) {
         r.value = *v;
     } else {
         r.error = RegistryRead<int32_t>::Error::WrongType;
-        r.message = "Invalid data type for '" + std::string(name) + "'";
+        r.message = ValueMessage(name, kWrongType);
     }
     return r;
 }

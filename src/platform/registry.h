@@ -89,7 +89,7 @@ struct RegistryRead {
 
     T value{};
     Error error = Error::None;
-    std::string message;  // the framework's text of the error
+    std::string message;  // the error as the user is shown it (code page 932)
 
     bool ok() const { return error == Error::None; }
     explicit operator bool() const { return ok(); }

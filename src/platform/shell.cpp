@@ -54,7 +54,7 @@ bool StartDetached(const std::string& native_program, const std::vector<std::str
     // and never lingers as a zombie; the child's exit code carries the start's outcome.
     const pid_t middle = ::fork();
     if (middle < 0) {
-        if (error != nullptr) *error = cp932::FromUtf8(std::strerror(errno));
+        if (error != nullptr) *error = SystemErrorText(errno);
         return false;
     }
     if (middle == 0) {
@@ -69,7 +69,7 @@ bool StartDetached(const std::string& native_program, const std::vector<std::str
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
     if (error != nullptr) {
         const int err = WIFEXITED(status) && (WEXITSTATUS(status) & 0x80) ? WEXITSTATUS(status) & 0x7F : ECHILD;
-        *error = cp932::FromUtf8(std::strerror(err));
+        *error = SystemErrorText(err);
     }
     return false;
 }

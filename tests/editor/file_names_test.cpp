@@ -9,6 +9,7 @@
 
 #include "editor/editor_model.h"
 #include "editor/support/fake_ui.h"
+#include "platform/cp932.h"
 #include "platform/paths.h"
 #include "platform/support/size_limit.h"
 #include "platform/support/temp_dir.h"
@@ -157,7 +158,8 @@ TEST_F(SaveFailureTest, ASaveCutShortKeepsTheOldFileAndSaysSo) {
         for (const std::string& e : ui_.errors) r += e;
         return r;
     });
-    EXPECT_EQ(report, "modified||Write error on file \"" + platform::DisplayPath(path) + "\". File too large");
+    EXPECT_EQ(report, "modified||" + platform::cp932::FromUtf8("ファイル \"") + platform::DisplayPath(path) +
+                          platform::cp932::FromUtf8("\" に書き込めません。ファイルが大きすぎます。"));
     EXPECT_EQ(Read(name), old_text);
 }
 

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "platform/support/temp_dir.h"
 #include "peview/label_map.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -148,7 +150,7 @@ TEST_F(MapFileIo, FailuresReportThePathAndKeepModified) {
     EXPECT_TRUE(m.Modified());
     const auto r = m.LoadFromFile(missing);
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find(missing), std::string::npos);
+    EXPECT_EQ(r.error, platform::FileErrorMessage(platform::FileStep::Open, missing, ENOENT));
     EXPECT_TRUE(m.Modified());
     EXPECT_EQ(m.Count(), 1);
     const std::string fifo = dir_ + "/pipe.map";

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <map>
 
+#include "platform/cp932.h"
 #include "platform/paths.h"
 #include "support/size_limit.h"
 #include "support/temp_dir.h"
@@ -166,11 +167,11 @@ TEST_F(FileSaveTest, FailuresLeaveTheOldFileWholeAndSaySo) {
         bool body_gives_up = false;
     };
     const Case cases[] = {
-        {d + "/readonly.txt", "Cannot create file"},  // not replaced behind the user's back
-        {d + "/folder", "Cannot create file"},
-        {d + "/missing/x.txt", "Cannot create file"},
-        {d + "/keep.txt", "Write error on file", true},
-        {"", "Cannot create file"},
+        {d + "/readonly.txt", "\" を作成できません。"},  // not replaced behind the user's back
+        {d + "/folder", "\" を作成できません。"},
+        {d + "/missing/x.txt", "\" を作成できません。"},
+        {d + "/keep.txt", "\" に書き込めません。", true},
+        {"", "\" を作成できません。"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -178,7 +179,7 @@ TEST_F(FileSaveTest, FailuresLeaveTheOldFileWholeAndSaySo) {
                             ? SaveFileAtomic(c.path, [](FileSink& f) { return f.Write("half") && false; }, &error)
                             : SaveFileAtomic(c.path, "new", &error);
         EXPECT_FALSE(ok) << c.path;
-        EXPECT_EQ(error.rfind(std::string(c.what) + " \"" + DisplayPath(c.path) + "\". ", 0), 0u) << error;
+        EXPECT_EQ(error.rfind(cp932::FromUtf8("ファイル \"") + DisplayPath(c.path) + cp932::FromUtf8(c.what), 0), 0u);
     }
     EXPECT_EQ(Read(d + "/keep.txt"), "old text");
     EXPECT_EQ(Read(d + "/readonly.txt"), "protected");
@@ -209,7 +210,8 @@ TEST_F(FileSaveTest, AWriteThatFailsPartWayUnderASizeLimitKeepsTheOldFile) {
         }, &error);
         return (ok ? "ok:" : "failed:") + error;
     });
-    EXPECT_EQ(report, "failed:Write error on file \"" + DisplayPath(path) + "\". File too large");
+    EXPECT_EQ(report, "failed:" + cp932::FromUtf8("ファイル \"") + DisplayPath(path) +
+                          cp932::FromUtf8("\" に書き込めません。ファイルが大きすぎます。"));
     EXPECT_EQ(Read(path), old_text);
     EXPECT_EQ(Entries(d).size(), 1u);
 }
@@ -359,14 +361,14 @@ TEST_F(FileSaveTest, AFullDiskInEitherWayLeavesTheOldText) {
         bool two_links;    // two links: written in place; one: by a rename
         size_t old_size;
         size_t new_size;
-        const char* message;  // after the file's name
+        const char* message;  // after the step, UTF-8
     };
     const Case cases[] = {
-        {"rename", false, 1000, 5000, "File too large"},
+        {"rename", false, 1000, 5000, "ファイルが大きすぎます。"},
         // the reservation fails before a byte of the old text is overwritten
-        {"in place, reserving", true, 1000, 5000, "File too large The old text was put back."},
+        {"in place, reserving", true, 1000, 5000, "ファイルが大きすぎます。元の内容は書き戻しました。"},
         // the old text cannot be copied to the backup: nothing is touched
-        {"in place, the backup", true, 5000, 100, "File too large"},
+        {"in place, the backup", true, 5000, 100, "ファイルが大きすぎます。"},
     };
     fs::create_directory(d + "/cache");
     for (const Case& c : cases) {
@@ -380,8 +382,9 @@ TEST_F(FileSaveTest, AFullDiskInEitherWayLeavesTheOldText) {
             std::string error;
             return SaveFileAtomic(file, std::string(c.new_size, 'n'), &error) ? std::string("ok") : error;
         });
-        const char* what = std::string_view(c.name) == "in place, the backup" ? "Cannot back up file" : "Write error on file";
-        EXPECT_EQ(report, std::string(what) + " \"" + DisplayPath(file) + "\". " + c.message) << c.name;
+        const char* what = std::string_view(c.name) == "in place, the backup" ? "\" のバックアップを作れません。" : "\" に書き込めません。";
+        EXPECT_EQ(report, cp932::FromUtf8("ファイル \"") + DisplayPath(file) + cp932::FromUtf8(what) + cp932::FromUtf8(c.message))
+            << c.name;
         EXPECT_EQ(Read(file), old_text) << c.name;
         if (c.two_links) {
             EXPECT_EQ(Read(folder + "/other.txt"), old_text) << c.name;
@@ -405,7 +408,8 @@ TEST_F(FileSaveTest, AWriteInPlaceThatFailsHalfWayPutsTheOldTextBack) {
         // the measuring pass goes through; the writing pass stops after a large first piece
         return f.Write(std::string(3 << 20, 'x')) && ++calls == 1;
     }, &error));
-    EXPECT_EQ(error, "Write error on file \"" + DisplayPath(file) + "\". Input/output error The old text was put back.");
+    EXPECT_EQ(error, cp932::FromUtf8("ファイル \"") + DisplayPath(file) +
+                         cp932::FromUtf8("\" に書き込めません。入出力エラーが起きました。元の内容は書き戻しました。"));
     EXPECT_EQ(Read(file), old_text);
     EXPECT_EQ(Read(d + "/other.txt"), old_text);
     EXPECT_EQ(Backups(), std::vector<std::string>{});

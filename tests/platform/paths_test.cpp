@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "platform/cp932.h"
 #include "support/temp_dir.h"
 
 namespace platform {
@@ -179,19 +180,20 @@ TEST(NativePaths, ReadingKeepsTheNameBytes) {
     ASSERT_EQ(mkfifo((d + "/pipe").c_str(), 0600), 0);
     struct Failure {
         std::string path;
-        const char* message;  // code page 932, after the path
+        const char* reason;  // UTF-8
     };
     const Failure failures[] = {
-        {d + "/\xED\x95\x9C missing", "Cannot open file \"" },
-        {d, "Cannot open file \""},
-        {d + "/pipe", "Cannot open file \""},  // turned away, not waited on
+        {d + "/\xED\x95\x9C missing", "ファイルまたはフォルダがありません。"},
+        {d, "フォルダです。"},
+        {d + "/pipe", "通常のファイルではありません。"},  // turned away, not waited on
     };
     for (const Failure& f : failures) {
         std::string bytes = "kept";
         std::string error;
         EXPECT_FALSE(ReadNativeFile(f.path, bytes, &error)) << f.path;
         EXPECT_EQ(bytes, "kept");
-        EXPECT_EQ(error.rfind(f.message + DisplayPath(f.path) + "\". ", 0), 0u) << error;
+        EXPECT_EQ(error, cp932::FromUtf8("ファイル \"") + DisplayPath(f.path) + cp932::FromUtf8("\" を開けません。") +
+                             cp932::FromUtf8(f.reason));
     }
     EXPECT_FALSE(NativeFileExists(d));
     EXPECT_TRUE(NativePathExists(d));

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/cp932.h"
 #include "support/temp_dir.h"
 
 namespace platform {
@@ -37,7 +38,7 @@ TEST(Registry, ReadsTellMissingFromWrongType) {
     EXPECT_EQ(missing_text.value, "");
     const auto number_as_text = reg.ReadString("Number");
     EXPECT_EQ(number_as_text.error, RegistryRead<std::string>::Error::WrongType);
-    EXPECT_EQ(number_as_text.message, "Invalid data type for 'Number'");
+    EXPECT_EQ(number_as_text.message, cp932::FromUtf8("設定値 'Number' の型が正しくありません。"));
 
     struct IntCase {
         const char* name;
@@ -64,7 +65,7 @@ TEST(Registry, ReadsTellMissingFromWrongType) {
             EXPECT_EQ(b.value, c.flag) << c.name;
         }
     }
-    EXPECT_EQ(reg.ReadInteger("Gone").message, "Failed to get data for 'Gone'");
+    EXPECT_EQ(reg.ReadInteger("Gone").message, cp932::FromUtf8("設定値 'Gone' を読み取れません。"));
 }
 
 TEST(Registry, OpeningAndCreatingKeys) {

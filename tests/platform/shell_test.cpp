@@ -1,5 +1,7 @@
 #include "platform/shell.h"
 
+#include "platform/cp932.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,9 +62,9 @@ TEST(Shell, StartDetachedPassesEachArgumentAndReportsFailures) {
 
     std::ofstream(d + "/text.txt") << "not a program";
     EXPECT_FALSE(StartDetached(d + "/text.txt", {}, &error));
-    EXPECT_EQ(error, "Permission denied");
+    EXPECT_EQ(error, cp932::FromUtf8("アクセスが拒否されました。"));
     EXPECT_FALSE(StartDetached(d + "/missing", {}, &error));
-    EXPECT_EQ(error, "No such file or directory");
+    EXPECT_EQ(error, cp932::FromUtf8("ファイルまたはフォルダがありません。"));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // FontDialog1: the font dialog of the display commands. Like the system's font dialog it chooses the
 // face, size and style and, in its effects, the text colour. It starts from the font and colour it was
 // last accepted with (at first "ＭＳ Ｐゴシック" 12 pixels in black, shown as the family that stands in
-// for it here), never from a memo's font, and it never grows past the screen's free area.
+// for it here), never from a memo's font, and it never grows past the screen's free area or the window.
 #pragma once
 
 #include <QColor>

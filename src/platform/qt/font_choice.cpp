@@ -23,9 +23,14 @@ void FitToScreen(QDialog& dialog) {
     const QRect area = screen->availableGeometry();
     (void)dialog.winId();  // the window exists, so its frame is known
     const QMargins margins = dialog.windowHandle() != nullptr ? dialog.windowHandle()->frameMargins() : QMargins();
-    const QSize room = area.size() - QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QSize room = area.size() - frame;
     dialog.setMaximumSize(room);
-    dialog.resize(dialog.sizeHint().boundedTo(room));
+    // A dialog no larger than its window, as far as its own least size allows: it then covers the
+    // window it belongs to, not the screen around it.
+    QSize size = dialog.sizeHint().boundedTo(room);
+    if (parent != nullptr) size = size.boundedTo(parent->window()->frameGeometry().size() - frame);
+    dialog.resize(size.expandedTo(dialog.minimumSizeHint()));
 }
 
 QFont GetFont(bool* ok, const QFont& initial, QWidget* parent) {

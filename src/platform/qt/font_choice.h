@@ -15,7 +15,8 @@ namespace platform {
 // The font as a picker can show it: the family that stands in for the asked one, the size in points.
 QFont PickerFont(const QFont& font);
 
-// Keeps a dialog (its frame included) within the free area of its screen; its showing places it there.
+// Keeps a dialog (its frame included) within the free area of its screen and, as far as its least size
+// allows, no larger than the window it belongs to; its showing places it there.
 void FitToScreen(QDialog& dialog);
 
 // The standard font dialog, started from PickerFont(initial) and fitted to the screen. Returns the

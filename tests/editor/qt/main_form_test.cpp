@@ -349,7 +349,7 @@ private slots:
         }
     }
 
-    void fontDialogStartsFromTheStandInFontAndFitsTheScreen() {
+    void fontDialogStartsFromTheStandInFontAndFitsTheWindow() {
         auto form = Start({}, false);
         QFont asked(QString::fromUtf8("ＭＳ Ｐゴシック"));
         asked.setPixelSize(12);
@@ -367,6 +367,8 @@ private slots:
         QCOMPARE(started.pointSizeF(), stand_in.pointSizeF());
         // Sized to the screen's free area; where it goes is the dialog's own showing.
         QVERIFY(placed.width() <= area.width() && placed.height() <= area.height());
+        // and no larger than the window it belongs to
+        QVERIFY(placed.width() <= form->frameGeometry().width() && placed.height() <= form->frameGeometry().height());
     }
 };
 
