@@ -986,8 +986,11 @@ void QtMemo::UpdateWidest() {
     // The horizontal range follows the longest row in sight. It is set before painting (the rows
     // laid out here are the ones the paint uses), so a scroll bar that comes or goes never shows
     // one frame of the old layout.
+    // The rows counted are those in sight without the horizontal bar: were the bar's own height
+    // taken off, a wide row at the bottom edge would call for the bar, the bar would hide the row
+    // and so go away, the row would call for it again, and so on, each swing posting the next.
     const int top = TopRow();
-    const int last = std::min(model_->RowCount() - 1, top + viewport()->height() / row_height_ + 1);
+    const int last = std::min(model_->RowCount() - 1, top + maximumViewportSize().height() / row_height_ + 1);
     qreal widest = 0;
     for (int row = top; row <= last; ++row) widest = std::max(widest, RowWidth(row));
     if (std::abs(widest - widest_) < 1) return;

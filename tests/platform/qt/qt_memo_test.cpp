@@ -148,6 +148,7 @@ private slots:
     void selectionFromModel();
     void scrolling();
     void longRowScrollsSideways();
+    void scrollBarsSettle();
     void fileDropsAreCopies_data();
     void fileDropsAreCopies();
 };
@@ -1078,6 +1079,38 @@ void QtMemoTest::longRowScrollsSideways() {
     QTest::keyClick(&f.memo, Qt::Key_End);
     QCOMPARE(f.memo.Caret(), f.model().RowOffset(1) + 3'000'001);
     QVERIFY(f.memo.viewport()->rect().contains(f.memo.CaretRect().topLeft()));
+}
+
+// A wide row at the bottom edge of the view: the horizontal bar that it calls for covers it, and a
+// bar that then went away because the row is out of sight would bring it back. At every height the
+// bars must settle after a few passes of the event loop, never rock for ever.
+void QtMemoTest::scrollBarsSettle() {
+    const std::string text = "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n" + std::string(80, 'w') + "\r\ng\r\nh";
+    // Counts the view's resizes; past a few it stops the rocking (both bars always shown), else the
+    // queue of relayouts that each swing posts would only grow.
+    struct Resizes : QObject {
+        QtMemo* memo = nullptr;
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Resize && ++count == 20) {
+                memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+                memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            }
+            return false;
+        }
+    };
+    for (int height = 60; height <= 180; ++height) {
+        QtMemo* memo = nullptr;
+        Resizes resizes;
+        {
+            Fixture f(text, 200, height);
+            memo = &f.memo;
+            resizes.memo = memo;
+            memo->viewport()->installEventFilter(&resizes);
+            for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+        }
+        QVERIFY2(resizes.count < 6, qPrintable(QString("height %1: %2 resizes").arg(height).arg(resizes.count)));
+    }
 }
 
 // ---- file drops
