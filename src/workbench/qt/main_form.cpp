@@ -171,7 +171,9 @@ TMainForm::TMainForm(platform::RegistryStore& registry, QWidget* parent) : QMain
     platform::SetLostCharactersHandler([this] { wb_->SetStatus(platform::kLostCharacters); });
     Build();
     setWindowState(windowState() | Qt::WindowMaximized);
-    // The key preview sees the keys of every widget of this window before the widget does.
+    // The key preview sees the keys of every widget of this window before the widget does. The one
+    // filter of the application is also how the window watches its buttons, panes and greeting:
+    // Qt would call it a second time for an object that had the window as a filter of its own.
     qApp->installEventFilter(this);
 }
 
@@ -224,8 +226,7 @@ void TMainForm::BuildToolBar() {
         b->setIcon(QuickPicture(i));
         b->setFixedSize(26, 23);
         b->setAutoRaise(true);
-        // Both buttons act on release; the press alone does nothing.
-        b->installEventFilter(this);
+        // Both buttons act on release (eventFilter); the press alone does nothing.
         ControlBar1->addWidget(b);
         QScript[static_cast<size_t>(i)] = b;
     }
@@ -256,7 +257,6 @@ platform::QtMemo* TMainForm::MakePane(platform::TextModel& model, const char* na
     font.setStyleHint(QFont::Monospace);
     memo->setFont(font);
     memo->setContextMenuPolicy(Qt::CustomContextMenu);
-    memo->viewport()->installEventFilter(this);
     return memo;
 }
 
@@ -266,8 +266,6 @@ void TMainForm::BuildCentre() {
     LeftSplitter->setChildrenCollapsible(false);
 
     LeftPanel = new QWidget(LeftSplitter);
-    // The stored widths rule the panes, not what their contents would like.
-    for (QWidget* panel : {static_cast<QWidget*>(LeftPanel)}) panel->setMinimumWidth(1);
     LeftPanel->setObjectName("LeftPanel");
     Source = MakePane(wb_->SourcePane, "Source", QString::fromUtf8("ＭＳ ゴシック"));
     Source->setReadOnly(true);
@@ -309,8 +307,7 @@ void TMainForm::BuildCentre() {
     };
     title("Label1", "Quendrix ", 37, true, "white", 16);
     title("Label2", "Corvane ", 19, false, "aqua", 64);
-    // Centred by hand (GreetPanelResize), so the picture never widens the centre pane.
-    GreetPanel->installEventFilter(this);
+    // Centred by hand (GreetPanelResize, from eventFilter), so the picture never widens the centre pane.
     MidPanel->addWidget(GreetPanel);
 
     // The start page: a page shipped with the program, shown read-only; its links go to the browser.
@@ -359,6 +356,12 @@ void TMainForm::BuildCentre() {
     right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(Output);
 
+    // The stored sizes rule the panes, not what their contents would like: a hidden Output pane is
+    // one pixel wide, not the width of its scroll bars.
+    LeftPanel->setMinimumWidth(1);
+    RightPanel->setMinimumWidth(1);
+    TracePanel->setMinimumHeight(1);
+
     // A splitter the user drags ends the start-up's width setting.
     connect(LeftSplitter, &QSplitter::splitterMoved, this, [this] { widths_pending_ = false; });
     connect(Splitter3, &QSplitter::splitterMoved, this, [this] { widths_pending_ = false; });
@@ -389,7 +392,6 @@ void TMainForm::SetUpScriptMemo(platform::QtMemo& memo) {
     memo.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&memo, &QWidget::customContextMenuRequested, this,
             [this, m = &memo](QPoint pos) { PopupScrMenu->popup(m->mapToGlobal(pos)); });
-    memo.viewport()->installEventFilter(this);
 }
 
 QMenu* TMainForm::AddMenu(const char* name, const char* caption, std::initializer_list<MenuRow> rows, QMenu* menu) {

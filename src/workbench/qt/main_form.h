@@ -126,6 +126,10 @@ public:
     void DisplayFontClick();
     void GreetPanelResize();
 
+    // No menu of the toolkit's own over the tool bar: the right button of a quick button edits its
+    // binding, and the bar is shown and hidden by the View menu alone.
+    QMenu* createPopupMenu() override { return nullptr; }
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

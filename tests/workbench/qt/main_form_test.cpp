@@ -17,6 +17,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "platform/clipboard.h"
@@ -224,6 +225,55 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(form->Bench().OutputPane.Text()), QByteArray("q"));
         QCOMPARE(form->Bench().Settings.ExecScript, script.toStdString());
         QVERIFY(!form->Menu("ExecMenu")->menuAction()->isEnabled());
+    }
+
+    // A right click on a quick button edits its binding, once; no tool bar menu of the toolkit comes
+    // up on the press (it would hide the bar behind the View menu's back).
+    void rightClickOnAQuickButtonEditsItsBinding() {
+        QTest::failOnWarning(QRegularExpression("Recursive call"));  // a second dialog inside the first
+        auto form = Start();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        bool edited = false;
+        testing_support::WhenModalIs<workbench::TQuickScriptForm>([&](workbench::TQuickScriptForm* f) {
+            edited = true;
+            f->close();
+        });
+        // The right button as X delivers it: the press, the context menu request, the release.
+        QToolButton* button = form->QScript[3];
+        const QPoint at = button->rect().center();
+        QTest::mousePress(button, Qt::RightButton, {}, at);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, button->mapToGlobal(at));
+        QApplication::sendEvent(button, &request);
+        QString popup;  // the items of a menu that came up, which is closed again
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* a : menu->actions()) popup += a->text();
+            menu->close();
+        }
+        QCOMPARE(popup, QString());
+        QTest::mouseRelease(button, Qt::RightButton, {}, at);
+        QTRY_VERIFY(edited);
+        QVERIFY(form->ControlBar1->isVisible());
+        QVERIFY(form->createPopupMenu() == nullptr);
+    }
+
+    // Hiding Output leaves it one pixel wide, whatever its scroll bars would like, and the width
+    // buttons store and apply that pixel; showing it again gives 300.
+    void hiddenOutputIsOnePixelWide() {
+        auto form = Start();
+        QTRY_COMPARE(form->RightPanel->width(), 250);
+        QAction* display = form->Item("OutputDisplay");
+        display->trigger();
+        QVERIFY(!display->isChecked());
+        QTRY_COMPARE(form->RightPanel->width(), 1);
+        form->WidthGetBtn->click();
+        QCOMPARE(form->Bench().Settings.OutputWidth, 1);
+        display->trigger();
+        QTRY_COMPARE(form->RightPanel->width(), 300);
+        form->WidthSetBtn->click();
+        QTRY_COMPARE(form->RightPanel->width(), 1);
+        form->Bench().Settings.ScriptHeight = 1;
+        form->WidthSetBtn->click();
+        QTRY_COMPARE(form->TracePanel->height(), 1);
     }
 
     void closeAsksOnceForModifiedTabsAndSavesOnlyWhenClosing() {
