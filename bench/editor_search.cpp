@@ -28,6 +28,15 @@ const std::string& Document() {
     return text;
 }
 
+// The document written to a file in the folder; its path.
+std::string DocumentFile(const test::TempDir& dir) {
+    const std::string path = dir.path() + "/document.txt";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(Document().data(), 1, Document().size(), f);
+    std::fclose(f);
+    return path;
+}
+
 // The resident memory of the process.
 size_t ResidentBytes() {
     long pages = 0;
@@ -75,10 +84,7 @@ void BM_SearchPageBesideGrep(benchmark::State& state) {
     platform::TextModel memo;
     memo.LoadText(std::string(Document()));
     const test::TempDir dir;
-    const std::string source = dir.path() + "/document.txt";
-    std::FILE* f = std::fopen(source.c_str(), "wb");
-    std::fwrite(Document().data(), 1, Document().size(), f);
-    std::fclose(f);
+    const std::string source = DocumentFile(dir);
     const std::string peer = "LC_ALL=C grep -n Needle '" + source + "' > '" + dir.path() + "/hits.txt'";
     double ours = 0;
     double theirs = 0;
@@ -130,10 +136,7 @@ void BM_WriteMemoLines(benchmark::State& state) {
     memo.LoadText(std::string(Document()));
     const test::TempDir dir;
     const std::string path = dir.path() + "/out.txt";
-    const std::string source = dir.path() + "/source.txt";
-    std::FILE* f = std::fopen(source.c_str(), "wb");
-    std::fwrite(Document().data(), 1, Document().size(), f);
-    std::fclose(f);
+    const std::string source = DocumentFile(dir);
     const std::string peer = "cat '" + source + "' > '" + dir.path() + "/peer.tmp' && sync '" + dir.path() +
                              "/peer.tmp' && mv '" + dir.path() + "/peer.tmp' '" + dir.path() + "/peer.txt'";
     double ours = 0;

@@ -169,6 +169,9 @@ TEST(ReplaceInMemoTest, AllGivesWhatReplacingEachOccurrenceGives) {
         {"case-blind around double-byte characters", "\x83\x41Z zz\r\nZ\r\n", {"z", "Q", true}},
         {"shrinking at the text's end", "x\r\nabab", {"ab", "", false}},
         {"no occurrence", "abc\r\ndef", {"q", "r", false}},
+        // the second byte of ア ($83 $41) and ソ ($83 $5C) is no occurrence, before or after replacements
+        {"never inside a character", "A\x83\x41" "A\x83\x5c\\", {"A", "\x83", false}},
+        {"a backslash after ソ", "\x83\x5c\\\x83\x5c", {"\\", "/", false}},
         // a lone CR or LF inside a line next to the replacement makes a CR LF: the line splits
         {"a CR before a replacement LF", "a\rb b\r\nb", {"b", "\nc", false}},
         {"a removal joining CR and LF", "a\r-\nb -", {"-", "", false}},
