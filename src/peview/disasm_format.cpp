@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include "peview/common.h"
 #include "platform/cp932.h"
@@ -67,6 +69,7 @@ void AppendHex(std::string& out, uint32_t value, int digits) {
 // run that holds a byte above that (a double-byte name) on, byte by byte.
 void ApplyCase(char* text, size_t n) {
     size_t i = 0;
+#if defined(__SSE2__)
     const __m128i before_a = _mm_set1_epi8('a' - 1);
     const __m128i after_z = _mm_set1_epi8('z' + 1);
     const __m128i to_upper = _mm_set1_epi8('a' - 'A');
@@ -76,6 +79,7 @@ void ApplyCase(char* text, size_t n) {
         const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, before_a), _mm_cmplt_epi8(v, after_z));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(text + i), _mm_sub_epi8(v, _mm_and_si128(lower, to_upper)));
     }
+#endif
     for (; i < n; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 'a' && c <= 'z') {

@@ -7,7 +7,9 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include "peview/disasm_format.h"
 
@@ -53,6 +55,7 @@ inline char* PutText(char* p, const char* text, size_t n) {
     return p + n;
 }
 
+#if defined(__SSE2__)
 // Nibbles, one a byte, as the digits '0'-'9', 'A'-'F'.
 inline __m128i Digits(__m128i nibbles) {
     const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '9' - 1));
@@ -79,6 +82,13 @@ inline char* StoreHex8(char* p, uint32_t value) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), HexDigits8(value));
     return p + 8;
 }
+#else
+// Value as eight upper-case hexadecimal digits, a byte pair at a time (processors without SSE2).
+inline char* StoreHex8(char* p, uint32_t value) {
+    for (int i = 0; i < 4; ++i) std::memcpy(p + 2 * i, kHexPairs.pair[(value >> (24 - 8 * i)) & 0xFF], 2);
+    return p + 8;
+}
+#endif
 
 inline char* PutSegment(char* p, uint8_t segment) {
     if (segment == 0) [[likely]]
@@ -126,10 +136,11 @@ extern const std::array<const NameText*, 16> kSizeTexts;
                                        uint32_t va) const {
     using namespace format_fast;
     char* const start = p;
+    const uint32_t length = ins.length;
+#if defined(__SSE2__)
     // the address's eight digits and a blank (the bytes' digits overwrite the zeros past it)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi64(HexDigits8(va), _mm_cvtsi32_si128(' ')));
     p += 9;
-    const uint32_t length = ins.length;
     if (length <= 16) [[likely]] {
         __m128i v;
         if (reinterpret_cast<uintptr_t>(bytes) <= sixteen_readable_until_) [[likely]] {
@@ -153,6 +164,15 @@ extern const std::array<const NameText*, 16> kSizeTexts;
             p += 2;
         }
     }
+#else
+    p = StoreHex8(p, va);
+    *p++ = ' ';
+    for (uint32_t i = 0; i < length; ++i) {
+        std::memcpy(p, kHexPairs.pair[bytes[i]], 2);
+        p += 2;
+    }
+    if (p < start + 27) std::memset(p, ' ', static_cast<size_t>(start + 27 - p));
+#endif
     p = std::max(p, start + 27);
     *p = ' ';
     return p + 1;
