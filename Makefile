@@ -5,10 +5,11 @@ JOBS  ?= $(shell nproc)
 BUILD := build
 ASAN  := build-asan
 FUZZ  := build-fuzz
+ARM64 := build-arm64
 FUZZ_SECONDS ?= 45
 FUZZ_FORKS   ?= 1
 
-.PHONY: all deps configure build run test bench sanitize fuzz clean
+.PHONY: all deps configure build run test bench sanitize fuzz arm64 clean
 
 all: build
 
@@ -46,5 +47,17 @@ fuzz: deps
 	cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
 	@bash tools/fuzz/run.sh $(FUZZ) $(FUZZ_SECONDS) $(FUZZ_FORKS)
 
+# The toolkit-free libraries, the test drivers and their GoogleTest programs and fuzz replays, cross
+# compiled for 64-bit ARM and run under the user-mode emulator (tools/packages-arm64.txt).
+arm64: deps
+	@bash tools/install-deps.sh tools/packages-arm64.txt
+	@bash tools/configure.sh $(ARM64) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQDX_TOOLKIT_FREE=ON \
+	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake
+	cmake --build $(ARM64) -j $(JOBS)
+	@# Under the emulator a failed posix_spawn is not reported back (it emulates vfork as fork), so
+	@# the test of a failed program start is left to the native builds.
+	cd $(ARM64) && ctest --output-on-failure -j $(JOBS) --timeout 900 \
+	    -E '^Shell\.StartDetachedPassesEachArgumentAndReportsFailures$$'
+
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(ARM64)
