@@ -306,6 +306,18 @@ private:
 
 }  // namespace
 
+CompiledLine::Slot* CompiledLine::Find(int32_t pos) {
+    if (pos < 1 || static_cast<size_t>(pos) > size_ + 1) return nullptr;
+    auto it = std::lower_bound(slots_.begin(), slots_.end(), pos, [](const Slot& s, int32_t p) { return s.pos < p; });
+    if (it == slots_.end() || it->pos != pos) {
+        Slot made;
+        made.pos = pos;
+        it = slots_.insert(it, made);
+    }
+    last_ = static_cast<size_t>(it - slots_.begin());
+    return &*it;
+}
+
 int32_t CompiledLine::CompileNum(std::string_view text, int32_t pos) {
     return Compiler(*this, text).Num(pos);
 }

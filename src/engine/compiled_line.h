@@ -168,20 +168,15 @@ public:
 
     // The slot of a 1-based position within the line or just past its end, made at its first use;
     // nullptr for any other position. Slots are kept in position order; a pass over a line asks for
-    // them in that order, so the one after the last found is tried first. The pointer is valid until
-    // the next call.
+    // them in that order, often twice in a row for one position (a sentence and its first command),
+    // so the slot last found and the one after it are tried first. The pointer is valid until the
+    // next call.
     Slot* At(int32_t pos) {
-        if (pos < 1 || static_cast<size_t>(pos) > size_ + 1) return nullptr;
-        if (next_ < slots_.size() && slots_[next_].pos == pos) return &slots_[next_++];
-        auto it = std::lower_bound(slots_.begin(), slots_.end(), pos,
-                                   [](const Slot& s, int32_t p) { return s.pos < p; });
-        if (it == slots_.end() || it->pos != pos) {
-            Slot made;
-            made.pos = pos;
-            it = slots_.insert(it, made);
+        if (last_ < slots_.size()) {
+            if (slots_[last_].pos == pos) return &slots_[last_];
+            if (last_ + 1 < slots_.size() && slots_[last_ + 1].pos == pos) return &slots_[++last_];
         }
-        next_ = static_cast<size_t>(it - slots_.begin()) + 1;
-        return &*it;
+        return Find(pos);
     }
     ScriptImage* Image() const { return image_; }
 
@@ -202,10 +197,12 @@ public:
     std::vector<CommandCode> commands;
 
 private:
+    Slot* Find(int32_t pos);  // At's search, making the slot when it is missing
+
     ScriptImage* image_;
     size_t size_;
     std::vector<Slot> slots_;
-    size_t next_ = 0;
+    size_t last_ = 0;
 #ifndef NDEBUG
     std::string text_;
 #endif
