@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -197,6 +198,13 @@ void TMain::Build() {
     StructTree->setHeaderHidden(true);
     StructTree->setRootIsDecorated(false);
     StructTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The deepest node ("ResourceDetail", five levels down) fits the tree's width as the window opens:
+    // a level is indented as little as the branch arrows allow. A text that still does not fit is
+    // reached by scrolling, never cut short.
+    StructTree->setIndentation(14);
+    StructTree->setTextElideMode(Qt::ElideNone);
+    StructTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    StructTree->header()->setStretchLastSection(false);
     tree_viewport_ = StructTree->viewport();
     tree_viewport_->installEventFilter(this);
 

@@ -151,9 +151,13 @@ TListSizeForm::TListSizeForm(const QString& caption, bool negative_size_allowed,
     auto* row = new QHBoxLayout();
     row->addWidget(new QLabel(U("表示サイズ"), this));
     Edit1 = Edit(this, "Edit1", "100");
+    // The size box keeps room for any 32-bit number; the chosen line's label beside it takes what is
+    // left and never squeezes the box.
+    Edit1->setMinimumWidth(Edit1->fontMetrics().horizontalAdvance(QStringLiteral("-2147483648")) + 16);
     row->addWidget(Edit1);
     row->addWidget(new QLabel("Byte", this));
     Selected = Label(this, "Selected", "Label");
+    Selected->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(Selected, 1);
     auto* ok = new QPushButton("Ok", this);
     ok->setObjectName("Button1");

@@ -382,6 +382,47 @@ private slots:
         QCOMPARE(label.RegLabel->text(), QString("402000"));
     }
 
+    // The tree shows its deepest node whole at the width the window opens with.
+    void theTreeFitsItsDeepestNode() {
+        using petest::Dir, petest::Id, petest::IdData;
+        const std::string rsrc = petest::BuildResources(0x2000, *Dir({Id(6, Dir({Id(1, Dir({IdData(0, "ab")}))}))}));
+        petest::PeFile pe;
+        pe.sections = {{".text", 0x1000, 0, std::string(16, '\x90'), 0x60000020}, {".rsrc", 0x2000, 0, rsrc}};
+        pe.SetDirectory(2, 0x2000, static_cast<uint32_t>(rsrc.size()));
+        const QString exe = dir_.filePath("resources.exe");
+        {
+            QFile f(exe);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const std::string bytes = pe.Build();
+            f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        }
+        TMain w(registry_);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Controller().OpenPath(platform::NativeFromQt(exe));
+        WindowPick(w, TNode::Directory);
+        QTreeWidgetItem* deepest = w.TreeItem(TNode::ResourceDetail);
+        QVERIFY(deepest);
+        QCOMPARE(deepest->text(0), QString("ResourceDetail"));
+        // the width the nodes need, indentation included
+        const int needed = static_cast<QAbstractItemView*>(w.StructTree)->sizeHintForColumn(0);
+        QVERIFY2(needed <= w.StructTree->viewport()->width(),
+                 qPrintable(QString("needs %1 of %2").arg(needed).arg(w.StructTree->viewport()->width())));
+    }
+
+    // A chosen line with a long label leaves the size box as wide as before.
+    void theSizeBoxKeepsItsWidth() {
+        peview::TListSizeForm form("Map", true);
+        form.ListBox1->addItem("00401000  " + QString(60, 'L'));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const int before = form.Edit1->width();
+        QVERIFY(before >= form.Edit1->fontMetrics().horizontalAdvance("-2147483648"));
+        form.ListBox1MouseUp(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(form.Edit1->width(), before);
+    }
+
     void listFormsCheckTheSize_data() {
         QTest::addColumn<bool>("labelListing");  // the label listing takes a negative size
         QTest::addColumn<QString>("size");
