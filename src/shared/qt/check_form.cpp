@@ -1,6 +1,7 @@
 #include "shared/qt/check_form.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -41,6 +42,15 @@ void TCheckForm::Answer(int value) {
 }
 
 void TCheckForm::reject() { Answer(kAnswerCancel); }
+
+void TCheckForm::keyPressEvent(QKeyEvent* event) {
+    // No cancel button: Escape is taken here and answers nothing, the question stays.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 int TCheckForm::Ask(const QString& question) {
     Label1->setText(question);

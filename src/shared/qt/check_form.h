@@ -1,6 +1,7 @@
 // TCheckForm: the replace confirmation. Its four buttons answer 1 (replace), 5 (skip), 8 (replace
-// all) and 2 (cancel). It has no close box, and Escape or closing it any other way answers cancel,
-// so a dismissed question can never replace anything.
+// all) and 2 (cancel). None of them is the default or the cancel button, so Enter and Escape answer
+// nothing. It has no close box; closing it through the window system answers cancel, so a dismissed
+// question can never replace anything.
 #pragma once
 
 #include <QDialog>
@@ -27,7 +28,10 @@ public:
     QPushButton* Button4;
 
 public slots:
-    void reject() override;  // Escape and the window system's close
+    void reject() override;  // the window system's close
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Answer(int value);

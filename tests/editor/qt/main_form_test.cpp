@@ -142,7 +142,7 @@ private slots:
         QVERIFY(!form->Panel1->isVisible());
     }
 
-    void replaceConfirmationClosedByEscapeReplacesNothing() {
+    void replaceConfirmationIgnoresEscape() {
         const QString a = Write("r.txt", "ab ab\r\n");
         auto form = Start({a}, false);
         WhenModal([](QWidget* w) {
@@ -152,17 +152,25 @@ private slots:
             f->Edit2->setText("X");
             f->Button1->click();
         });
-        // then the confirmation: replace the first, Escape on the second
-        testing_support::WhenModalIs<shared::TCheckForm>([](shared::TCheckForm* check) {
+        // then the confirmation: replace the first; on the second, Escape leaves the question
+        // standing, and "いいえ" skips it
+        bool still_asking = false;
+        testing_support::WhenModalIs<shared::TCheckForm>([&still_asking](shared::TCheckForm* check) {
             check->Button1->click();
-            QTimer::singleShot(0, [] {
-                testing_support::WhenModalIs<shared::TCheckForm>(
-                    [](shared::TCheckForm* again) { QTest::keyClick(again, Qt::Key_Escape); });
+            QTimer::singleShot(0, [&still_asking] {
+                testing_support::WhenModalIs<shared::TCheckForm>([&still_asking](shared::TCheckForm* again) {
+                    QTest::keyClick(again, Qt::Key_Escape);
+                    QTimer::singleShot(20, again, [again, &still_asking] {
+                        still_asking = again->isVisible();
+                        again->Button2->click();
+                    });
+                });
             });
         });
         form->Item("ChangeStrMenu")->trigger();
+        QVERIFY(still_asking);
         QCOMPARE(form->Model().PageControl1.Tab(0).Memo()->Text(), std::string("X ab\r\n"));
-        QCOMPARE(form->Model().ReplaceAnswer, 2);
+        QCOMPARE(form->Model().ReplaceAnswer, 5);
     }
 
     void saveAsTakesTheFilterExtension() {

@@ -32,9 +32,10 @@ private slots:
         QTest::newRow("いいえ") << "Button2" << 5;
         QTest::newRow("全て") << "Button3" << 8;
         QTest::newRow("キャンセル") << "Button4" << 2;
-        // A question closed without a button never replaces.
-        QTest::newRow("Escape") << "escape" << 2;
-        QTest::newRow("Enter") << "enter" << 2;
+        // Escape and Enter answer nothing (no cancel and no default button): the dialog waits for a
+        // button. A question closed without a button never replaces.
+        QTest::newRow("Escape") << "escape" << 5;
+        QTest::newRow("Enter") << "enter" << 5;
         QTest::newRow("close") << "close" << 2;
     }
     void checkFormAnswers() {
@@ -42,11 +43,11 @@ private slots:
         QFETCH(int, answer);
         shared::TCheckForm form;
         WhenModal([action](QWidget* w) {
-            if (action == "escape") {
-                QTest::keyClick(w, Qt::Key_Escape);
-            } else if (action == "enter") {
-                QTest::keyClick(w, Qt::Key_Return);
-                QTimer::singleShot(20, w, [w] { w->close(); });
+            if (action == "escape" || action == "enter") {
+                QTest::keyClick(w, action == "escape" ? Qt::Key_Escape : Qt::Key_Return);
+                QTimer::singleShot(20, w, [w] {
+                    if (w->isVisible()) w->findChild<QPushButton*>("Button2")->click();
+                });
             } else if (action == "close") {
                 w->close();
             } else {
