@@ -8,8 +8,9 @@ FUZZ  := build-fuzz
 ARM64 := build-arm64
 FUZZ_SECONDS ?= 45
 FUZZ_FORKS   ?= 1
+PREFIX       ?= /usr/local
 
-.PHONY: all deps configure build run test bench sanitize fuzz arm64 clean
+.PHONY: all deps configure build run test install package bench sanitize fuzz arm64 clean
 
 all: build
 
@@ -27,6 +28,15 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The three programs into $(PREFIX)/bin and what they ship into $(PREFIX)/share, below $(DESTDIR) when
+# it is given (make install PREFIX=/opt/corvane DESTDIR=/tmp/stage).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package of the same files, installing into /usr: $(BUILD)/corvane_VERSION_ARCH.deb.
+package: build
+	cmake --build $(BUILD) --target package
 
 # The benchmarks are outside the default build; only this target compiles them.
 bench: configure

@@ -16,5 +16,6 @@ int RunProgram(int argc, char** argv, const char* name) {
     MainWindow window;
     window.show();
     platform::CloseAfterTestDelay(window);
+    platform::TriggerTestActions(window);
     return app.exec();
 }

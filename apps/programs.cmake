@@ -9,4 +9,7 @@ foreach(row "Quendrix|quendrix|workbench_qt" "CorvexPalvero|corvexpalvero|peview
   endif()
   add_executable(${program} ${CMAKE_CURRENT_LIST_DIR}/${source}.cpp)
   target_link_libraries(${program} PRIVATE ${window_library} platform_qt)
+  # Installed side by side, as the sibling starts look for one another in the program's own folder;
+  # the test drivers and tools stay in the build tree.
+  install(TARGETS ${program} RUNTIME DESTINATION bin)
 endforeach()

@@ -42,3 +42,16 @@ find_program(QDX_MINGW32_GCC i686-w64-mingw32-gcc)
 if(NOT QDX_MINGW32_GCC)
   message(FATAL_ERROR "i686-w64-mingw32-gcc not found: install gcc-mingw-w64-i686 (tools/install-deps.sh)")
 endif()
+
+# The package test: the Debian package tools (dpkg-shlibdeps for the package's dependencies, dpkg-deb
+# to unpack it), lintian, desktop-file-validate, and setpriv, which runs the installed programs as an
+# ordinary user when the tests run as root.
+foreach(tool dpkg-shlibdeps dpkg-deb lintian desktop-file-validate setpriv)
+  string(MAKE_C_IDENTIFIER "QDX_${tool}" var)
+  string(TOUPPER ${var} var)
+  find_program(${var} ${tool})
+  if(NOT ${var})
+    message(FATAL_ERROR "${tool} not found: install dpkg-dev, lintian, desktop-file-utils and util-linux "
+                        "(tools/install-deps.sh)")
+  endif()
+endforeach()

@@ -1,4 +1,4 @@
-# The generator of the greeting picture (src/platform/qt/greeting.jpg); not run by the build.
+# The generator of the greeting picture (data/greeting.jpg); not run by the build.
 if(QDX_TOOLKIT_FREE)
   return()  # it links libjpeg, which the toolkit-free build does without
 endif()

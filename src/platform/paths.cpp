@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -55,20 +56,20 @@ bool StatNative(std::string_view path, struct stat& st) {
     return !native.empty() && ::stat(native.c_str(), &st) == 0;
 }
 
-std::string FindProgramFolder() {
+std::string FindNativeProgramFolder() {
     char buf[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return ".";
     const std::string exe(buf, static_cast<size_t>(n));
     const size_t slash = exe.rfind('/');
     if (slash == std::string::npos) return ".";
-    return slash == 0 ? std::string("/") : cp932::FromUtf8(exe.substr(0, slash));
+    return slash == 0 ? std::string("/") : exe.substr(0, slash);
 }
 
 }  // namespace
 
 const std::string& ProgramFolder() {
-    static const std::string folder = FindProgramFolder();
+    static const std::string folder = cp932::FromUtf8(NativeProgramFolder());
     return folder;
 }
 
@@ -346,6 +347,30 @@ bool ReadNativeFile(const std::string& native_path, std::string& bytes, std::str
 bool ReadNativeFile(const std::string& native_path, ByteBuffer& bytes, std::string* error) {
     return ReadWholeFile<BufferResult>(native_path, bytes, error);
 }
+
+const std::string& NativeProgramFolder() {
+    static const std::string folder = FindNativeProgramFolder();
+    return folder;
+}
+
+std::string ShareFolder() {
+    const std::string& bin = NativeProgramFolder();
+    const std::string prefix = NativeFolder(bin);
+    if (prefix.empty()) return bin + "/../share";  // a relative folder of one name
+    return prefix == "/" ? "/share" : prefix + "/share";
+}
+
+std::string XdgUserFolder(const char* variable, std::string_view fallback) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] == '/') return value;
+    const char* home = std::getenv("HOME");
+    std::string folder(home != nullptr && home[0] != '\0' ? home : ".");
+    folder += '/';
+    folder += fallback;
+    return folder;
+}
+
+std::string UserDataFolder() { return XdgUserFolder("XDG_DATA_HOME", ".local/share"); }
 
 namespace {
 std::vector<std::string>& Arguments() {

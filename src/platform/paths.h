@@ -28,7 +28,7 @@ namespace platform {
 // ---- Script paths (code page 932 text) ----
 
 // The folder of the running program file, without a trailing separator, in code page 932 like every
-// path the programs compose.
+// path the programs compose (NativeProgramFolder below gives its own bytes).
 const std::string& ProgramFolder();
 
 // The file system's name for a path: "\" to "/" (never the second byte of a double-byte
@@ -62,6 +62,21 @@ std::string ExtractFileExt(std::string_view path);   // from the file name's las
 std::string ChangeFileExt(std::string_view path, std::string_view ext);
 
 // ---- Native paths (the system's bytes) ----
+
+// The folder of the running program file, without a trailing "/".
+const std::string& NativeProgramFolder();
+
+// The "share" folder beside the program's folder, which holds what is shipped with the programs
+// ("corvane/" their pages and pictures, "icons/" and "applications/" what the desktop reads). The
+// build tree (build/bin, build/share) and an installed tree (PREFIX/bin, PREFIX/share) are laid out
+// alike, so the programs find their files from either.
+std::string ShareFolder();
+
+// A folder of the user's by the XDG base directory rule: the variable's value when it is an absolute
+// path, else $HOME + "/" + fallback (as ".config" or ".local/share").
+std::string XdgUserFolder(const char* variable, std::string_view fallback);
+// Where the user's own data lives: $XDG_DATA_HOME, else ~/.local/share.
+std::string UserDataFolder();
 
 // The code page 932 text that shows a native path. UTF-8 characters that code page 932 has become
 // its bytes (the JIS forms of the wave dash, minus and the like become their code page 932 twins);

@@ -14,6 +14,7 @@
 
 #include "platform/cp932.h"
 #include "platform/file_save.h"
+#include "platform/paths.h"
 
 namespace platform {
 namespace {
@@ -128,12 +129,7 @@ bool MemoryRegistryStore::Save(const std::string& key, const RegistryValues& val
 
 FileRegistryStore::FileRegistryStore(std::string folder) : folder_(std::move(folder)) {}
 
-std::string FileRegistryStore::DefaultFolder() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') return xdg;
-    const char* home = std::getenv("HOME");
-    return std::string(home && home[0] ? home : ".") + "/.config";
-}
+std::string FileRegistryStore::DefaultFolder() { return XdgUserFolder("XDG_CONFIG_HOME", ".config"); }
 
 std::string FileRegistryStore::KeyFile(const std::string& key) const {
     std::vector<std::string> parts = SplitKey(key);

@@ -88,11 +88,18 @@ void TWorkbench::FormShow() {
     OutputPane.SetModified(false);
     Engine.SourceCursor = engine::TTextPos{0, 1};
     Engine.OutputCursor = engine::TTextPos{0, 1};
-    Engine.RootPath = ProgramFolder + "\\Script";
-    if (!platform::DirectoryExists(Engine.RootPath)) {
+    // The Script folder beside the program; an installed program's folder is not the user's to
+    // write, and then the user's data folder holds the Script folder instead.
+    const auto make_folder = [](const std::string& path) {
+        if (platform::DirectoryExists(path)) return true;
         std::error_code ec;
-        std::filesystem::create_directories(platform::ToNativePath(Engine.RootPath), ec);
-        if (!platform::DirectoryExists(Engine.RootPath)) {
+        std::filesystem::create_directories(platform::ToNativePath(path), ec);
+        return platform::DirectoryExists(path);
+    };
+    Engine.RootPath = ProgramFolder + "\\Script";
+    if (!make_folder(Engine.RootPath)) {
+        Engine.RootPath = platform::cp932::FromUtf8(platform::UserDataFolder() + "/Corvane/Quendrix/Script");
+        if (!make_folder(Engine.RootPath)) {
             SetStatus(msg::kScriptFolderError);
             Engine.RootPath = ProgramFolder;
         }

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "platform/registry.h"
@@ -92,13 +94,40 @@ TEST_F(WorkbenchTest, TabsShownDuringTheGreetingAppearWhenItEnds) {
     EXPECT_EQ(wb->CentreView(), Centre::Tabs);
 }
 
-TEST_F(WorkbenchTest, ScriptFolderThatCannotBeMadeFallsBackToTheProgramFolder) {
+TEST_F(WorkbenchTest, ScriptFolderOfAProgramFolderThatCannotHoldIt) {
+    // A program folder that cannot hold the Script folder (an installed program's is not the user's
+    // to write; here a file stands in for it) gives the user's data folder's, made with its parents;
+    // when that cannot be made either, the program folder itself with the error message.
     Write("file", "x");
-    TWorkbench other(ui, clipboard, (dir / "file").string());
-    other.FormCreate(registry);
-    other.FormShow();
-    EXPECT_EQ(other.Status(), msg::kScriptFolderError);
-    EXPECT_EQ(other.Engine.RootPath, (dir / "file").string());
+    const std::string prog = (dir / "file").string();
+    struct Case {
+        std::string data_home;
+        std::string root;
+        bool error;
+    };
+    const Case cases[] = {
+        {(dir / "data").string(), (dir / "data").string() + "/Corvane/Quendrix/Script", false},
+        {prog, prog, true},  // XDG_DATA_HOME is a file too
+    };
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> old = saved ? std::optional<std::string>(saved) : std::nullopt;
+    for (const Case& c : cases) {
+        ::setenv("XDG_DATA_HOME", c.data_home.c_str(), 1);
+        FakeUi other_ui;
+        TWorkbench other(other_ui, clipboard, prog);
+        other.FormCreate(registry);
+        other.FormShow();
+        EXPECT_EQ(other.Status(), c.error ? msg::kScriptFolderError : "") << c.data_home;
+        EXPECT_EQ(other.Engine.RootPath, c.root);
+        if (!c.error) {
+            EXPECT_TRUE(fs::is_directory(c.root));
+        }
+    }
+    if (old) {
+        ::setenv("XDG_DATA_HOME", old->c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
 }
 
 TEST_F(WorkbenchTest, CloseWithAModifiedTabAsksOnceAndNoKeepsTheWindow) {

@@ -1,6 +1,6 @@
 // Draws the greeting picture that the programs show at start-up and writes it as a JPEG file:
 // a sky gradient, a low sun with a ring round it and three hills. Everything is computed, nothing is
-// taken from elsewhere; run it again to remake src/platform/qt/greeting.jpg.
+// taken from elsewhere; run it again to remake data/greeting.jpg.
 //
 //   make_greeting <output.jpg>
 #include <cmath>

@@ -39,12 +39,11 @@
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_memo.h"
 #include "platform/qt/qt_paths.h"
+#include "platform/qt/shipped_files.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "shared/qt/info_form.h"
 #include "shared/qt/qt_text.h"
-
-static void InitViewerResource() { Q_INIT_RESOURCE(viewer); }
 
 namespace peview {
 
@@ -95,7 +94,6 @@ TMain::TMain(QWidget* parent) : TMain(platform::CurrentUserRegistry(), parent) {
 
 TMain::TMain(platform::RegistryStore& registry, QWidget* parent) : QMainWindow(parent), registry_(registry) {
     // FormCreate
-    InitViewerResource();
     setObjectName("Main");
     setWindowTitle(QString::fromUtf8("Corvane Palvero ver5.0"));
     resize(983, 683);
@@ -396,8 +394,10 @@ void TMain::showEvent(QShowEvent* e) {
     shown_ = true;
     // FormShow
     controller_->FormShow();
-    QFile page(":/peview/start_page.html");
-    if (page.open(QIODevice::ReadOnly)) WebBrowser1->setHtml(QString::fromUtf8(page.readAll()));
+    WebBrowser1->setHtml(QString::fromUtf8(platform::ReadShippedFile("corvane/CorvexPalvero/start_page.html")));
+    // A file named on the command line (the desktop's "open with") opens as the open command opens
+    // the file chosen in its dialog.
+    if (!platform::ProgramArguments().empty()) controller_->OpenPath(platform::ProgramArguments().front());
     Timer1.start();
 }
 

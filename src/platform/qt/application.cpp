@@ -1,5 +1,6 @@
 #include "platform/qt/application.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
@@ -9,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@
 #include "platform/qt/qt_paths.h"
 #include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_shell.h"
+#include "platform/qt/shipped_files.h"
 
 namespace platform {
 namespace {
@@ -52,6 +55,11 @@ bool LoadQtTranslations(QApplication& app) {
 
 void SetUpApplication(QApplication& app, const char* name) {
     app.setApplicationName(QString::fromLatin1(name));
+    // The name of the program's desktop entry and icon (data/applications, data/icons), by which the
+    // desktop ties the windows to the entry; the windows show the same icon.
+    const std::string desktop_name = std::string("example.corvane.") + name;
+    QGuiApplication::setDesktopFileName(QString::fromStdString(desktop_name));
+    QApplication::setWindowIcon(ShippedIcon(desktop_name));
     LoadQtTranslations(app);
     // A start that did not hand over its argv (the programs' main does) gets the toolkit's list,
     // exact for every name that is UTF-8.
@@ -90,6 +98,24 @@ void CloseAfterTestDelay(QWidget& main_window) {
     const long ms = std::strtol(value, &end, 10);
     if (*end != '\0' || ms < 0) return;
     QTimer::singleShot(static_cast<int>(ms), &main_window, &QWidget::close);
+}
+
+void TriggerTestActions(QWidget& main_window) {
+    const char* value = std::getenv("QDX_TEST_ACTIONS");
+    if (value == nullptr || *value == '\0') return;
+    const QStringList names = QString::fromLocal8Bit(value).split(u',', Qt::SkipEmptyParts);
+    ::unsetenv("QDX_TEST_ACTIONS");
+    QWidget* window = &main_window;
+    QTimer::singleShot(0, window, [window, names] {
+        for (const QString& name : names) {
+            if (auto* action = window->findChild<QAction*>(name)) {
+                action->trigger();
+            } else {
+                std::fprintf(stderr, "%s: no action %s\n", qPrintable(QCoreApplication::applicationName()),
+                             qPrintable(name));
+            }
+        }
+    });
 }
 
 }  // namespace platform

@@ -1,15 +1,12 @@
 #include "platform/qt/jpeg.h"
 
-#include <QFile>
-
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 
 #include <jpeglib.h>
 
-// The resource lives in a static library: it has to be pulled in by name.
-static void InitGreetingResource() { Q_INIT_RESOURCE(greeting); }
+#include "platform/qt/shipped_files.h"
 
 namespace platform {
 namespace {
@@ -86,11 +83,6 @@ QImage DecodeJpeg(const QByteArray& data, qint64 max_pixels) {
     return image;
 }
 
-QImage GreetingPicture() {
-    InitGreetingResource();
-    QFile file(QStringLiteral(":/platform/greeting.jpg"));
-    if (!file.open(QIODevice::ReadOnly)) return QImage();
-    return DecodeJpeg(file.readAll());
-}
+QImage GreetingPicture() { return DecodeJpeg(ReadShippedFile("corvane/greeting.jpg")); }
 
 }  // namespace platform

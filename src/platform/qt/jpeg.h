@@ -11,7 +11,8 @@ namespace platform {
 // header cannot make us allocate gigabytes.
 QImage DecodeJpeg(const QByteArray& data, qint64 max_pixels = 64LL * 1024 * 1024);
 
-// The greeting picture shown in the programs' greeting panels (500 x 375).
+// The greeting picture shown in the programs' greeting panels (500 x 375), a shipped file; a null image
+// when it is missing.
 QImage GreetingPicture();
 
 }  // namespace platform

@@ -37,6 +37,7 @@
 #include "platform/qt/jpeg.h"
 #include "platform/qt/qt_memo.h"
 #include "platform/qt/qt_paths.h"
+#include "platform/qt/shipped_files.h"
 #include "platform/shell.h"
 #include "shared/launchers.h"
 #include "shared/qt/check_form.h"
@@ -46,9 +47,6 @@
 #include "shared/qt/qt_text.h"
 #include "shared/qt/replace_form.h"
 #include "workbench/qt/forms.h"
-
-// The start page lives in this library's resources, which a static library must register itself.
-static void InitWorkbenchResource() { Q_INIT_RESOURCE(workbench); }
 
 namespace workbench {
 
@@ -318,9 +316,7 @@ void TMainForm::BuildCentre() {
         const std::string address = url.toString().toStdString();
         if (!platform::CurrentShell().OpenDocument(address)) wb_->SetStatus(shared::OpenFailedMessage(address));
     });
-    InitWorkbenchResource();
-    QFile page(":/workbench/start_page.html");
-    if (page.open(QIODevice::ReadOnly)) WebBrowser1->setHtml(QString::fromUtf8(page.readAll()));
+    WebBrowser1->setHtml(QString::fromUtf8(platform::ReadShippedFile("corvane/Quendrix/start_page.html")));
     MidPanel->addWidget(WebBrowser1);
 
     PageControl1 = new shared::TDocumentTabWidget(wb_->PageControl1, MidPanel);

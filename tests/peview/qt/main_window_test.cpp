@@ -19,6 +19,7 @@
 #include "peview/qt/viewer_forms.h"
 #include "peview/support/pe_builder.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_memo.h"
 #include "platform/qt/qt_paths.h"
@@ -243,6 +244,32 @@ private slots:
             d->reject();
         });
         w.Item("RegistLabel")->trigger();
+    }
+
+    void opensTheFileOfTheCommandLine() {
+        // The first argument opens as the open dialog's choice would (the desktop passes one file);
+        // one that cannot be read shows the load error.
+        const QString exe = dir_.filePath("argument.exe");
+        {
+            QFile f(exe);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(SampleFile());
+        }
+        const std::string native = platform::NativeFromQt(exe);
+        const std::string missing = native + ".missing";
+        for (const std::string& arg : {native, missing}) {
+            const char* argv[] = {"CorvexPalvero", arg.c_str(), "ignored"};
+            platform::SetProgramArguments(3, argv);
+            TMain w(registry_);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            const bool readable = arg == native;
+            QCOMPARE(w.Item("Analize")->isEnabled(), readable);
+            QCOMPARE(w.StatusPanel[1]->text(), readable ? QString() : QString("*** Load Error ***"));
+            if (readable) QCOMPARE(w.TreeItem(TNode::Root)->text(0), QString("argument.exe"));
+            QCOMPARE(w.Settings.TargetPath, arg);
+        }
+        platform::SetProgramArguments(1, nullptr);
     }
 
     void popupItemsNeedAnAttachedFile() {

@@ -27,6 +27,7 @@
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_keys.h"
 #include "platform/qt/qt_shell.h"
+#include "platform/qt/shipped_files.h"
 
 using namespace platform;
 
@@ -74,6 +75,7 @@ private slots:
 
     void windowsFontNamesKeepTheirPitch();
 
+    void programIcons();
     void greetingPicture();
     void jpegRefusesBadData();
 };
@@ -360,6 +362,23 @@ void QtServicesTest::windowsFontNamesKeepTheirPitch() {
     SetMessageDlgHandler({});
 }
 
+// ---- shipped files
+
+void QtServicesTest::programIcons() {
+    // Every size the build renders is found beside this program, under the names the desktop entries
+    // give, and SetUpApplication gives the windows the program's icon.
+    for (const char* program : {"Quendrix", "CorvexPalvero", "Scrivant"}) {
+        const QIcon icon = ShippedIcon(std::string("example.corvane.") + program);
+        QCOMPARE(icon.availableSizes().size(), 7);
+        QCOMPARE(icon.pixmap(48).size(), QSize(48, 48));
+    }
+    SetUpApplication(*qApp, "Scrivant");
+    QCOMPARE(QApplication::windowIcon().availableSizes().size(), 7);
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("example.corvane.Scrivant"));
+    SetCurrentShell(nullptr);
+    SetMessageDlgHandler({});
+}
+
 // ---- JPEG
 
 void QtServicesTest::greetingPicture() {
@@ -373,9 +392,8 @@ void QtServicesTest::greetingPicture() {
 }
 
 void QtServicesTest::jpegRefusesBadData() {
-    QFile f(":/platform/greeting.jpg");
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray good = f.readAll();
+    const QByteArray good = ReadShippedFile("corvane/greeting.jpg");
+    QVERIFY(!good.isEmpty());
     QVERIFY(DecodeJpeg(QByteArray()).isNull());
     QVERIFY(DecodeJpeg("not a picture at all").isNull());
     QVERIFY(DecodeJpeg(good, 1000).isNull());  // larger than allowed

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# package_test.sh CPACK CPACK_CONFIG: makes the Debian package of the built tree, unpacks it into a scratch
+# root and checks it there: lintian finds no error, the desktop entries are valid, and each installed
+# program starts on the offscreen platform as an ordinary user, finds its shipped files (a missing one
+# is reported on the standard error), keeps the Script folder in the user's data folder and starts
+# the installed siblings beside it (each sibling started proves itself by the settings it writes).
+set -euo pipefail
+cpack=$1
+config=$2
+work=$(mktemp -d /tmp/qdx-package.XXXXXX)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+chmod 755 "$work"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$cpack" --config "$config" -B "$work/out" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack"; }
+debs=("$work"/out/*.deb)
+[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "cpack made no single .deb: ${debs[*]}"
+deb=${debs[0]}
+lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian reports errors"; }
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+for program in Quendrix CorvexPalvero Scrivant; do
+    [[ -x $root/usr/bin/$program ]] || fail "usr/bin/$program is not in the package"
+    desktop-file-validate "$root/usr/share/applications/example.corvane.$program.desktop" || fail "$program's desktop entry"
+done
+# Nothing but the programs goes into bin: the test drivers stay in the build tree.
+extra=$(ls "$root/usr/bin" | grep -vxE 'Quendrix|CorvexPalvero|Scrivant' || true)
+[[ -z $extra ]] || fail "usr/bin holds more than the programs: $extra"
+
+# An installed program's folder is not the user's to write; root writes anywhere, so the programs run
+# as nobody then.
+chmod -R a-w "$root/usr"
+user=()
+[[ $(id -u) -ne 0 ]] || user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+mkdir -m 777 "$work/home"
+
+# start PROGRAM ACTIONS [ARG]: one start with fresh settings and data folders; what it reports on the
+# standard error must not name a missing file or action.
+start() {
+    local program=$1 actions=$2
+    shift 2
+    rm -rf "$work/home/config" "$work/home/data"
+    mkdir -m 777 "$work/home/config" "$work/home/data"
+    env QT_QPA_PLATFORM=offscreen HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" \
+        XDG_DATA_HOME="$work/home/data" QDX_QUIT_AFTER_MS=1500 QDX_TEST_ACTIONS="$actions" \
+        ASAN_OPTIONS=detect_leaks=0 "${user[@]}" "$root/usr/bin/$program" "$@" 2>"$work/stderr" ||
+        { cat "$work/stderr"; fail "$program ended with an error"; }
+    if grep -E 'missing shipped file|no action' "$work/stderr"; then fail "$program misses a file or action"; fi
+}
+# settings PROGRAM...: waits until each program has written its settings at close.
+settings() {
+    local key
+    for key in "$@"; do
+        for _ in $(seq 120); do
+            [[ -f $work/home/config/Corvane/$key.reg ]] && break
+            sleep 0.5
+        done
+        [[ -f $work/home/config/Corvane/$key.reg ]] || fail "$key was not started or did not close"
+    done
+}
+
+start Quendrix ScrivantMenu
+settings Quendrix30 Scrivant
+[[ -d $work/home/data/Corvane/Quendrix/Script ]] || fail "Quendrix made no Script folder in the data folder"
+[[ ! -e $root/usr/bin/Script ]] || fail "Quendrix wrote into its program folder"
+
+echo x >"$work/home/named.exe"
+start CorvexPalvero Scrivant,QuendrixMenu1 "$work/home/named.exe"
+settings CorvexPalvero5 Scrivant Quendrix30
+grep -qxF "TargetPath:string=$work/home/named.exe" "$work/home/config/Corvane/CorvexPalvero5.reg" ||
+    fail "CorvexPalvero did not take the file of its command line"
+
+start Scrivant ""
+settings Scrivant
+echo "package test passed"
