@@ -35,40 +35,53 @@ user=()
 [[ $(id -u) -ne 0 ]] || user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 mkdir -m 777 "$work/home"
 
-# start PROGRAM ACTIONS [ARG]: one start with fresh settings and data folders; what it reports on the
-# standard error must not name a missing file or action.
+# running: whether a program of the scratch root still runs (a sibling that was started detached).
+running() {
+    local exe
+    for exe in /proc/[0-9]*/exe; do
+        [[ $(readlink "$exe" 2>/dev/null) == "$root"/usr/bin/* ]] && return 0
+    done
+    return 1
+}
+
+# start PROGRAM ACTIONS [ARG]: one start with settings and data folders of its own ($home), waiting
+# until it and every sibling it started have ended; what it reports on the standard error must not
+# name a missing file or action.
+run=0
 start() {
     local program=$1 actions=$2
     shift 2
-    rm -rf "$work/home/config" "$work/home/data"
-    mkdir -m 777 "$work/home/config" "$work/home/data"
-    env QT_QPA_PLATFORM=offscreen HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" \
-        XDG_DATA_HOME="$work/home/data" QDX_QUIT_AFTER_MS=1500 QDX_TEST_ACTIONS="$actions" \
-        ASAN_OPTIONS=detect_leaks=0 "${user[@]}" "$root/usr/bin/$program" "$@" 2>"$work/stderr" ||
-        { cat "$work/stderr"; fail "$program ended with an error"; }
-    if grep -E 'missing shipped file|no action' "$work/stderr"; then fail "$program misses a file or action"; fi
+    run=$((run + 1))
+    home=$work/home/$run
+    mkdir -m 777 "$home" "$home/config" "$home/data"
+    env QT_QPA_PLATFORM=offscreen HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+        QDX_QUIT_AFTER_MS=1500 QDX_TEST_ACTIONS="$actions" ASAN_OPTIONS=detect_leaks=0 \
+        "${user[@]}" "$root/usr/bin/$program" "$@" 2>"$home/stderr" ||
+        { cat "$home/stderr"; fail "$program ended with an error"; }
+    for _ in $(seq 120); do
+        running || break
+        sleep 0.5
+    done
+    ! running || fail "programs started by $program did not end"
+    if grep -E 'missing shipped file|no action' "$home/stderr"; then fail "$program misses a file or action"; fi
 }
-# settings PROGRAM...: waits until each program has written its settings at close.
+# settings KEY...: each program of these settings keys has run and closed (it writes them at close).
 settings() {
     local key
     for key in "$@"; do
-        for _ in $(seq 120); do
-            [[ -f $work/home/config/Corvane/$key.reg ]] && break
-            sleep 0.5
-        done
-        [[ -f $work/home/config/Corvane/$key.reg ]] || fail "$key was not started or did not close"
+        [[ -f $home/config/Corvane/$key.reg ]] || fail "$key was not started or did not close"
     done
 }
 
 start Quendrix ScrivantMenu
 settings Quendrix30 Scrivant
-[[ -d $work/home/data/Corvane/Quendrix/Script ]] || fail "Quendrix made no Script folder in the data folder"
+[[ -d $home/data/Corvane/Quendrix/Script ]] || fail "Quendrix made no Script folder in the data folder"
 [[ ! -e $root/usr/bin/Script ]] || fail "Quendrix wrote into its program folder"
 
 echo x >"$work/home/named.exe"
 start CorvexPalvero Scrivant,QuendrixMenu1 "$work/home/named.exe"
 settings CorvexPalvero5 Scrivant Quendrix30
-grep -qxF "TargetPath:string=$work/home/named.exe" "$work/home/config/Corvane/CorvexPalvero5.reg" ||
+grep -qxF "TargetPath:string=$work/home/named.exe" "$home/config/Corvane/CorvexPalvero5.reg" ||
     fail "CorvexPalvero did not take the file of its command line"
 
 start Scrivant ""
