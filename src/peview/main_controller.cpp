@@ -84,7 +84,10 @@ std::vector<TPrintPlace> PrintLayout(int lines, int line_height, int page_height
 class TViewerController::BusyScope {
 public:
     explicit BusyScope(TViewerController& c) : c_(c) {
-        if (c_.busy_++ == 0) c_.ui_.StateChanged();
+        if (c_.busy_++ == 0) {
+            c_.ui_.ForgetEscape();
+            c_.ui_.StateChanged();
+        }
     }
     ~BusyScope() {
         if (--c_.busy_ == 0) {

@@ -60,6 +60,8 @@ public:
     virtual void StateChanged() {}
     virtual void ProcessMessages() {}
     virtual bool EscapeHeld() { return false; }
+    // Work starts: an Escape pressed before it (the one that closed a dialog) must not stop it.
+    virtual void ForgetEscape() {}
     virtual void ErrorBox(std::string_view /*message*/) {}
 
     virtual std::optional<TOpenChoice> OpenExeDialog(const std::string& /*path*/, int32_t /*filter*/) { return {}; }

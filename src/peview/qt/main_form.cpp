@@ -437,6 +437,10 @@ void TMain::ProcessMessages() { platform::ProcessMessages(); }
 
 bool TMain::EscapeHeld() { return platform::KeyHeld(platform::Key::Escape); }
 
+// The key state keeps a tap until it is asked about: asking now uses up a tap from before the work.
+// A key still held down stays held.
+void TMain::ForgetEscape() { platform::KeyHeld(platform::Key::Escape); }
+
 void TMain::ErrorBox(std::string_view message) {
     platform::MessageDlg(message, platform::MsgDlgType::mtError, platform::mbOK);
 }

@@ -101,6 +101,7 @@ private:
     void StateChanged() override;
     void ProcessMessages() override;
     bool EscapeHeld() override;
+    void ForgetEscape() override;
     void ErrorBox(std::string_view message) override;
     std::optional<TOpenChoice> OpenExeDialog(const std::string& path, int32_t filter) override;
     bool IAsmDialog(TIAsmFields& fields, int32_t* address, int32_t* size) override;

@@ -364,6 +364,31 @@ private slots:
         platform::SetCurrentKeyState(nullptr);
     }
 
+    // An Escape that closed a dialog before a listing does not stop the listing.
+    void anEarlierEscapeDoesNotStopTheNextListing() {
+        platform::QtKeyState keys;
+        platform::QtMessagePump pump(&keys);
+        platform::SetCurrentKeyState(&keys);
+        platform::SetCurrentMessagePump(&pump);
+        const QString exe = dir_.filePath("escape.exe");
+        {
+            QFile f(exe);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(SampleFile());
+        }
+        {
+            TMain w(registry_);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            w.Controller().OpenPath(platform::NativeFromQt(exe));
+            QTest::keyClick(w.StructTree, Qt::Key_Escape);
+            w.Controller().DisassembleEntryPoint();
+            QVERIFY(Text(w.AssembleOut).contains("ret"));
+        }
+        platform::SetCurrentMessagePump(nullptr);
+        platform::SetCurrentKeyState(nullptr);
+    }
+
     // The pane commands act on the focused pane, else on the structure pane.
     void paneCommandsFollowTheFocus() {
         TMain w(registry_);
