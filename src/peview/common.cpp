@@ -142,7 +142,7 @@ std::string FormatTimeDateStamp(uint32_t stamp) {
 }
 
 std::string DumpStoppedLine(int64_t at, int64_t limit) {
-    return platform::Format("*** stopped at %8.8x: the directory repeats itself, more than %d bytes of text ***",
+    return platform::Format("*** stopped at %8.8x: more than %d bytes of text ***",
                             static_cast<uint32_t>(at), limit);
 }
 

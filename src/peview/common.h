@@ -72,7 +72,8 @@ inline std::string Hex8(uint32_t v) {
     return s;
 }
 
-// The last line of a dump that DumpTextLimit ended, naming the file offset where it stopped.
+// The last line of a dump that DumpTextLimit ended, naming the file offset where it stopped and the
+// limit: a long table may pass it without repeating anything, so the line says only what stopped it.
 std::string DumpStoppedLine(int64_t at, int64_t limit);
 
 // A name taken from the file, made safe to become a pane line or a label: every byte below $20

@@ -83,7 +83,7 @@ void TDisAssemble::EmitLabelLine(TMemoWriter& out, uint32_t address) {
     if (next_mark_ == marks_.size() || marks_[next_mark_] != offset) return;  // no label here
     const auto key = static_cast<int32_t>(address);
     if (!Labels.Find(key, &name_) || name_.empty()) {
-        if (!Exports.NameMap.Find(key, &name_)) return;
+        if (!Exports.NameMap().Find(key, &name_)) return;
     }
     if (name_.empty()) return;
     out.Add(" ");
@@ -137,10 +137,10 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
     next_mark_ = 0;
     mark_span_ = FilterMode ? size : 0;
     MarkLabels(Labels);
-    MarkLabels(Exports.NameMap);
+    MarkLabels(Exports.NameMap());
     std::sort(marks_.begin(), marks_.end());
     targets_.Clear();
-    for (const TMap* map : {&Labels, &Exports.NameMap}) {
+    for (const TMap* map : {static_cast<const TMap*>(&Labels), &Exports.NameMap()}) {
         for (int32_t i = 0; i < map->Count(); ++i) targets_.Insert(static_cast<uint32_t>(map->AddressAt(i)));
     }
     seen_labels_ = Labels.Count();
@@ -219,7 +219,7 @@ bool TDisAssemble::FindLabel(uint32_t address, std::string* name) {
 }
 
 bool TDisAssemble::FindExportName(uint32_t address, std::string* name) {
-    return targets_.Contains(address) && Exports.NameMap.Find(static_cast<int32_t>(address), name);
+    return targets_.Contains(address) && Exports.NameMap().Find(static_cast<int32_t>(address), name);
 }
 
 bool TDisAssemble::FindImportName(uint32_t slot, std::string* name) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "peview/resource_viewer.h"
+
 namespace peview {
 
 bool OpenLoadedFile(TCodeView& cv, TViewerPanes& panes, const std::string& file_name) {
@@ -79,6 +81,24 @@ std::string DumpViewText(TCodeView& cv, TViewerPanes& panes, TPeViews& views, TD
                          bool long_word) {
     std::string text;
     for (const platform::TextModel* pane : ShowDumpView(cv, panes, views, view, section, long_word)) text += pane->Text();
+    return text;
+}
+
+std::string ResourceTreeText(TCodeView& cv, TViewerHost& host) {
+    const uint32_t rva = cv.Disassembler.ReadNtHeaders().Directory(2).VirtualAddress;
+    const int32_t offset = cv.Disassembler.RvaToFileOffset(rva);
+    if (offset <= 0) return {};
+    TResourceViewer viewer(cv.Stream, offset, rva, host);
+    viewer.FormShow();
+    const std::vector<TResourceNode>& nodes = viewer.Nodes();
+    std::vector<int> level(nodes.size(), 0);  // a node's parent is always added before it
+    std::string text;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].Parent >= 0) level[i] = level[static_cast<size_t>(nodes[i].Parent)] + 1;
+        text.append(2 * static_cast<size_t>(level[i]), ' ');
+        text += nodes[i].Text;
+        text += "\r\n";
+    }
     return text;
 }
 

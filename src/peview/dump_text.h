@@ -25,6 +25,11 @@ bool OpenLoadedFile(TCodeView& code_view, TViewerPanes& panes, const std::string
 std::vector<const platform::TextModel*> ShowDumpView(TCodeView& code_view, TViewerPanes& panes, TPeViews& views,
                                                      TDumpView view, int section = 0, bool long_word = false);
 
+// The resource dialog's tree as the dialog builds it for the attached file: one CR LF line per node
+// in the order the nodes are added, each indented two blanks for every level below the root. Empty
+// when the window would not open the dialog (the resource directory lies in no section).
+std::string ResourceTreeText(TCodeView& code_view, TViewerHost& host = NullHost());
+
 // The text of one view (the pane or panes it writes, each as CR LF lines).
 std::string DumpViewText(TCodeView& code_view, TViewerPanes& panes, TPeViews& views, TDumpView view,
                          int section = 0, bool long_word = false);

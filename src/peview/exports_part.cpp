@@ -16,7 +16,8 @@ void TExportsPart::Reset() {
     DirRva = 0;
     DirSize = 0;
     ErrorText.clear();
-    NameMap.Clear();
+    name_map_.Clear();
+    name_map_built_ = false;
 }
 
 void TExportsPart::Attach(const TFileBytes* stream, int32_t pe_offset) {
@@ -39,7 +40,6 @@ void TExportsPart::Attach(const TFileBytes* stream, int32_t pe_offset) {
     NamesOffset = base + ExportDirectory.AddressOfNames();
     FunctionsOffset = base + ExportDirectory.AddressOfFunctions();
     OrdinalsOffset = base + ExportDirectory.AddressOfNameOrdinals();
-    BuildNameMap();
 }
 
 std::string TExportsPart::NameAt(uint32_t i) const {
@@ -70,7 +70,10 @@ EXPORT_ENTRY TExportsPart::GetEntry(int32_t i) const {
 
 // A well-formed name table's names are distinct strings of the file, so their text stays within
 // twice the file's size; a table whose entries all name one long string stops the map there.
-void TExportsPart::BuildNameMap() {
+void TExportsPart::BuildNameMap() const {
+    name_map_built_ = true;
+    name_map_.Clear();
+    if (DirOffset == 0) return;
     const uint32_t image_base = ReadNtHeaders().ImageBase();
     const int32_t n = Count();
     const int64_t budget = 2 * File().Size() + 65536;
@@ -82,9 +85,9 @@ void TExportsPart::BuildNameMap() {
         const uint32_t number = ord + ExportDirectory.Base();
         std::string name = NameAt(index) + "." + std::to_string(number);
         text += static_cast<int64_t>(name.size());
-        NameMap.Add(static_cast<int32_t>(image_base + function), std::move(name));
+        name_map_.Add(static_cast<int32_t>(image_base + function), std::move(name));
     }
-    NameMap.SetModified(false);
+    name_map_.SetModified(false);
 }
 
 bool TExportsPart::ShowIn(platform::TextModel* memo, TViewerHost& host) {

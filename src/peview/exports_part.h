@@ -1,5 +1,9 @@
-// The export directory (data directory 0): the export-name map built at attach, the entries served
-// to the "ExportEntry" command, and the text dump of segment tab 1.
+// The export directory (data directory 0): the export-name map, the entries served to the
+// "ExportEntry" command, and the text dump of segment tab 1.
+//
+// Attach reads only the directory. The name map is built at its first use (the first listing): a
+// file's name table may take half a second and a hundred megabytes to index, which opening the file
+// and the header views should not pay for.
 #pragma once
 
 #include <array>
@@ -39,7 +43,7 @@ public:
     TExportsPart() { Reset(); }
 
     void Reset();
-    // Reads the directory and builds NameMap.
+    // Reads the directory; NameMap() is built afresh at its next use.
     void Attach(const TFileBytes* stream, int32_t pe_offset);
     // The entries GetEntry serves: NumberOfNames, or fewer when the name or ordinal table runs past
     // the end of the file (none when one starts outside it).
@@ -59,14 +63,22 @@ public:
     int64_t OrdinalsOffset = 0;
     platform::TextModel* Memo = nullptr;
     std::string ErrorText;
-    TMap NameMap;  // ImageBase + function RVA -> "name.ordinal"
+    // ImageBase + function RVA -> "name.ordinal", built at the first call after Attach.
+    const TMap& NameMap() const {
+        if (!name_map_built_) BuildNameMap();
+        return name_map_;
+    }
+    bool NameMapBuilt() const { return name_map_built_; }
 
 private:
     // Name-table entry i's pieces: name, ordinal-table value, function RVA.
     std::string NameAt(uint32_t i) const;
     uint16_t OrdinalAt(uint32_t i) const { return File().Word(OrdinalsOffset + 2 * int64_t{i}); }
     uint32_t FunctionAt(uint32_t ord) const { return File().Dword(FunctionsOffset + 4 * int64_t{ord}); }
-    void BuildNameMap();
+    void BuildNameMap() const;
+
+    mutable TMap name_map_;
+    mutable bool name_map_built_ = false;
 };
 
 }  // namespace peview

@@ -205,11 +205,10 @@ void TImportsPart::BuildSlotIndex() const {
     // The runs of thunk positions walked so far, per slot-minus-position difference and alignment:
     // start -> end. A walk that reaches one stops, since the earlier walk went on from there alike.
     std::unordered_map<uint64_t, std::map<int64_t, int64_t>> runs;
-    std::unordered_map<int64_t, TextRef> functions;  // hint-name entry -> the name in names_
-    auto add_name = [&](std::string_view text) {
-        const TextRef ref{static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(text.size())};
-        names_ += text;
-        return ref;
+    // A name outside the file reads as empty wherever it is said to lie: one offset past the end
+    // stands for all of them.
+    const auto in_file = [&](int64_t at) {
+        return static_cast<uint32_t>(at >= 0 && at < f.Size() ? at : std::min<int64_t>(f.Size(), UINT32_MAX));
     };
     int64_t cursor = off;
     for (;;) {
@@ -231,8 +230,6 @@ void TImportsPart::BuildSlotIndex() const {
             continue;  // this walk was made already
         }
         const int64_t limit = next == walked.end() ? INT64_MAX : next->first;
-        bool have_base = false;
-        uint32_t base = 0;
         uint32_t slot = start_slot;
         int64_t at = start;
         for (; at < limit; at += 4, slot += 4) {
@@ -247,15 +244,7 @@ void TImportsPart::BuildSlotIndex() const {
             if (entry > remaining) return;
             SlotEntry& e = Probe(slot);
             if (e.used) continue;
-            if (!have_base) {
-                have_base = true;
-                base = static_cast<uint32_t>(bases_.size());
-                bases_.push_back(add_name(BaseName(SafeName(f.CString(int64_t{off} + name, 256)))));
-            }
-            const int64_t entry_at = int64_t{off} + entry;
-            auto fn = functions.find(entry_at);
-            if (fn == functions.end()) fn = functions.emplace(entry_at, add_name(SafeName(f.CString(entry_at + 2, 256)))).first;
-            e = SlotEntry{slot, base, fn->second.at, static_cast<uint16_t>(fn->second.size), true};
+            e = SlotEntry{slot, in_file(int64_t{off} + name), in_file(int64_t{off} + entry), true};
             if (++slot_count_ * 2 > slots_.size()) Grow();
         }
         // The walk joins the run it reached, if any.
@@ -276,10 +265,10 @@ bool TImportsPart::FindImportName(uint32_t slot_address, std::string* text) cons
     const SlotEntry& e = Probe(slot_address);
     if (!e.used) return false;
     if (text) {
-        const TextRef& base = bases_[e.base];
-        text->assign(names_, base.at, base.size);
+        const TFileBytes& f = File();
+        *text = BaseName(SafeName(f.CString(e.dll_at, 256)));
         *text += '.';
-        text->append(names_, e.function_at, e.function_size);
+        *text += SafeName(f.CString(int64_t{e.function_at} + 2, 256));
     }
     return true;
 }
@@ -289,8 +278,6 @@ void TImportsPart::Attach(const TFileBytes* stream, int32_t pe_offset) {
     indexed_ = false;
     slots_.clear();
     slot_count_ = 0;
-    bases_.clear();
-    names_.clear();
     steps_ = 0;
 }
 

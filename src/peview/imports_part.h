@@ -58,16 +58,14 @@ private:
     int64_t text_limit_ = 0;
     int64_t stopped_at_ = -1;  // the descriptor or thunk where the text limit ended the dump
 
-    // A slot of the index: the DLL's base name (bases_) and the function's name, both in names_.
+    // A slot of the index: where its DLL name and its function name lie in the file. Names are read
+    // when asked for, never copied: a table may name a different offset of one long run of bytes
+    // with every thunk, and copies would take 256 bytes of memory for each 4 bytes of the file.
     struct SlotEntry {
         uint32_t slot = 0;
-        uint32_t base = 0;
-        uint32_t function_at = 0;
-        uint16_t function_size = 0;
+        uint32_t dll_at = 0;       // file offset of the DLL name
+        uint32_t function_at = 0;  // file offset of the hint-name entry
         bool used = false;
-    };
-    struct TextRef {
-        uint32_t at = 0, size = 0;
     };
     // The entry of the slot, or the free entry where it belongs.
     SlotEntry& Probe(uint32_t slot) const;
@@ -77,8 +75,6 @@ private:
     mutable bool indexed_ = false;
     mutable std::vector<SlotEntry> slots_;
     mutable size_t slot_count_ = 0;
-    mutable std::vector<TextRef> bases_;
-    mutable std::string names_;
     mutable uint64_t steps_ = 0;
 };
 

@@ -6,7 +6,8 @@
 //           |                     (components.h): attached with TCodeView::Attach() after a PE file
 //           |                     was loaded.
 //           +-- Labels            TMap, the user labels (label_map.h; the label file beside the file)
-//           +-- Exports           TExportsPart: NameMap (export names by virtual address), GetEntry, dump
+//           +-- Exports           TExportsPart: NameMap() (export names by virtual address, built at
+//           |                     first use), GetEntry, dump
 //           +-- Imports           TImportsPart: FindImportName (slot -> "dll.function", indexed at the
 //           |                     first lookup), dump
 //           +-- Resources, Relocations, Data   the other directory readers
@@ -32,7 +33,7 @@
 //   TResourceViewer               the resource dialog's tree, entries and pictures (resource_viewer.h).
 //
 // Listing (by the disassembler's own files): look a virtual address up in Disassembler.Labels first,
-// then in Disassembler.Exports.NameMap; ask Disassembler.Imports.FindImportName for a plain 32-bit
+// then in Disassembler.Exports.NameMap(); ask Disassembler.Imports.FindImportName for a plain 32-bit
 // memory operand; map offsets with RvaToFileOffset or the section table.
 #pragma once
 

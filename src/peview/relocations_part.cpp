@@ -37,6 +37,16 @@ void TRelocationsPart::ShowIn(platform::TextModel* memo, TViewerHost& host) {
 void TRelocationsPart::Dump(int64_t p, TViewerHost& host) {
     const TFileBytes& f = File();
     TMemoWriter out(Memo);
+    // Every entry is two bytes of the file and a line of about twenty: a block that claims the whole
+    // file, or blocks that overlap, would give text many times the file's size. The dump ends at
+    // DumpTextLimit like the other long dumps, naming the entry it stopped at.
+    const int64_t limit = DumpTextLimit(f.Size());
+    int64_t stopped_at = -1;
+    auto over_limit = [&](int64_t at) {
+        if (out.TextBytes() < limit) return false;
+        stopped_at = at;
+        return true;
+    };
     uint32_t va = f.Dword(p);
     uint32_t size = f.Dword(p + 4);
     out.Add("base relocations");
@@ -45,23 +55,24 @@ void TRelocationsPart::Dump(int64_t p, TViewerHost& host) {
     out.Add(" ");
     if (size <= 8) return;
     StopFlag = false;
-    while (size != 0) {
-        if (StopFlag) return;
+    std::string line;
+    while (size != 0 && stopped_at < 0) {
+        if (StopFlag) break;
         if (host.EscapeHeld()) {
             StopFlag = true;
-            return;
+            break;
         }
         // A block at or past the end of the file ends the walk like the zero header it reads as.
-        if (va == 0 || size < 8 || p >= f.Size()) return;
+        if (va == 0 || size < 8 || p >= f.Size() || over_limit(p)) break;
         out.Add(Format("Virtual Address: %08X  size: %08X", va, size));
         const uint32_t count = (size - 8) / 2;
         int64_t at = p + 8;
-        std::string line;
         for (uint32_t read = 0; read < count && !StopFlag && at < f.Size(); ++read) {
             if (host.EscapeHeld()) {
                 StopFlag = true;
                 break;
             }
+            if (over_limit(at)) break;
             const uint16_t e = f.Word(at);
             at += 2;
             const unsigned type = e >> 12;
@@ -73,11 +84,13 @@ void TRelocationsPart::Dump(int64_t p, TViewerHost& host) {
                 ++read;
             }
         }
+        if (stopped_at >= 0) break;
         out.Add(" ");
         p += size;
         va = f.Dword(p);
         size = f.Dword(p + 4);
     }
+    if (stopped_at >= 0) out.Add(DumpStoppedLine(stopped_at, limit));
 }
 
 }  // namespace peview

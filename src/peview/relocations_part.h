@@ -16,6 +16,7 @@ public:
     }
     // Clears the memo and writes the dump (nothing when the directory is in no section).
     void ShowIn(platform::TextModel* memo, TViewerHost& host = NullHost());
+    // Writes the dump; past DumpTextLimit it ends with a line naming the entry it stopped at.
     void Dump(int64_t offset, TViewerHost& host = NullHost());
 
     bool StopFlag = false;

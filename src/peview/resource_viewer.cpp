@@ -76,16 +76,18 @@ bool DecodeDib(std::string_view dib, TPicture* picture, std::string* error) {
     const int64_t stride = (width * bits + 31) / 32 * 4;
     const int64_t pixels_at = at;
 
+    // The rows the data holds, the last perhaps in part (its missing bytes read as zeros): the
+    // picture is made of those alone, so a header that claims more rows than its data costs nothing.
+    const int64_t data = static_cast<int64_t>(dib.size()) - pixels_at;
+    const int64_t rows = data <= 0 ? 0 : std::min(height, (data + stride - 1) / stride);
     picture->Width = static_cast<int32_t>(width);
-    picture->Height = static_cast<int32_t>(height);
-    picture->Pixels.assign(static_cast<size_t>(width * height), 0);
+    picture->Height = static_cast<int32_t>(rows);
+    picture->Pixels.assign(static_cast<size_t>(width * rows), 0);
     bool any_alpha = false;
-    for (int64_t y = 0; y < height; ++y) {
-        // Rows are stored bottom-up unless the height was negative; rows missing from short data stay
-        // transparent.
+    for (int64_t y = 0; y < rows; ++y) {
+        // Rows are stored bottom-up unless the height was negative.
         const int64_t row = pixels_at + stride * y;
-        if (row >= static_cast<int64_t>(dib.size())) break;
-        uint32_t* out = &picture->Pixels[static_cast<size_t>((top_down ? y : height - 1 - y) * width)];
+        uint32_t* out = &picture->Pixels[static_cast<size_t>((top_down ? y : rows - 1 - y) * width)];
         for (int64_t x = 0; x < width; ++x) {
             uint32_t argb;
             switch (bits) {
@@ -130,6 +132,7 @@ void TResourceViewer::FormShow() {
     nodes_.clear();
     truncated_ = false;
     polls_ = 0;
+    visits_ = 0;
     AddNode("ResourceTabale", -1);
     AddressLabel = Format("Resource Table :  %8.8x", static_cast<uint32_t>(base_));
     current_type_ = 0;
@@ -141,26 +144,24 @@ int TResourceViewer::AddNode(std::string text, int parent) {
     return static_cast<int>(nodes_.size() - 1);
 }
 
-bool TResourceViewer::Stopped() {
+// Every entry read counts once, whether it gets a node or not: a directory whose entries get no
+// node of their own still hangs their subtrees on the last node, so nodes alone do not bound the work.
+bool TResourceViewer::Stopped(int64_t at, int parent) {
     if (truncated_) return true;
-    if (nodes_.size() >= NodeLimit(file_.Size())) truncated_ = true;
-    if ((++polls_ & 255) == 0) {
+    std::string why;
+    if (nodes_.size() >= NodeLimit(file_.Size())) {
+        why = Format("more than %u nodes", static_cast<uint32_t>(NodeLimit(file_.Size())));
+    } else if (++visits_ > VisitLimit(file_.Size())) {
+        why = Format("more than %u entries read", static_cast<uint32_t>(VisitLimit(file_.Size())));
+    } else if ((++polls_ & 255) == 0) {
         host_.ProcessMessages();
-        if (host_.EscapeHeld()) truncated_ = true;
+        if (host_.EscapeHeld()) why = "Escape";
     }
-    return truncated_;
-}
-
-std::vector<TResourceViewer::Entry> TResourceViewer::ReadEntries(int64_t directory, uint16_t* named) const {
-    std::vector<Entry> out;
-    *named = file_.Word(directory + 12);
-    const int count = *named + file_.Word(directory + 14);
-    for (int i = 0; i < count; ++i) {
-        const int64_t at = directory + 16 + 8 * int64_t{i};
-        if (at < 0 || at + 8 > file_.Size()) break;  // the entries end with the file
-        out.push_back({file_.Dword(at), file_.Dword(at + 4)});
-    }
-    return out;
+    if (why.empty()) return false;
+    truncated_ = true;
+    // The tree says where it stopped, under the node whose directory was being filled.
+    AddNode(Format("*** stopped at %8.8x: %s ***", static_cast<uint32_t>(at), why), parent);
+    return true;
 }
 
 std::optional<std::string> TResourceViewer::ReadName(uint32_t name) const {
@@ -176,12 +177,16 @@ std::optional<std::string> TResourceViewer::ReadName(uint32_t name) const {
 // of 256 units or more, a named entry among the ids, an id among the names) hangs its subtree on the
 // node last added in the same directory; before there is one, it is left out.
 bool TResourceViewer::FillLevel(int level, int64_t directory, int parent) {
-    uint16_t named = 0;
-    const std::vector<Entry> entries = ReadEntries(directory, &named);
+    // The entries are read where they lie, one at a time: a directory of 65535 entries reached from
+    // many entries is never copied, and a stop leaves the rest unread.
+    const uint16_t named = file_.Word(directory + 12);
+    const int count = named + file_.Word(directory + 14);
     int last = -1;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (Stopped()) return false;
-        const Entry& e = entries[i];
+    for (int i = 0; i < count; ++i) {
+        const int64_t at = directory + 16 + 8 * int64_t{i};
+        if (at < 0 || at + 8 > file_.Size()) break;  // the entries end with the file
+        if (Stopped(at, parent)) return false;
+        const Entry e{file_.Dword(at), file_.Dword(at + 4)};
         const bool is_name = (e.name & 0x80000000u) != 0;
         std::optional<std::string> text;
         if (i < named && is_name) {
@@ -199,6 +204,7 @@ bool TResourceViewer::FillLevel(int level, int64_t directory, int parent) {
         if (text) last = AddNode(std::move(*text), parent);
         if (last < 0) continue;
         DataPart(level, e, last);
+        if (truncated_) return false;
     }
     return true;
 }

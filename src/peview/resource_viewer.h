@@ -4,7 +4,7 @@
 //
 // Everything reads the loaded file through bounded reads at absolute offsets; sizes and offsets from
 // the file are never trusted: every loop ends at the end of the file, the tree has a bound on its
-// nodes and stops when the host reports Escape, and a picture is decoded by our own DIB decoder
+// nodes and on the entries it reads, and stops when the host reports Escape, and a picture is decoded by our own DIB decoder
 // (1, 4, 8, 16, 24 and 32 bits per pixel, short pixel data).
 #pragma once
 
@@ -28,8 +28,10 @@ struct TPicture {
 // Decodes a device-independent bitmap (header, colour table, pixels) as its header describes it: the
 // header's width and stored height at its bit count. An icon or cursor is shown so too: its stored
 // height counts the colour image and the AND mask after it, and the mask's rows are read as pixels
-// of the same bit count. Rows the data does not hold stay transparent. False with `error` when the
-// header is not one we can show.
+// of the same bit count. The picture holds the rows the data holds (a last row in part is read with
+// zeros for its missing bytes); rows the header claims beyond the data are left out, so Height may be
+// less than the header's and is 0 without pixel data. False with `error` when the header is not one
+// we can show.
 bool DecodeDib(std::string_view dib, TPicture* picture, std::string* error);
 
 struct TResourceBlock {
@@ -52,17 +54,24 @@ public:
     // root stands for an 8-byte directory entry, so a tree that reads each entry once never reaches it.
     static constexpr size_t kMaxNodes = 100000;
     static size_t NodeLimit(int64_t file_size) {
-        const auto by_size = static_cast<size_t>(file_size > 0 ? file_size / 8 : 0) + 64;
+        const size_t by_size = VisitLimit(file_size);
         return by_size < kMaxNodes ? by_size : kMaxNodes;
     }
+    // The build also stops after reading this many entries, nodes or not (an entry without a node of
+    // its own is followed all the same, so a tree of three nodes could read entries for days); like
+    // the nodes, a tree that reads each of its entries once stays below it.
+    static size_t VisitLimit(int64_t file_size) { return static_cast<size_t>(file_size > 0 ? file_size / 8 : 0) + 64; }
 
     TResourceViewer(const TFileBytes& file, int64_t resource_offset, uint32_t resource_rva,
                     TViewerHost& host = NullHost());
 
-    // The dialog's showing: the tree built anew, the information and the picture emptied.
+    // The dialog's showing: the tree built anew, the information and the picture emptied. A build
+    // cut short ends with a node "*** stopped at OFFSET: why ***" under the node being filled.
     void FormShow();
     const std::vector<TResourceNode>& Nodes() const { return nodes_; }
     bool Truncated() const { return truncated_; }
+    // Directory entries read by the last build (its whole cost is a multiple of it).
+    size_t Visits() const { return visits_; }
 
     // A mouse release over node `index` (-1: none): empties the value labels and shows the node's
     // entry when it has one. Returns false when a picture could not be decoded (PictureError says
@@ -82,13 +91,12 @@ private:
         uint32_t name;
         uint32_t data;
     };
-    // The directory's entries in file order, as many as lie inside the file.
-    std::vector<Entry> ReadEntries(int64_t directory, uint16_t* named) const;
     std::optional<std::string> ReadName(uint32_t name) const;  // none: 256 units or more
     bool FillLevel(int level, int64_t directory, int parent);
     void DataPart(int level, const Entry& e, int node);
     int AddNode(std::string text, int parent);
-    bool Stopped();
+    // True when the build stops before the entry at `at`, adding the node that says why under `parent`.
+    bool Stopped(int64_t at, int parent);
 
     void ShowEntry(const TResourceBlock& block);
     bool ShowPicture(int64_t at, uint32_t size, bool cursor);
@@ -103,6 +111,7 @@ private:
     int32_t current_type_ = 0;
     bool truncated_ = false;
     unsigned polls_ = 0;
+    size_t visits_ = 0;
 };
 
 }  // namespace peview

@@ -59,11 +59,11 @@ TEST(Exports, NamesPairWithTheFunctionTheirOrdinalSelects) {
     EXPECT_EQ(alpha.Ordinal, 3);
     EXPECT_EQ(alpha.Address, 0x1030);
     std::string name;
-    ASSERT_TRUE(ex.NameMap.Find(0x10001030, &name));
+    ASSERT_TRUE(ex.NameMap().Find(0x10001030, &name));
     EXPECT_EQ(name, "Alpha.3");
-    ASSERT_TRUE(ex.NameMap.Find(0x10001010, &name));
+    ASSERT_TRUE(ex.NameMap().Find(0x10001010, &name));
     EXPECT_EQ(name, "Beta.1");
-    EXPECT_FALSE(ex.NameMap.Modified());
+    EXPECT_FALSE(ex.NameMap().Modified());
 }
 
 TEST(Exports, OrdinalNumbers) {
@@ -71,10 +71,10 @@ TEST(Exports, OrdinalNumbers) {
     // and 0 (16 bits) in the entry.
     auto one = Open(ExportsFile(1, {0x1000}, {{"F", 0}}));
     std::string name;
-    ASSERT_TRUE(one->Disassembler.Exports.NameMap.Find(0x401000, &name));
+    ASSERT_TRUE(one->Disassembler.Exports.NameMap().Find(0x401000, &name));
     EXPECT_EQ(name, "F.1");
     auto big = Open(ExportsFile(65535, {0x1000, 0x1004}, {{"G", 1}}));
-    ASSERT_TRUE(big->Disassembler.Exports.NameMap.Find(0x401004, &name));
+    ASSERT_TRUE(big->Disassembler.Exports.NameMap().Find(0x401004, &name));
     EXPECT_EQ(name, "G.65536");
     EXPECT_EQ(big->Disassembler.Exports.GetEntry(0).Ordinal, 0);
     platform::TextModel memo;
@@ -85,13 +85,13 @@ TEST(Exports, OrdinalNumbers) {
 TEST(Exports, OrdinalOnlyAndAbsentDirectories) {
     auto ord = Open(FixtureNamed("ordinal_only_exports").bytes);
     EXPECT_EQ(ord->Disassembler.Exports.Count(), 0);
-    EXPECT_EQ(ord->Disassembler.Exports.NameMap.Count(), 0);
+    EXPECT_EQ(ord->Disassembler.Exports.NameMap().Count(), 0);
     // Attaching a file without exports after one with exports empties the map.
     auto cv = Open(FixtureNamed("dll_exports").bytes);
-    ASSERT_GT(cv->Disassembler.Exports.NameMap.Count(), 0);
+    ASSERT_GT(cv->Disassembler.Exports.NameMap().Count(), 0);
     cv->LoadFromBytes(FixtureNamed("basic_exe").bytes);
     cv->Attach();
-    EXPECT_EQ(cv->Disassembler.Exports.NameMap.Count(), 0);
+    EXPECT_EQ(cv->Disassembler.Exports.NameMap().Count(), 0);
     EXPECT_EQ(cv->Disassembler.Exports.DirOffset, 0);
 }
 
@@ -124,7 +124,7 @@ TEST(Exports, NamesFromTheFileCannotAddLines) {
     // The name "Evil\r\n 00401000 injected" becomes one label and one line.
     auto cv = Open(FixtureNamed("export_bad_name").bytes);
     std::string name;
-    ASSERT_TRUE(cv->Disassembler.Exports.NameMap.Find(0x401000, &name));
+    ASSERT_TRUE(cv->Disassembler.Exports.NameMap().Find(0x401000, &name));
     EXPECT_EQ(name, "Evil?? 00401000 injected.1");
     peview::TMap labels;
     labels.Add(0x401000, name);

@@ -30,3 +30,8 @@ test \"$(\"$0\" \"$2\" --listing 400 401000 1 | head -n 1 | tr -d '\\r')\" = \"$
                  $<TARGET_FILE:corvex-dump> ${CMAKE_CURRENT_BINARY_DIR}/pe-files/basic_exe.exe
                  ${CMAKE_CURRENT_BINARY_DIR}/pe-files/basic_exe_without_extension)
 set_tests_properties(corvex_dump_listing_target_name PROPERTIES FIXTURES_REQUIRED peview_pe_files)
+
+# Writes the files made to be slow, of a given size, for measuring corvex-dump on them.
+add_executable(peview_slow_files ${CMAKE_CURRENT_LIST_DIR}/pe_tools/write_slow_files.cpp
+               ${CMAKE_CURRENT_LIST_DIR}/support/pe_builder.cpp ${CMAKE_CURRENT_LIST_DIR}/support/slow_files.cpp)
+target_include_directories(peview_slow_files PRIVATE ${CMAKE_SOURCE_DIR}/tests)

@@ -101,7 +101,7 @@ TEST(SlowFiles, ExportNameMapStopsAtItsBound) {
     // Every name entry names one 255-byte name: the map keeps about twice the file's size of names.
     const std::string bytes = petest::ManyExportNames(kSize);
     Viewer v(bytes);
-    const auto& names = v.cv.Disassembler.Exports.NameMap;
+    const auto& names = v.cv.Disassembler.Exports.NameMap();
     const int64_t entry = 255 + 2;  // the name, "." and the ordinal
     EXPECT_LE(names.Count(), (2 * static_cast<int64_t>(bytes.size()) + 65536) / entry + 1);
     EXPECT_GT(names.Count(), 0);

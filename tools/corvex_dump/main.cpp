@@ -1,11 +1,12 @@
 // corvex-dump [--labels MAPFILE] FILE VIEW...
 //   VIEW: --dos --file-header --optional-header --directories --sections --exports --imports
-//         --relocations --resources --section N --listing OFFSET ADDRESS SIZE [--filter] [--upper]
+//         --relocations --resources --resource-tree --section N --listing OFFSET ADDRESS SIZE [--filter] [--upper]
 //         [--comment]
 // Prints, as raw bytes, the text each view writes into its pane, in the order asked. A file that is
 // not a PE file prints the status texts the window shows for it (and the DOS header view when the
 // file has one). --listing lists SIZE bytes from file offset OFFSET, the first at virtual address
-// ADDRESS (all three hexadecimal), with the options given anywhere on the line. Exit codes: 0 done,
+// ADDRESS (all three hexadecimal), with the options given anywhere on the line. --resource-tree
+// prints the resource dialog's tree as the dialog builds it, one line per node indented by level. Exit codes: 0 done,
 // 1 the file or label file cannot be read, 2 bad arguments.
 #include <cerrno>
 #include <cstdio>
@@ -23,7 +24,7 @@ int Usage(const char* why) {
     std::fprintf(stderr,
                  "usage: corvex-dump [--labels MAPFILE] FILE VIEW...\n"
                  "  VIEW: --dos --file-header --optional-header --directories --sections --exports --imports\n"
-                 "        --relocations --resources --section N --listing OFFSET ADDRESS SIZE\n"
+                 "        --relocations --resources --resource-tree --section N --listing OFFSET ADDRESS SIZE\n"
                  "        [--filter] [--upper] [--comment]\n");
     return 2;
 }
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
         peview::TDumpView view;
         int section = 0;
         bool listing = false;
+        bool resource_tree = false;
         long long listing_args[3] = {0, 0, 0};  // file offset, virtual address, size
     };
     std::vector<Request> requests;
@@ -85,6 +87,7 @@ int main(int argc, char** argv) {
         else if (a == "--imports") requests.push_back({V::Imports});
         else if (a == "--relocations") requests.push_back({V::Relocations});
         else if (a == "--resources") requests.push_back({V::Resources});
+        else if (a == "--resource-tree") requests.push_back({V::Dos, 0, false, true});
         else if (a == "--section") {
             long long n = 0;
             if (i + 1 >= args.size() || !ParseNumber(args[i + 1].c_str(), 10, &n) || n < 1 || n > 16)
@@ -128,6 +131,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     for (const auto& r : requests) {
+        if (r.resource_tree) {
+            Write(peview::ResourceTreeText(cv));
+            continue;
+        }
         if (!r.listing) {
             for (const platform::TextModel* pane : peview::ShowDumpView(cv, panes, views, r.view, r.section))
                 WritePane(*pane);

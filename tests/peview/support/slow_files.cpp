@@ -1,5 +1,7 @@
 #include "peview/support/slow_files.h"
 
+#include <algorithm>
+
 #include "peview/support/pe_builder.h"
 
 namespace petest {
@@ -55,20 +57,70 @@ std::string OverlappingResourceDirectories(uint32_t size) {
     return pe.Build();
 }
 
-std::string ManyExportNames(uint32_t size) {
+std::string ManyExportNames(uint32_t size, uint32_t name_length) {
     const uint32_t names = (size - 0x400) / 6;  // a name entry and an ordinal each
     const uint32_t name_rvas = kData + 0x300, ordinals = name_rvas + 4 * names, function = kData + 0x100;
     Bytes b;
     b.U32(0).U32(0).U16(0).U16(0).U32(kData + 0x40).U32(1).U32(1).U32(names).U32(function).U32(name_rvas).U32(ordinals);
     b.To(0x40).Str("MANY.dll").U8(0);
     b.To(0x100).U32(kText);
-    b.To(0x110).Str(std::string(255, 'N')).U8(0);
+    b.To(0x110).Str(std::string(name_length, 'N')).U8(0);
     b.To(0x300);
     for (uint32_t i = 0; i < names; ++i) b.U32(kData + 0x110);
     b.Zeros(2 * size_t{names});
     PeFile pe;
     pe.sections = {Section(".text", kText, 0, Code(), 0x60000020), Section(".edata", kData, 0, b.s)};
     pe.SetDirectory(0, kData, static_cast<uint32_t>(b.size()));
+    return pe.Build();
+}
+
+std::string NodelessResourceTree(uint32_t size) {
+    const uint32_t k = std::min<uint32_t>(65534, (size - 0x400) / 24);
+    // root at 0, level 2 at d2, level 3 at d3, then one name of one unit
+    const uint32_t d2 = 16 + 8 * (k + 1), d3 = d2 + 16 + 8 * (k + 1), name = d3 + 16 + 8 * k;
+    const uint32_t named = 0x80000000u | name;
+    Bytes b;
+    b.Zeros(12).U16(0).U16(static_cast<uint16_t>(k + 1)).U32(3).U32(0x80000000u | d2);
+    for (uint32_t i = 0; i < k; ++i) b.U32(named).U32(0x80000000u | d2);
+    b.Zeros(12).U16(0).U16(static_cast<uint16_t>(k + 1)).U32(1).U32(0x80000000u | d3);
+    for (uint32_t i = 0; i < k; ++i) b.U32(named).U32(0x80000000u | d3);
+    b.Zeros(12).U16(0).U16(static_cast<uint16_t>(k));
+    for (uint32_t i = 0; i < k; ++i) b.U32(named).U32(0x80000000u | d3);
+    b.U16(1).U16('N');
+    PeFile pe;
+    pe.sections = {Section(".text", kText, 0, Code(), 0x60000020), Section(".rsrc", kData, 0, b.s)};
+    pe.SetDirectory(2, kData, static_cast<uint32_t>(b.size()));
+    return pe.Build();
+}
+
+SlowImports ImportNamesInOneRun(uint32_t size) {
+    SlowImports r;
+    r.descriptors = 1;
+    r.table_entries = (size - 0x800) / 5;  // a thunk and a byte of the run each
+    const uint32_t table_at = 0x40, run_at = table_at + 4 * (r.table_entries + 1);
+    Bytes b;
+    b.U32(kData + table_at).U32(0).U32(0).U32(kData + 0x30).U32(kData + table_at).Zeros(20);
+    b.To(0x30).Str("RUN.dll").U8(0).To(table_at);
+    for (uint32_t i = 0; i < r.table_entries; ++i) b.U32(kData + run_at + i);
+    b.U32(0).Str(std::string(r.table_entries + 258, 'R')).U8(0);
+    PeFile pe;
+    r.first_slot = pe.image_base + kData + table_at;
+    Bytes code;
+    code.U8(0xFF).U8(0x15).U32(r.first_slot).To(0x200);
+    pe.sections = {Section(".text", kText, 0, code.s, 0x60000020), Section(".idata", kData, 0, b.s)};
+    pe.SetDirectory(1, kData, 40);
+    r.bytes = pe.Build();
+    return r;
+}
+
+std::string LongRelocationBlock(uint32_t size) {
+    const uint32_t block = (size - 0x400) & ~3u;
+    Bytes b;
+    b.U32(0x1000).U32(block);
+    for (uint32_t i = 8; i < block; i += 2) b.U16(static_cast<uint16_t>(0x3000 | (i & 0xFFF)));
+    PeFile pe;
+    pe.sections = {Section(".text", kText, 0, Code(), 0x60000020), Section(".reloc", kData, 0, b.s)};
+    pe.SetDirectory(5, kData, block);
     return pe.Build();
 }
 
