@@ -36,6 +36,8 @@ public:
 
     // Descriptors and thunks read by the index build so far (its whole cost is a multiple of it).
     uint64_t IndexSteps() const { return steps_; }
+    // Bytes the index keeps (names are not among them: they stay in the file).
+    uint64_t IndexBytes() const { return slots_.capacity() * sizeof(SlotEntry); }
     // The bound of the index build: steps per dword of the file, beyond a fixed allowance.
     static constexpr uint64_t kIndexStepsPerDword = 1;
     static constexpr uint64_t kIndexStepsAllowance = 1 << 16;

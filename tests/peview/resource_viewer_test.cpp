@@ -187,7 +187,7 @@ TEST(ResourceViewer, BrokenPicturesTakeTheErrorPath) {
         bool decodes;
     };
     const Case cases[] = {
-        {"short pixel data", Dib(4, 4, 24, std::string(16, '\x7F')), true},  // rows missing stay transparent
+        {"short pixel data", Dib(4, 4, 24, std::string(16, '\x7F')), true},  // the rows held are shown
         {"no header", std::string(8, '\0'), false},
         {"png icon", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(40, '\0'), false},
         {"huge size", Dib(100000, 100000, 24, ""), false},
@@ -221,6 +221,38 @@ TEST(DecodeDib, BitFieldMasksAfterOrInsideTheHeader) {
         std::string error;
         ASSERT_TRUE(DecodeDib(dib, &picture, &error)) << error;
         EXPECT_EQ(picture.Pixels, std::vector<uint32_t>{0xFFFF0000u});
+    }
+}
+
+TEST(DecodeDib, ThePictureHoldsTheRowsTheDataHolds) {
+    // What the picture allocates follows the data, never the header's claim (a few bytes of a file
+    // could otherwise ask for 64 MB).
+    const uint32_t R = 0xFF030201u, Z = 0xFF000000u;
+    struct Case {
+        const char* name;
+        std::string dib;
+        int32_t width, height;
+        std::vector<uint32_t> pixels;  // empty: not compared
+    };
+    const std::string row24("\x01\x02\x03\x01\x02\x03\0\0", 8);  // two pixels, padded to 8 bytes
+    const Case cases[] = {
+        // bottom-up: the first stored row is the lowest of the rows held
+        {"two of four rows, bottom-up", Dib(2, 4, 24, row24 + std::string("\x01\x02\x03", 3)), 2, 2, {R, Z, R, R}},
+        {"two of four rows, top-down", Dib(2, -4, 24, row24 + std::string("\x01\x02\x03", 3)), 2, 2, {R, R, R, Z}},
+        {"no pixel data", Dib(2, 4, 24, ""), 2, 0, {}},
+        {"one row of a 16384 x 1024 claim", Dib(16384, 1024, 32, std::string(4 * 16384, '\x01')), 16384, 1, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TPicture picture;
+        std::string error;
+        ASSERT_TRUE(DecodeDib(k.dib, &picture, &error)) << error;
+        EXPECT_EQ(picture.Width, k.width);
+        EXPECT_EQ(picture.Height, k.height);
+        EXPECT_EQ(picture.Pixels.size(), static_cast<size_t>(k.width) * static_cast<size_t>(k.height));
+        if (!k.pixels.empty()) {
+            EXPECT_EQ(picture.Pixels, k.pixels);
+        }
     }
 }
 

@@ -1,9 +1,11 @@
 // Files made to be slow cost work bounded by their size: the work is counted (thunks read by the
-// import index, lines written by the dumps), never timed.
+// import index and the bytes it keeps, entries read by the resource tree, lines written by the
+// dumps), never timed.
 #include <gtest/gtest.h>
 
 #include "peview/dump_text.h"
 #include "peview/pe_model.h"
+#include "peview/resource_viewer.h"
 #include "peview/support/slow_files.h"
 
 namespace {
@@ -34,14 +36,31 @@ std::string LastLine(const std::string& text) {
     return text.substr(start == std::string::npos ? 0 : start + 2, end - (start == std::string::npos ? 0 : start + 2));
 }
 
-TEST(SlowFiles, OpeningAndTheViewsDoNoImportWork) {
-    const auto slow = petest::ShiftedImportTables(kSize, false);
+TEST(SlowFiles, OpeningAndTheViewsBuildNoNameIndex) {
+    // The import-name index and the export-name map are the listing's: opening and every view leave
+    // them unbuilt.
+    for (const std::string& bytes : {petest::ShiftedImportTables(kSize, false).bytes, petest::ManyExportNames(kSize, 1)}) {
+        Viewer v(bytes);
+        ASSERT_TRUE(v.opened);
+        for (TDumpView view : {TDumpView::Dos, TDumpView::FileHeader, TDumpView::OptionalHeader, TDumpView::Directories,
+                               TDumpView::Sections, TDumpView::Exports, TDumpView::Relocations, TDumpView::Resources})
+            peview::DumpViewText(v.cv, v.panes, v.views, view);
+        EXPECT_EQ(v.cv.Disassembler.Imports.IndexSteps(), 0u);
+        EXPECT_FALSE(v.cv.Disassembler.Exports.NameMapBuilt());
+    }
+}
+
+TEST(SlowFiles, ImportIndexKeepsNoNames) {
+    // Every thunk names another offset of one run of 'R's: each name is 256 bytes of the file, and
+    // the index keeps where it lies, a few bytes a slot.
+    const auto slow = petest::ImportNamesInOneRun(kSize);
     Viewer v(slow.bytes);
-    ASSERT_TRUE(v.opened);
-    for (TDumpView view : {TDumpView::Dos, TDumpView::FileHeader, TDumpView::OptionalHeader, TDumpView::Directories,
-                           TDumpView::Sections, TDumpView::Exports, TDumpView::Relocations, TDumpView::Resources})
-        peview::DumpViewText(v.cv, v.panes, v.views, view);
-    EXPECT_EQ(v.cv.Disassembler.Imports.IndexSteps(), 0u);
+    const auto& imports = v.cv.Disassembler.Imports;
+    std::string name;
+    ASSERT_TRUE(imports.FindImportName(slow.first_slot + 4 * (slow.table_entries - 1), &name));
+    EXPECT_EQ(name, "RUN." + std::string(256, 'R'));
+    EXPECT_LE(imports.IndexSteps(), IndexBound(slow.bytes) + 1);
+    EXPECT_LE(imports.IndexBytes(), 16 * slow.bytes.size());  // 256 bytes of names a slot would be 64 times
 }
 
 TEST(SlowFiles, ImportIndexReadsEachSharedRunOnce) {
@@ -85,6 +104,7 @@ TEST(SlowFiles, DumpsEndAtTheirTextLimitSayingWhere) {
         {"imports, shifted slots", petest::ShiftedImportTables(kSize, true).bytes, TDumpView::Imports},
         {"resources", petest::OverlappingResourceDirectories(kSize), TDumpView::Resources},
         {"exports", petest::ManyExportNames(kSize), TDumpView::Exports},
+        {"relocations", petest::LongRelocationBlock(kSize), TDumpView::Relocations},
     };
     for (const Case& c : cases) {
         Viewer v(c.bytes);
@@ -95,6 +115,22 @@ TEST(SlowFiles, DumpsEndAtTheirTextLimitSayingWhere) {
         EXPECT_GE(static_cast<int64_t>(text.size()), limit) << c.what;
         EXPECT_EQ(LastLine(text).rfind("*** stopped at ", 0), 0u) << c.what << ": " << LastLine(text);
     }
+}
+
+TEST(SlowFiles, ResourceTreeReadsEntriesBoundedByTheFile) {
+    // Three nodes, and entries without nodes that a walk would follow 65534 x 65534 x 65534 times: the
+    // build reads its bound of entries and says where it stopped, under the node being filled.
+    const std::string bytes = petest::NodelessResourceTree(kSize);
+    Viewer v(bytes);
+    const uint32_t rva = v.cv.Disassembler.ReadNtHeaders().Directory(2).VirtualAddress;
+    peview::TResourceViewer tree(v.cv.Stream, v.cv.Disassembler.RvaToFileOffset(rva), rva);
+    tree.FormShow();
+    EXPECT_TRUE(tree.Truncated());
+    EXPECT_EQ(tree.Visits(), peview::TResourceViewer::VisitLimit(static_cast<int64_t>(bytes.size())) + 1);
+    const std::string text = peview::ResourceTreeText(v.cv);
+    EXPECT_EQ(text.substr(0, text.find("  ***")), "ResourceTabale\r\n  3(ICON)\r\n    1\r\n    ");
+    EXPECT_EQ(LastLine(text).rfind("      *** stopped at ", 0), 0u) << LastLine(text);
+    EXPECT_NE(LastLine(text).find(": more than "), std::string::npos);
 }
 
 TEST(SlowFiles, ExportNameMapStopsAtItsBound) {
