@@ -2,7 +2,8 @@
 # run.sh BUILD_DIR [SECONDS] [FORKS]: runs every fuzz target listed in BUILD_DIR/fuzzers.txt for SECONDS
 # each (default 45), seeded with its committed corpus, with FORKS processes (default 1).
 #
-# New inputs go to BUILD_DIR/fuzz/NAME/corpus; a crash, leak, timeout (a run over 10 s) or
+# New inputs go to BUILD_DIR/fuzz/NAME/corpus; a crash, leak, timeout (a run over 10 s, or over the
+# -timeout among the target's own flags, which come after the defaults and win) or
 # out-of-memory (over 2 GB) stops that target and leaves its reproducer beside that corpus, in
 # BUILD_DIR/fuzz/NAME/ (replay it with `BINARY FILE`). The script fails when any target failed. It
 # prints each target's covered edges at the start and at the end, its inputs and inputs per second.
