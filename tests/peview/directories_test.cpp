@@ -122,7 +122,7 @@ TEST(Exports, TablesOutsideTheFileHaveNoEntries) {
 
 TEST(Exports, NamesFromTheFileCannotAddLines) {
     // The name "Evil\r\n 00401000 injected" becomes one label and one line.
-    auto cv = Open(FixtureNamed("export_bad_name").bytes);
+    auto cv = Open(FixtureNamed("export_crlf_name").bytes);
     std::string name;
     ASSERT_TRUE(cv->Disassembler.Exports.NameMap().Find(0x401000, &name));
     EXPECT_EQ(name, "Evil?? 00401000 injected.1");

@@ -39,6 +39,7 @@ std::string Render(const petest::Fixture& f) {
         {"--resources", TDumpView::Resources},
     };
     for (const auto& [name, view] : kViews) out += std::string("### ") + name + "\r\n" + DumpViewText(cv, panes, views, view);
+    out += "### --resource-tree\r\n" + peview::ResourceTreeText(cv);
     const int sections = std::min<int>(cv.Disassembler.ReadNtHeaders().NumberOfSections(), 16);
     for (int i = 0; i < sections; ++i)
         out += "### --section " + std::to_string(i + 1) + "\r\n" + DumpViewText(cv, panes, views, TDumpView::Section, i);
@@ -70,10 +71,16 @@ TEST_P(Golden, MatchesDump) {
     const petest::Fixture& f = petest::FixtureNamed(GetParam());
     const std::string actual = Render(f);
     // The generator's statements first: a golden file rewritten from a faulty dump fails here.
-    ASSERT_FALSE(f.shows.empty()) << f.name << " states nothing that its dumps must show";
+    ASSERT_FALSE(f.shows.empty() && f.ends.empty()) << f.name << " states nothing that its dumps must show";
     for (const auto& [view, line] : f.shows) {
         const std::vector<std::string> lines = PartLines(actual, view);
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << f.name << " " << view << " lacks: " << line;
+    }
+    for (const auto& [view, tail] : f.ends) {
+        const std::vector<std::string> lines = PartLines(actual, view);
+        const size_t from = lines.size() >= tail.size() ? lines.size() - tail.size() : 0;
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end()), tail)
+            << f.name << " " << view << " does not end as stated";
     }
     const std::string path = std::string(QDX_TEST_DATA) + "/golden/" + f.name + ".txt";
     const char* update = std::getenv("QDX_UPDATE_GOLDEN");

@@ -1,5 +1,7 @@
 #include "peview/support/fixtures.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <stdexcept>
 
 #include "peview/support/pe_builder.h"
@@ -11,6 +13,17 @@ namespace {
 // Sections at fixed RVAs, so every directory's RVA is known when its bytes are built.
 constexpr uint32_t kText = 0x1000, kRdata = 0x2000, kEdata = 0x3000, kRsrc = 0x4000, kReloc = 0x5000,
                    kData = 0x6000;
+
+// printf formatting for the statements: each line is written from the generator's own values with
+// the line's layout as the views define it, never through the views' code.
+std::string F(const char* fmt, ...) {
+    char buf[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, args);
+    va_end(args);
+    return buf;
+}
 
 std::string Code() {
     // push ebp; mov ebp,esp; call [slot]; xor eax,eax; pop ebp; ret; then int3 padding
@@ -82,7 +95,16 @@ Fixture BasicExe() {
                                {"--optional-header", "ImageBase               = 400000"},
                                {"--imports", "  KERNEL32.dll:"},
                                {"--imports", "   402068   291:GetModuleHandleA"},  // hint 0x123
-                               {"--imports", "  USER32.dll:"}}};
+                               {"--imports", "  USER32.dll:"},
+                               // the dialog's tree: types by id and name, then names or ids, then languages
+                               {"--resource-tree", "ResourceTabale"},
+                               {"--resource-tree", "  MYTYPE"},
+                               {"--resource-tree", "  3(ICON)"},
+                               {"--resource-tree", "  11?"},
+                               {"--resource-tree", "  14(GROOP ICON)"},
+                               {"--resource-tree", "    MAINICON"},
+                               {"--resource-tree", "      1041"},
+                               {"--resource-tree", "  24?"}}};
 }
 
 Fixture DllExports() {
@@ -144,28 +166,36 @@ Fixture Sections20() {
 
 // ---- malformed files
 
-Fixture NotMz() { return {"not_mz", "ZM this is no executable\r\n", false, {{"status", "*** Not Exe File Error ***"}}}; }
+Fixture NotMz() {
+    return {"not_mz", "ZM this is no executable\r\n", false, {}, {{"status", {"---", "*** Not Exe File Error ***"}}}};
+}
+
+// A file whose header at the PE offset is not "PE": the status texts say so, and the DOS header view
+// shows the offset the generator wrote.
+Fixture UnknownFormat(const std::string& name, const PeFile& pe, std::string bytes) {
+    return {name, std::move(bytes), false,
+            {{"--dos", F("   Pe_header     : %X", static_cast<uint32_t>(pe.pe_offset))}},
+            {{"status", {"2", "fatal:unknown executable format!"}}}};
+}
 
 Fixture NeExe() {
-    std::string b = PeFile{}.Build().substr(0, 0x80);
+    const PeFile pe;
+    std::string b = pe.Build().substr(0, static_cast<size_t>(pe.pe_offset));
     b += "NE";
     b.append(62, '\0');
-    return {"ne_exe", b, false,
-            {{"status", "fatal:unknown executable format!"}}};
+    return UnknownFormat("ne_exe", pe, b);
 }
 
 Fixture PeOffsetNegative() {
     PeFile pe;
     pe.pe_offset = static_cast<int32_t>(0xFFFFFF00u);
-    return {"pe_offset_negative", pe.Build(), false,
-            {{"status", "fatal:unknown executable format!"}}};
+    return UnknownFormat("pe_offset_negative", pe, pe.Build());
 }
 
 Fixture PeOffsetHuge() {
     PeFile pe;
     pe.pe_offset = 0x7FFFFFF0;
-    return {"pe_offset_huge", pe.Build(), false,
-            {{"status", "fatal:unknown executable format!"}}};
+    return UnknownFormat("pe_offset_huge", pe, pe.Build());
 }
 
 Fixture MaxCounts() {
@@ -181,8 +211,21 @@ Fixture MaxCounts() {
         {".edata", kEdata, 0, dir.s, 0x40000040},
     };
     pe.SetDirectory(0, kEdata, 0x100);
-    return {"max_counts", pe.Build(), false,
-            {{"--exports", "  MAX.dll:"}}};
+    const std::string bytes = pe.Build();
+    // The export tables lie in zeros at the end of the file: every entry pairs name 0 with function-table
+    // entry 0, its ordinal 0 + Base kept to 32 bits, and the walk ends where the name table leaves the file.
+    const std::string entry = F("   %08X  %4u:", 0u, 0u + 0xFFFFFFFFu);
+    return {"max_counts", bytes, false,
+            {{"--file-header", F("Number of sections      = %X", *pe.number_of_sections)},
+             {"--directories", F("   [ 1] = %12X,%8X EXPORT", kEdata, 0x100u)},
+             {"--directories", "   [16] =            0,       0 "},  // sixteen directories, not 2^32 - 1
+             {"--sections", "section : .edata"},
+             {"--exports", "  MAX.dll:"},
+             {"--exports", "  Version:          1.2"},
+             {"--exports", F("  Base              %4u", 0xFFFFFFFFu)},
+             {"--exports", F("  NumberOfFunctions %4u", 0xFFFFFFFFu)},
+             {"--exports", F("  NumberOfNames     %4u", 0xFFFFFFFFu)}},
+            {{"--exports", {entry, entry}}}};
 }
 
 Fixture OffsetsPastEnd() {
@@ -193,8 +236,19 @@ Fixture OffsetsPastEnd() {
     far.size_of_raw_data = 0x10000;
     pe.sections = {text, far};
     for (int i : {0, 1, 2, 5}) pe.SetDirectory(i, kRdata + 0x10 * static_cast<uint32_t>(i), 0x40);
+    // Every directory lies in the far section and reads as zeros: the export directory's zero DLL name
+    // is outside it, the import list ends at once, the first relocation block is the zero header, and
+    // the resource root (at its raw offset, never checked) has no entries.
+    const uint32_t rsrc = *far.pointer_to_raw_data + 0x10 * 2;
     return {"offsets_past_end", pe.Build(), false,
-            {{"--exports", "Fatal: .edata|Export Header Illegal!"}, {"--imports", "Import Table:"}}};
+            {{"--sections", F("    Pointer to raw data   =%8X", *far.pointer_to_raw_data)},
+             {"--resources", F("Resource Table :  %08X", rsrc)}},
+            {{"--exports", {"Export Table:", " ", "Fatal: .edata|Export Header Illegal!"}},
+             {"--imports", {"Import Table:"}},
+             {"--relocations", {"base relocations", "  VirtualAddress : 00000000", "  SizeOfBlock    : 00000000", " "}},
+             {"--resources", {"  NumberOfNamedEntries :        0", "  NumberOfIdEntries    :        0", "  --- Entry ---  ",
+                              "  -------------  ", " "}},
+             {"--resource-tree", {"ResourceTabale"}}}};
 }
 
 Fixture ThunkNoTerminator() {
@@ -205,30 +259,49 @@ Fixture ThunkNoTerminator() {
     b.Zeros(20);
     b.To(0x30).Str("LOOSE.dll").U8(0);
     b.To(0x40);
-    while (b.size() < 0x200) b.U32(0x80000001u + static_cast<uint32_t>(b.size()));
+    uint32_t last_slot = 0, last_thunk = 0;
+    while (b.size() < 0x200) {
+        last_slot = pe.image_base + kRdata + static_cast<uint32_t>(b.size());
+        last_thunk = 0x80000001u + static_cast<uint32_t>(b.size());
+        b.U32(last_thunk);
+    }
     Section rdata{".rdata", kRdata, 0, b.s, 0x40000040};
     rdata.size_of_raw_data = 0x200;
     pe.sections = {{".text", kText, 0x40, Code(), 0x60000020}, rdata};
     pe.SetDirectory(1, kRdata, 40);
     std::string bytes = pe.Build();
+    // The section, the last in the file, ends inside the table: its last thunk is the dump's last line.
     return {"thunk_no_terminator", bytes, false,
-            {{"--imports", "  LOOSE.dll:"}, {"--imports", "   402040    65"}}};
+            {{"--imports", "  LOOSE.dll:"},
+             {"--imports", F("   %6X  %4u", pe.image_base + kRdata + 0x40, (0x80000001u + 0x40) & 0xFFFF)}},
+            {{"--imports", {F("   %6X  %4u", last_slot - 4, (last_thunk - 4) & 0xFFFF), F("   %6X  %4u", last_slot, last_thunk & 0xFFFF)}}}};
 }
 
 Fixture RelocToEof() {
     PeFile pe;
     Bytes b;  // blocks that run to the end of the file without a zero header
     for (uint32_t page = 0x1000; b.size() < 0x1F0; page += 0x1000) b.U32(page).U32(16).U16(0x3001).U16(0x3002).U16(0x3003).U16(0x3004);
-    b.U32(0x9000).U32(0x7FFFFFF0);  // a last block claiming far more entries than the file holds
-    b.U16(0x3123);
-    while (b.size() < 0x200) b.U16(0x3000 + static_cast<uint16_t>(b.size()));
+    const uint32_t last_page = 0x9000, last_size = 0x7FFFFFF0;
+    b.U32(last_page).U32(last_size);  // a last block claiming far more entries than the file holds
+    // The last block's entries up to the end of the section, the last in the file, and the dump with them.
+    std::vector<std::string> last_lines = {F("Virtual Address: %8X  size: %8X", last_page, last_size)};
+    auto entry = [&](uint16_t e) {
+        b.U16(e);
+        last_lines.push_back(F("  %8X HIGHLOW", last_page + (e & 0xFFFu)));
+    };
+    entry(0x3123);
+    while (b.size() < 0x200) entry(0x3000 + static_cast<uint16_t>(b.size()));
+    last_lines.push_back(" ");
     Section reloc{".reloc", kReloc, 0, b.s, 0x42000040};
     reloc.size_of_raw_data = 0x200;
     pe.sections = {{".text", kText, 0x40, Code(), 0x60000020}, reloc};
     pe.SetDirectory(5, kReloc, 0x200);
     return {"reloc_to_eof", pe.Build(), false,
-            {{"--relocations", "Virtual Address:     1000  size:       10"},
-                               {"--relocations", "      1001 HIGHLOW"}}};
+            {{"--relocations", "  VirtualAddress : 00001000"},
+             {"--relocations", "  SizeOfBlock    : 00000010"},
+             {"--relocations", "Virtual Address:     1000  size:       10"},
+             {"--relocations", "      1001 HIGHLOW"}},
+            {{"--relocations", last_lines}}};
 }
 
 Fixture ResourceLoop() {
@@ -249,8 +322,18 @@ Fixture ResourceLoop() {
     b.U16(4).U16('L').U16('O').U16('O').U16('P');
     pe.sections = {{".text", kText, 0x40, Code(), 0x60000020}, {".rsrc", kRsrc, 0, b.s, 0x40000040}};
     pe.SetDirectory(2, kRsrc, static_cast<uint32_t>(b.size()));
+    // The root's file offset: the section's raw data follows the headers' 0x200 bytes and the code's 0x200.
+    const uint32_t root = 0x400;
+    // The chain is followed until eight directories are open: the root, ICON's directory and six more
+    // of the chain; the seventh of the chain's links is named, not followed.
+    const uint32_t seventh = root + 0x20 + 0x18 * 7;
     return {"resource_loop", pe.Build(), false,
-            {{"--resources", "  ResourceDirectory -> : 00000400  *** refers back to an open directory ***"}}};
+            {{"--resources", F("  ResourceDirectory -> : %08X  *** refers back to an open directory ***", root)},
+             {"--resources", std::string(16, ' ') + F("ResourceDirectory -> : %08X  *** more than 8 levels ***", seventh)},
+             // the dialog follows three levels: the named type's subdirectory is the root again
+             {"--resource-tree", "  LOOP"},
+             {"--resource-tree", "    LOOP"},
+             {"--resource-tree", "  3(ICON)"}}};
 }
 
 Fixture ImportErrors() {
@@ -270,7 +353,12 @@ Fixture ImportErrors() {
     pe.sections = {{".text", kText, 0x40, Code(), 0x60000020}, {".rdata", kRdata, 0, b.s, 0x40000040}};
     pe.SetDirectory(1, kRdata, 60);
     return {"import_errors", pe.Build(), false,
-            {{"--imports", "   402080     1:Good?Name"}, {"--imports", "Fatal: .idata|Import Table Illegal!"}}};
+            {{"--imports", F("   %6X  %4u:Good?Name", pe.image_base + kRdata + 0x80, 1u)}},
+            // BAD.dll's first thunk names an entry outside the section: no line for it, the error last
+            {{"--imports", {"  BAD.dll:", "  Characteristics: " + F("%08X", kRdata + 0x6C),
+                            "  TimeDateStamp:   00000000 (1969/12/31 16:00:00)", "  ForwarderChain:  00000000",
+                            "  First thunk RVA: " + F("%08X", kRdata + 0x88), "   thunk Ordinary: -- Import Function --",
+                            "Fatal: .idata|Import Table Illegal!"}}}};
 }
 
 Fixture ImportNoThunks() {
@@ -285,21 +373,37 @@ Fixture ImportNoThunks() {
     b.To(0x60).Str("NOTHUNK.dll").U8(0);
     pe.sections = {{".text", kText, 0x40, Code(), 0x60000020}, {".rdata", kRdata, 0, b.s, 0x40000040}};
     pe.SetDirectory(1, dir, 60);
-    return {"import_no_thunks", pe.Build(), false,
-            {{"--imports", "  NOTHUNK.dll:"}, {"--imports", "Fatal: .idata Import Header FirstThunk Illegal"}}};
+    // The first descriptor (stamp 1: one second after the stamps' origin) ends the dump.
+    return {"import_no_thunks", pe.Build(), false, {},
+            {{"--imports", {"Import Table:", " ", "  NOTHUNK.dll:", "  Characteristics: 00000000",
+                            "  TimeDateStamp:   00000001 (1969/12/31 16:00:01)", "  ForwarderChain:  00000000",
+                            "  First thunk RVA: 00000000", "   thunk Ordinary: -- Import Function --",
+                            "Fatal: .idata Import Header FirstThunk Illegal"}}}};
 }
 
-Fixture ExportBadName() {
+Fixture ExportBadDllName() {
     PeFile pe;
     pe.characteristics = 0x2102;
-    std::string exports = BuildExports(kEdata, "X.dll", 1, {0x1000}, {{"Evil\r\n 00401000 injected", 0}});
     Bytes fix;
-    fix.s = exports;
+    fix.s = BuildExports(kEdata, "X.dll", 1, {0x1000}, {{"Plain", 0}});
     fix.Put32(12, 0x7FFF0000);  // the DLL name outside the directory
     pe.sections = {{".text", kText, 0x40, Code(), 0x60000020}, {".edata", kEdata, 0, fix.s, 0x40000040}};
+    pe.SetDirectory(0, kEdata, static_cast<uint32_t>(fix.size()));
+    // The dump stops before the DLL name; the export entries still serve the name.
+    return {"export_bad_dll_name", pe.Build(), false, {},
+            {{"--exports", {"Export Table:", " ", "Fatal: .edata|Export Header Illegal!"}}}};
+}
+
+Fixture ExportCrLfName() {
+    PeFile pe;
+    pe.characteristics = 0x2102;
+    const std::string exports = BuildExports(kEdata, "X.dll", 1, {0x1000}, {{"Evil\r\n 00401000 injected", 0}});
+    pe.sections = {{".text", kText, 0x40, Code(), 0x60000020}, {".edata", kEdata, 0, exports, 0x40000040}};
     pe.SetDirectory(0, kEdata, static_cast<uint32_t>(exports.size()));
-    return {"export_bad_name", pe.Build(), false,
-            {{"--exports", "Fatal: .edata|Export Header Illegal!"}}};
+    // A name's line breaks become "?": the name stays on its own line and adds none.
+    return {"export_crlf_name", pe.Build(), false,
+            {{"--exports", "  X.dll:"}},
+            {{"--exports", {"   EntryAdrs Ordn: -- Export Function --", F("   %08X  %4u:Evil?? 00401000 injected", 0x1000u, 1u)}}}};
 }
 
 }  // namespace
@@ -308,7 +412,7 @@ std::vector<Fixture> AllFixtures() {
     return {BasicExe(),   DllExports(),       OrdinalOnlyExports(), Sections20(),   NotMz(),
             NeExe(),      PeOffsetNegative(), PeOffsetHuge(),       MaxCounts(),    OffsetsPastEnd(),
             ThunkNoTerminator(), RelocToEof(), ResourceLoop(),      ImportErrors(), ImportNoThunks(),
-            ExportBadName()};
+            ExportBadDllName(), ExportCrLfName()};
 }
 
 const Fixture& FixtureNamed(const std::string& name) {

@@ -15,6 +15,9 @@ struct Fixture {
     // "status" for the status texts) and a line its dump holds. The golden test checks these beside
     // the golden file, so a rewritten golden file cannot drift from them.
     std::vector<std::pair<std::string, std::string>> shows;
+    // The lines a view's dump ends with, stated the same way: where a malformed file stops a dump,
+    // and that nothing follows.
+    std::vector<std::pair<std::string, std::vector<std::string>>> ends = {};
 };
 
 std::vector<Fixture> AllFixtures();
