@@ -555,24 +555,36 @@ int QtMemo::BoundaryBefore(int row, int col) const {
 
 // ---- laid-out stretches of rows
 
+int QtMemo::PreeditColumn(int row, const Span& span) const {
+    if (preedit_.isEmpty() || model_->RowFromOffset(caret_) != row) return -1;
+    const int col = static_cast<int>(std::min<int64_t>(caret_ - model_->RowOffset(row), model_->Line(row).size()));
+    return SpanAt(row, col).from == span.from ? col : -1;
+}
+
 void QtMemo::BuildView(RowView& v, int row, const Span& span) const {
-    const bool long_row = span.to - span.from < static_cast<int>(model_->Line(row).size()) ||
-                          model_->Line(row).size() > static_cast<size_t>(kLongRow);
+    const bool long_row = Geom(row) != nullptr;
     const std::string_view bytes = model_->Line(row).substr(static_cast<size_t>(span.from),
                                                               static_cast<size_t>(span.to - span.from));
+    const int preedit_col = PreeditColumn(row, span);
     v.row = row;
     v.from = span.from;
-    v.with_preedit = false;
-    int preedit_at = -1;
-    if (!preedit_.isEmpty() && model_->RowFromOffset(caret_) == row) {
-        const int64_t col = std::min<int64_t>(caret_ - model_->RowOffset(row), model_->Line(row).size());
-        if (SpanAt(row, static_cast<int>(col)).from == span.from) {
-            v.with_preedit = true;
-            preedit_at = UnitStart(bytes, 0, static_cast<int>(col) - span.from);
-        }
-    }
+    v.with_preedit = preedit_col >= 0;
+    const int preedit_at = v.with_preedit ? UnitStart(bytes, 0, preedit_col - span.from) : -1;
     Shown shown;
     ShowRow(bytes, preedit_at, preedit_, shown);
+    // A piece with tabs begins between two tab stops of its row, at lead past the one before it.
+    // Laid out from that stop with a first tab (not the row's) that ends where the piece begins, it
+    // has its own tabs stop where the row's do.
+    const double lead = long_row && bytes.find('\t') != std::string_view::npos
+                            ? span.x - std::floor(span.x / tab_width_) * tab_width_
+                            : 0;
+    if (lead > 0) {
+        shown.text.prepend(QChar(u'\t'));
+        for (int& at : shown.unit_shown) ++at;
+        for (int& at : shown.placeholders) ++at;
+        if (shown.preedit_index >= 0) ++shown.preedit_index;
+    }
+    v.lead_x = lead;
     v.unit_byte = std::move(shown.unit_byte);
     for (int& b : v.unit_byte) b += span.from;
     v.unit_shown = std::move(shown.unit_shown);
@@ -598,18 +610,7 @@ void QtMemo::BuildView(RowView& v, int row, const Span& span) const {
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTabStopDistance(tab_width_);
-    if (long_row && bytes.find('\t') != std::string_view::npos) {
-        // A piece is laid out from 0 but begins at span.x: its tabs stop where the row's do.
-        const RowGeom* g = Geom(row);
-        const auto it = std::upper_bound(g->pieces.begin(), g->pieces.end(), span.from,
-                                         [](int c, const Piece& piece) { return c < piece.start; });
-        const size_t k = static_cast<size_t>(it - g->pieces.begin()) - 1;
-        const double end = k + 1 < g->pieces.size() ? g->pieces[k + 1].x : g->width;
-        const double reach = end + QFontMetricsF(piece_font_).horizontalAdvance(preedit_) + 2 * tab_width_;
-        QList<QTextOption::Tab> tabs;
-        for (double stop = Stop(span.x); stop < reach; stop += tab_width_) tabs.append(QTextOption::Tab(stop - span.x, QTextOption::LeftTab));
-        option.setTabs(tabs);
-    }
+    if (lead > 0) option.setTabs({QTextOption::Tab(lead, QTextOption::LeftTab)});
     v.layout.setTextOption(option);
     v.layout.setFormats(formats);
     v.layout.setCacheEnabled(true);
@@ -618,15 +619,11 @@ void QtMemo::BuildView(RowView& v, int row, const Span& span) const {
     line.setLineWidth(kLineWidth);
     line.setPosition(QPointF(0, 0));
     v.layout.endLayout();
-    v.width = line.naturalTextWidth();
+    v.width = line.naturalTextWidth() - lead;
 }
 
 const QtMemo::RowView& QtMemo::View(int row, const Span& span) const {
-    bool preedit_here = false;
-    if (!preedit_.isEmpty() && model_->RowFromOffset(caret_) == row) {
-        const int64_t col = std::min<int64_t>(caret_ - model_->RowOffset(row), model_->Line(row).size());
-        preedit_here = span.from <= col && col <= span.to;
-    }
+    const bool preedit_here = PreeditColumn(row, span) >= 0;
     RowView* slot = nullptr;
     for (auto& v : views_) {
         if (v->row == row && v->from == span.from) {
@@ -669,7 +666,7 @@ qreal QtMemo::ColumnX(int row, int col, int preedit_chars) const {
     const RowView& v = View(row, span);
     int index = v.unit_shown[UnitAtByte(v, col)];
     if (v.with_preedit && model_->RowOffset(row) + col == caret_) index += preedit_chars;
-    return span.x + v.layout.lineAt(0).cursorToX(index);
+    return span.x + v.layout.lineAt(0).cursorToX(index) - v.lead_x;
 }
 
 int QtMemo::ColumnAtX(int row, qreal x, bool on_character) const {
@@ -681,7 +678,7 @@ int QtMemo::ColumnAtX(int row, qreal x, bool on_character) const {
     }
     const RowView& v = View(row, span);
     const QTextLine line = v.layout.lineAt(0);
-    x -= span.x;
+    x += v.lead_x - span.x;
     if (on_character) {
         const int index = line.xToCursor(x, QTextLine::CursorOnCharacter);
         const auto it = std::upper_bound(v.unit_shown.begin(), v.unit_shown.end(), index);
@@ -957,7 +954,7 @@ void QtMemo::paintEvent(QPaintEvent* e) {
                 if (b > a) selections.append({v.unit_shown[a], v.unit_shown[b] - v.unit_shown[a], selected});
             }
             const QTextLine line = v.layout.lineAt(0);
-            v.layout.draw(&p, QPointF(x0 + span.x, y + ascent_ - line.ascent()), selections);
+            v.layout.draw(&p, QPointF(x0 + span.x - v.lead_x, y + ascent_ - line.ascent()), selections);
         }
         if (sel_from < sel_to && sel_from <= end && sel_to > end) {
             // the line break is selected too

@@ -30,7 +30,10 @@
 // Redo cover the user's own edits, up to 100 of them; an edit by program code ends that history,
 // whose steps would no longer fit the text.
 //
-// Each row is decoded when it is painted (a few hundred laid-out rows are kept). Every character
+// Each row is decoded when it is painted (a few hundred laid-out rows are kept). A long row (over
+// 4 KB) is cut into pieces of about a kilobyte at character boundaries, measured once by the font's
+// advances (without kerning, so that they add up) and mended piece by piece as it is edited: its
+// width, the caret's x and a click's column cost a search, and only the pieces in sight are laid out. Every character
 // unit of code page 932 is shown as its character, the NEC and IBM duplicates included; a byte that
 // reads as no character (and a control byte, a lone CR or LF inside a row among them) is shown as a
 // placeholder of two hexadecimal digits in inverted colours, stepped over as one unit and copied as
@@ -157,6 +160,7 @@ private:
         std::vector<int> unit_byte;
         std::vector<int> unit_shown;
         qreal width = 0;
+        qreal lead_x = 0;  // where the stretch begins in its layout (a piece with tabs starts past 0)
     };
     // A long row cut into pieces of about a kilobyte at character boundaries, each measured once
     // from the font's advances, so the row's width, the caret's x and a click's column are found
@@ -206,6 +210,7 @@ private:
     int RowY(int row) const { return (row - TopRow()) * row_height_; }
     const RowView& View(int row, const Span& span) const;
     void BuildView(RowView& v, int row, const Span& span) const;
+    int PreeditColumn(int row, const Span& span) const;  // the caret's column when the span shows the preedit, else -1
     int UnitAtByte(const RowView& v, int64_t column) const;  // the boundary at or before a column
     // the pieces of a long row, or null for a row laid out whole
     RowGeom* Geom(int row) const;
