@@ -153,7 +153,7 @@ TListSizeForm::TListSizeForm(const QString& caption, bool negative_size_allowed,
     Edit1 = Edit(this, "Edit1", "100");
     // The size box keeps room for any 32-bit number; the chosen line's label beside it takes what is
     // left and never squeezes the box.
-    Edit1->setMinimumWidth(Edit1->fontMetrics().horizontalAdvance(QStringLiteral("-2147483648")) + 16);
+    Edit1->setFixedWidth(Edit1->fontMetrics().horizontalAdvance(QStringLiteral("-2147483648")) + 16);
     row->addWidget(Edit1);
     row->addWidget(new QLabel("Byte", this));
     Selected = Label(this, "Selected", "Label");
@@ -164,6 +164,8 @@ TListSizeForm::TListSizeForm(const QString& caption, bool negative_size_allowed,
     row->addWidget(ok);
     column->addLayout(row);
     connect(ok, &QPushButton::clicked, this, &TListSizeForm::Button1Click);
+    // wide enough for the chosen line beside the size box
+    resize(440, 260);
 }
 
 bool TListSizeForm::Run(const std::vector<std::string>& lines, int32_t* index, int32_t* size) {

@@ -473,6 +473,7 @@ private slots:
         form.ListBox1MouseUp(0);
         QCoreApplication::processEvents();
         QCOMPARE(form.Edit1->width(), before);
+        QVERIFY(form.Selected->width() >= form.Selected->fontMetrics().horizontalAdvance("00401000  LLLL"));
     }
 
     void listFormsCheckTheSize_data() {
