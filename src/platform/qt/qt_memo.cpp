@@ -33,7 +33,7 @@ constexpr size_t kUndoBytes = 64 << 20;   // bytes the undo history may hold; a 
 constexpr qreal kLineWidth = 4'000'000;   // wider than any row is laid out (rows never wrap)
 constexpr int kAutoScrollMs = 40;
 constexpr int kLongRow = 4096;        // a longer row is cut into pieces, and only those in sight laid out
-constexpr int kPieceBytes = 1024;     // a piece's length (a piece ends at the first unit boundary past it)
+constexpr int kPieceBytes = 256;      // a piece's length (a piece ends at the first unit boundary past it)
 constexpr size_t kMaxGeoms = 8;       // long rows whose pieces are kept
 // What the input method is told again whenever the caret, the composition or the view changes (the
 // selection's text is left out: it may be the whole text)
