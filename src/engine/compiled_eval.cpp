@@ -90,12 +90,11 @@ bool TScriptEngine::CompiledStr(std::string_view text, int32_t& pos, std::string
         }
     }
     const int32_t end = expr.end;
-    value.clear();
-    if (!RunStr(text, id, value)) {
-        // The interpreter starts again from an empty value.
-        value.clear();
-        return false;
-    }
+    // Built aside and taken over only when the whole expression has a value, so that giving up
+    // changes nothing.
+    ScratchGuard built(*this);
+    if (!RunStr(text, id, *built.text)) return false;
+    value.swap(*built.text);
     pos = end;
     return true;
 }

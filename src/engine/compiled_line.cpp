@@ -1,7 +1,8 @@
 // Compiling the parts of a script line. Each compiler below follows its interpreter in expression.cpp,
 // string_expression.cpp and TScriptEngine::ParseVarRef step by step, over the same bytes with the same
-// scanner functions, so that it ends at the same position; where the interpreter would fail on the
-// text itself, the compiler gives up and the part stays interpreted.
+// scanner functions and the same operator and function tables (operations.h), so that it ends at the
+// same position; where the interpreter would fail on the text itself, the compiler gives up and the
+// part stays interpreted.
 #include "engine/compiled_line.h"
 
 #include "engine/expression.h"
