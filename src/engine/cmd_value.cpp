@@ -9,7 +9,17 @@ void TScriptEngine::CmdString() {
     std::string_view name;  // in the script line, which nothing below changes
     int32_t index = 0;
     if (!ExpectOpen() || !ArgString(value) || !ExpectComma() || !ArgVar(name, index) || !ExpectClose()) return;
+    StringWith(value, name, index);
+}
+
+void TScriptEngine::StringWith(std::string_view value, std::string_view name, int32_t index, VarSlot<std::string>* slot) {
+    if (slot != nullptr) return StrEval.Assign(name, index, value, *slot);
     StrEval.Assign(name, index, value);
+}
+
+void TScriptEngine::NumWith(int32_t value, std::string_view name, int32_t index, VarSlot<int32_t>* slot) {
+    if (slot != nullptr) return NumEval.Variables.SetValue(name, index, value, *slot);
+    NumEval.SetVariable(name, index, value);
 }
 
 void TScriptEngine::CmdNum() {
@@ -22,7 +32,7 @@ void TScriptEngine::CmdNum() {
     std::string_view name;  // in the script line, which nothing below changes
     int32_t index = 0;
     if (!ExpectComma() || !ArgVar(name, index)) return;
-    NumEval.SetVariable(name, index, n);  // stored before the closing parenthesis is checked
+    NumWith(n, name, index);  // stored before the closing parenthesis is checked
     if (ByteAt(ScriptLine, TextPtr) != ')') {
         ErrorLine("Num \")\" Error >");
         return;

@@ -197,14 +197,8 @@ const FastForm kFast[] = {
     {"_FindSkip", "S", [](E& e, const FastArgs& a) { e.FindSkipWith(0, a.text[0]); }},
     {"FindSkip", "S", [](E& e, const FastArgs& a) { e.FindSkipWith(1, a.text[0]); }},
     {"Insert", "S", [](E& e, const FastArgs& a) { e.InsertWith(a.text[0]); }},
-    {"String", "SV", [](E& e, const FastArgs& a) {
-         if (a.strSlot[1] != nullptr) return e.StrEval.Assign(a.text[1], a.index[1], a.text[0], *a.strSlot[1]);
-         e.StrEval.Assign(a.text[1], a.index[1], a.text[0]);
-     }},
-    {"Num", "NV", [](E& e, const FastArgs& a) {
-         if (a.numSlot[1] != nullptr) return e.NumEval.Variables.SetValue(a.text[1], a.index[1], a.num[0], *a.numSlot[1]);
-         e.NumEval.SetVariable(a.text[1], a.index[1], a.num[0]);
-     }},
+    {"String", "SV", [](E& e, const FastArgs& a) { e.StringWith(a.text[0], a.text[1], a.index[1], a.strSlot[1]); }},
+    {"Num", "NV", [](E& e, const FastArgs& a) { e.NumWith(a.num[0], a.text[1], a.index[1], a.numSlot[1]); }},
     {"Inc", "V", [](E& e, const FastArgs& a) { e.IncWith(a.text[0], a.index[0], a.numSlot[0]); }},
     {"Status", "N", [](E& e, const FastArgs& a) { e.StatusWith(a.num[0]); }},
 };

@@ -319,6 +319,10 @@ public:
 
     // ===== Handlers: value commands
     void CmdString();
+    // String and Num once their arguments are read (slot: the variable's element kept by a compiled
+    // argument list, or nullptr).
+    void StringWith(std::string_view value, std::string_view name, int32_t index, VarSlot<std::string>* slot = nullptr);
+    void NumWith(int32_t value, std::string_view name, int32_t index, VarSlot<int32_t>* slot = nullptr);
     void CmdNum();
     void CmdInc();
     // Inc once its argument is read.
