@@ -1,5 +1,6 @@
 #include "peview/disasm_decoder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -11,9 +12,9 @@ using Kind = DisOperand::Kind;
 
 namespace {
 
-constexpr int kGeneral = 0;
-constexpr int kMmx = 1;
-constexpr int kXmm = 2;
+constexpr int kGeneral = kGeneralRegister;
+constexpr int kMmx = kMmxRegister;
+constexpr int kXmm = kXmmRegister;
 
 int ModOf(uint8_t modrm) { return modrm >> 6; }
 int RegOf(uint8_t modrm) { return (modrm >> 3) & 7; }
@@ -31,7 +32,7 @@ constexpr Name kMmxShiftNames[3][8] = {
 
 constexpr Name kGroupBANames[4] = {"bt"_n, "bts"_n, "btr"_n, "btc"_n};  // reg 4-7
 
-constexpr int kSseEndRow = static_cast<int>(SseTable.size()) - 1;
+constexpr size_t kSseEndRow = SseTable.size() - 1;
 
 // The segment, operand-size and address-size prefixes.
 struct PrefixBytes {
@@ -662,81 +663,38 @@ void TDecoder::Decode3DNow() {
     }
 }
 
+// The row is the first of the opcode's (or the end row); a group's member is that many rows on.
 void TDecoder::DecodeSse(uint8_t opcode, uint8_t prefix) {
-    int first = kSseEndRow;
-    for (int i = 0; i < kSseEndRow; ++i) {
-        if (SseTable[static_cast<size_t>(i)].Opcode == opcode) {
+    size_t first = kSseEndRow;
+    for (size_t i = 0; i < kSseEndRow; ++i) {
+        if (SseTable[i].Opcode == opcode) {
             first = i;
             break;
         }
     }
-    const int form = SseTable[static_cast<size_t>(first)].Form;
-    const bool scalar =
-        prefix == 0xF3 && (form == 0 || form == 2 || form == 4 || form == 8 || form == 9);
-    auto name_of = [&](int row) {
-        const LOOKUP& r = SseTable[static_cast<size_t>(row)];
+    const SseOperands& form = kSseForms[SseTable[first].Form];
+    const bool scalar = prefix == 0xF3 && form.scalarName;  // the scalar name and operands
+    auto name_of = [&](size_t member) {
+        const LOOKUP& r = SseTable[first + member];
         return scalar ? r.Scalar : r.Packed;
     };
-    SetMnemonic(name_of(first));
+    SetMnemonic(name_of(0));
 
-    switch (form) {
-        case 0: DecodeMmxOperands(true, kXmm, kXmm); break;
-        case 1:
-        case 3: {
-            const uint8_t modrm = ReadByte();
-            const int reg = RegOf(modrm);
-            if (form == 3 && reg == 7) {
-                SetMnemonic(name_of(first + 5));  // sfence: no operand
-                break;
-            }
-            SetMnemonic(name_of(first + (reg >= 4 ? 4 : reg)));
-            DecodeModRm(1, kSizeFull, modrm);
-            break;
+    if (form.order == SseOrder::kRmAlone) {
+        const uint8_t modrm = ReadByte();
+        const size_t reg = static_cast<size_t>(RegOf(modrm));
+        if (form.member == SseMember::kByRegFence && reg == 7) {
+            SetMnemonic(name_of(5));  // sfence: no operand
+            return;
         }
-        case 2: {
-            DecodeMmxOperands(true, kXmm, kXmm);
-            const int predicate = ReadByte();
-            SetMnemonic(name_of(first + (predicate >= 8 ? 8 : predicate)));
-            break;
-        }
-        case 4: DecodeMmxOperands(false, kXmm, kXmm); break;
-        case 5: DecodeMmxOperands(true, kMmx, kMmx); break;
-        case 6: DecodeMmxOperands(false, kMmx, kMmx); break;
-        case 7: DecodeMmxOperands(true, kGeneral, kXmm); break;
-        case 8:
-            if (scalar) {
-                DecodeMmxOperands(true, kXmm, kGeneral);
-            } else {
-                DecodeMmxOperands(true, kXmm, kMmx);
-            }
-            break;
-        case 9:
-            if (scalar) {
-                DecodeMmxOperands(true, kGeneral, kXmm);
-            } else {
-                DecodeMmxOperands(true, kMmx, kXmm);
-            }
-            break;
-        case 10: DecodeMmxOperands(true, kGeneral, kMmx); break;
-        case 11:
-            DecodeMmxOperands(true, kXmm, kXmm);
-            AppendDecimalImm8();
-            break;
-        case 12:
-            DecodeMmxOperands(true, kMmx, kGeneral);
-            AppendDecimalImm8();
-            break;
-        case 13:
-            DecodeMmxOperands(true, kGeneral, kMmx);
-            AppendDecimalImm8();
-            break;
-        case 14:
-            DecodeMmxOperands(true, kMmx, kMmx);
-            AppendDecimalImm8();
-            break;
-        default:
-            break;
+        SetMnemonic(name_of(std::min<size_t>(reg, 4)));
+        DecodeModRm(1, kSizeFull, modrm);
+        return;
     }
+    DecodeMmxOperands(form.order == SseOrder::kRegisterFirst, scalar ? form.scalarReg : form.reg,
+                      scalar ? form.scalarRm : form.rm);
+    if (form.member == SseMember::kByPredicate) SetMnemonic(name_of(std::min<size_t>(ReadByte(), 8)));
+    if (form.decimalImm) AppendDecimalImm8();
 }
 
 void TDecoder::DecodeFpu(uint8_t opcode) {

@@ -541,72 +541,72 @@ constexpr std::array<Name, 48> MmxD0Names = {
 };
 
 const std::array<LOOKUP, 66> SseTable = {{
-    {0x10, 0, 0, 0, "movups"_n, "movss"_n, "Move unaligned parallel scalar"},            // 0
-    {0x11, 4, 0, 0, "movups"_n, "movss"_n, ""},                                          // 1
-    {0x12, 0, 0, 0, "movlps"_n, "movhlps"_n, ""},                                        // 2
-    {0x13, 4, 0, 0, "movlps"_n, "movlps"_n, ""},                                         // 3
-    {0x14, 0, 0, 0, "unpcklps"_n, "unpcklps"_n, ""},                                     // 4
-    {0x15, 0, 0, 0, "unpckhps"_n, "unpckhps"_n, ""},                                     // 5
-    {0x16, 0, 0, 0, "movhps"_n, "movlhps"_n, ""},                                        // 6
-    {0x17, 4, 0, 0, "movhps"_n, "movhps"_n, ""},                                         // 7
-    {0x18, 1, 0, 0, "prefetchnta"_n, "prefetchnta"_n, "Prefetch non-tagged (uncached) aligned"},  // 8: reg 0
-    {0x18, 1, 0, 0, "prefetcht0"_n, "prefetcht0"_n, ""},                                 // 9: reg 1
-    {0x18, 1, 0, 0, "prefetcht1"_n, "prefetcht1"_n, ""},                                 // 10: reg 2
-    {0x18, 1, 0, 0, "prefetcht2"_n, "prefetcht2"_n, ""},                                 // 11: reg 3
-    {0x18, 1, 0, 0, "prefetch??"_n, "prefetch??"_n, ""},                                 // 12: reg 4-7
-    {0x28, 0, 0, 0, "movaps"_n, "movaps"_n, ""},                                         // 13
-    {0x29, 4, 0, 0, "movaps"_n, "movaps"_n, ""},                                         // 14
-    {0x2A, 8, 0, 0, "cvtpi2ps"_n, "cvtsi2ss"_n, "Convert parallel int to parallel scalar"},  // 15
-    {0x2B, 4, 0, 0, "movntps"_n, "movntps"_n, ""},                                       // 16
-    {0x2C, 9, 0, 0, "cvttps2pi"_n, "cvttss2si"_n, ""},                                   // 17
-    {0x2D, 9, 0, 0, "cvtps2pi"_n, "cvtss2si"_n, ""},                                     // 18
-    {0x2E, 0, 0, 0, "ucomiss"_n, "ucomiss"_n, ""},                                       // 19
-    {0x2F, 0, 0, 0, "comiss"_n, "comiss"_n, ""},                                         // 20
-    {0x50, 7, 0, 0, "movmskps"_n, "movmskps"_n, ""},                                     // 21
-    {0x51, 0, 0, 0, "sqrtps"_n, "sqrtss"_n, ""},                                         // 22
-    {0x52, 0, 0, 0, "rsqrtps"_n, "rsqrtss"_n, ""},                                       // 23
-    {0x53, 0, 0, 0, "rcpps"_n, "rcpss"_n, ""},                                           // 24
-    {0x54, 0, 0, 0, "andps"_n, "andps"_n, ""},                                           // 25
-    {0x55, 0, 0, 0, "andnps"_n, "andnps"_n, ""},                                         // 26
-    {0x56, 0, 0, 0, "orps"_n, "orps"_n, ""},                                             // 27
-    {0x57, 0, 0, 0, "xorps"_n, "xorps"_n, ""},                                           // 28
-    {0x58, 0, 0, 0, "addps"_n, "addss"_n, ""},                                           // 29
-    {0x59, 0, 0, 0, "mulps"_n, "mulss"_n, ""},                                           // 30
-    {0x5C, 0, 0, 0, "subps"_n, "subss"_n, ""},                                           // 31
-    {0x5D, 0, 0, 0, "minps"_n, "minss"_n, ""},                                           // 32
-    {0x5E, 0, 0, 0, "divps"_n, "divss"_n, ""},                                           // 33
-    {0x5F, 0, 0, 0, "maxps"_n, "maxss"_n, ""},                                           // 34
-    {0x70, 14, 0, 0, "pshufw"_n, "pshufw"_n, ""},                                        // 35
-    {0xAE, 3, 0, 0, "fxsave"_n, "fxsave"_n, "Fast Extended Save"},                       // 36: reg 0
-    {0xAE, 3, 0, 0, "fxrstor"_n, "fxrstor"_n, ""},                                       // 37: reg 1
-    {0xAE, 3, 0, 0, "ldmxcsr"_n, "ldmxcsr"_n, "LoaD Multimedia eXtended Control/Status Register"},  // 38: reg 2
-    {0xAE, 3, 0, 0, "stmxcsr"_n, "stmxcsr"_n, ""},                                       // 39: reg 3
-    {0xAE, 3, 0, 0, "fxsave??"_n, "fxsave??"_n, ""},                                     // 40: reg 4-6
-    {0xAE, 3, 0, 0, "sfence"_n, "sfence"_n, ""},                                         // 41: reg 7
-    {0xC2, 2, 0, 0, "cmpeqps"_n, "cmpeqss"_n, "Compare Equal parallel scalar"},          // 42: predicate 0
-    {0xC2, 2, 0, 0, "cmpltps"_n, "cmpltss"_n, ""},                                       // 43
-    {0xC2, 2, 0, 0, "cmpleps"_n, "cmpless"_n, ""},                                       // 44
-    {0xC2, 2, 0, 0, "cmpunordps"_n, "cmpunordss"_n, ""},                                 // 45
-    {0xC2, 2, 0, 0, "cmpneqps"_n, "cmpneqss"_n, ""},                                     // 46
-    {0xC2, 2, 0, 0, "cmpnltps"_n, "cmpnltss"_n, ""},                                     // 47
-    {0xC2, 2, 0, 0, "cmpnleps"_n, "cmpnless"_n, ""},                                     // 48
-    {0xC2, 2, 0, 0, "cmpordps"_n, "cmpordss"_n, ""},                                     // 49: predicate 7
-    {0xC2, 2, 0, 0, "cmp??ps"_n, "cmp??ss"_n, ""},                                       // 50: predicate 8 and above
-    {0xC4, 12, 0, 0, "pinsrw"_n, "pinsrw"_n, ""},                                        // 51
-    {0xC5, 13, 0, 0, "pextrw"_n, "pextrw"_n, ""},                                        // 52
-    {0xC6, 11, 0, 0, "shufps"_n, "shufps"_n, ""},                                        // 53
-    {0xD7, 10, 0, 0, "pmovmskb"_n, "pmovmskb"_n, ""},                                    // 54
-    {0xDA, 5, 0, 0, "pminub"_n, "pminub"_n, ""},                                         // 55
-    {0xDE, 5, 0, 0, "pmaxub"_n, "pmaxub"_n, ""},                                         // 56
-    {0xE0, 5, 0, 0, "pavgb"_n, "pavgb"_n, "Average byte parallel int (non sign specific)"},  // 57
-    {0xE3, 5, 0, 0, "pavgw"_n, "pavgw"_n, ""},                                           // 58
-    {0xE4, 5, 0, 0, "pmulhuw"_n, "pmulhuw"_n, ""},                                       // 59
-    {0xE7, 6, 0, 0, "movntq"_n, "movntq"_n, ""},                                         // 60
-    {0xEA, 5, 0, 0, "pminsw"_n, "pminsw"_n, ""},                                         // 61
-    {0xEE, 5, 0, 0, "pmaxsw"_n, "pmaxsw"_n, ""},                                         // 62
-    {0xF6, 5, 0, 0, "psadbw"_n, "psadbw"_n, ""},                                         // 63
-    {0xF7, 5, 0, 0, "maskmovq"_n, "maskmovq"_n, ""},                                     // 64
-    {0x00, 0, 0, 0, "???"_n, "???"_n, ""},                                               // 65: end of table
+    {0x10, kSseXmm, 0, 0, "movups"_n, "movss"_n, "Move unaligned parallel scalar"},                              // 0
+    {0x11, kSseXmmStore, 0, 0, "movups"_n, "movss"_n, ""},                                                       // 1
+    {0x12, kSseXmm, 0, 0, "movlps"_n, "movhlps"_n, ""},                                                          // 2
+    {0x13, kSseXmmStore, 0, 0, "movlps"_n, "movlps"_n, ""},                                                      // 3
+    {0x14, kSseXmm, 0, 0, "unpcklps"_n, "unpcklps"_n, ""},                                                       // 4
+    {0x15, kSseXmm, 0, 0, "unpckhps"_n, "unpckhps"_n, ""},                                                       // 5
+    {0x16, kSseXmm, 0, 0, "movhps"_n, "movlhps"_n, ""},                                                          // 6
+    {0x17, kSseXmmStore, 0, 0, "movhps"_n, "movhps"_n, ""},                                                      // 7
+    {0x18, kSsePrefetch, 0, 0, "prefetchnta"_n, "prefetchnta"_n, "Prefetch non-tagged (uncached) aligned"},      // 8: reg 0
+    {0x18, kSsePrefetch, 0, 0, "prefetcht0"_n, "prefetcht0"_n, ""},                                              // 9: reg 1
+    {0x18, kSsePrefetch, 0, 0, "prefetcht1"_n, "prefetcht1"_n, ""},                                              // 10: reg 2
+    {0x18, kSsePrefetch, 0, 0, "prefetcht2"_n, "prefetcht2"_n, ""},                                              // 11: reg 3
+    {0x18, kSsePrefetch, 0, 0, "prefetch??"_n, "prefetch??"_n, ""},                                              // 12: reg 4-7
+    {0x28, kSseXmm, 0, 0, "movaps"_n, "movaps"_n, ""},                                                           // 13
+    {0x29, kSseXmmStore, 0, 0, "movaps"_n, "movaps"_n, ""},                                                      // 14
+    {0x2A, kSseToXmm, 0, 0, "cvtpi2ps"_n, "cvtsi2ss"_n, "Convert parallel int to parallel scalar"},              // 15
+    {0x2B, kSseXmmStore, 0, 0, "movntps"_n, "movntps"_n, ""},                                                    // 16
+    {0x2C, kSseFromXmm, 0, 0, "cvttps2pi"_n, "cvttss2si"_n, ""},                                                 // 17
+    {0x2D, kSseFromXmm, 0, 0, "cvtps2pi"_n, "cvtss2si"_n, ""},                                                   // 18
+    {0x2E, kSseXmm, 0, 0, "ucomiss"_n, "ucomiss"_n, ""},                                                         // 19
+    {0x2F, kSseXmm, 0, 0, "comiss"_n, "comiss"_n, ""},                                                           // 20
+    {0x50, kSseGeneralXmm, 0, 0, "movmskps"_n, "movmskps"_n, ""},                                                // 21
+    {0x51, kSseXmm, 0, 0, "sqrtps"_n, "sqrtss"_n, ""},                                                           // 22
+    {0x52, kSseXmm, 0, 0, "rsqrtps"_n, "rsqrtss"_n, ""},                                                         // 23
+    {0x53, kSseXmm, 0, 0, "rcpps"_n, "rcpss"_n, ""},                                                             // 24
+    {0x54, kSseXmm, 0, 0, "andps"_n, "andps"_n, ""},                                                             // 25
+    {0x55, kSseXmm, 0, 0, "andnps"_n, "andnps"_n, ""},                                                           // 26
+    {0x56, kSseXmm, 0, 0, "orps"_n, "orps"_n, ""},                                                               // 27
+    {0x57, kSseXmm, 0, 0, "xorps"_n, "xorps"_n, ""},                                                             // 28
+    {0x58, kSseXmm, 0, 0, "addps"_n, "addss"_n, ""},                                                             // 29
+    {0x59, kSseXmm, 0, 0, "mulps"_n, "mulss"_n, ""},                                                             // 30
+    {0x5C, kSseXmm, 0, 0, "subps"_n, "subss"_n, ""},                                                             // 31
+    {0x5D, kSseXmm, 0, 0, "minps"_n, "minss"_n, ""},                                                             // 32
+    {0x5E, kSseXmm, 0, 0, "divps"_n, "divss"_n, ""},                                                             // 33
+    {0x5F, kSseXmm, 0, 0, "maxps"_n, "maxss"_n, ""},                                                             // 34
+    {0x70, kSseMmxImm, 0, 0, "pshufw"_n, "pshufw"_n, ""},                                                        // 35
+    {0xAE, kSseStateGroup, 0, 0, "fxsave"_n, "fxsave"_n, "Fast Extended Save"},                                  // 36: reg 0
+    {0xAE, kSseStateGroup, 0, 0, "fxrstor"_n, "fxrstor"_n, ""},                                                  // 37: reg 1
+    {0xAE, kSseStateGroup, 0, 0, "ldmxcsr"_n, "ldmxcsr"_n, "LoaD Multimedia eXtended Control/Status Register"},  // 38: reg 2
+    {0xAE, kSseStateGroup, 0, 0, "stmxcsr"_n, "stmxcsr"_n, ""},                                                  // 39: reg 3
+    {0xAE, kSseStateGroup, 0, 0, "fxsave??"_n, "fxsave??"_n, ""},                                                // 40: reg 4-6
+    {0xAE, kSseStateGroup, 0, 0, "sfence"_n, "sfence"_n, ""},                                                    // 41: reg 7
+    {0xC2, kSseCompare, 0, 0, "cmpeqps"_n, "cmpeqss"_n, "Compare Equal parallel scalar"},                        // 42: predicate 0
+    {0xC2, kSseCompare, 0, 0, "cmpltps"_n, "cmpltss"_n, ""},                                                     // 43
+    {0xC2, kSseCompare, 0, 0, "cmpleps"_n, "cmpless"_n, ""},                                                     // 44
+    {0xC2, kSseCompare, 0, 0, "cmpunordps"_n, "cmpunordss"_n, ""},                                               // 45
+    {0xC2, kSseCompare, 0, 0, "cmpneqps"_n, "cmpneqss"_n, ""},                                                   // 46
+    {0xC2, kSseCompare, 0, 0, "cmpnltps"_n, "cmpnltss"_n, ""},                                                   // 47
+    {0xC2, kSseCompare, 0, 0, "cmpnleps"_n, "cmpnless"_n, ""},                                                   // 48
+    {0xC2, kSseCompare, 0, 0, "cmpordps"_n, "cmpordss"_n, ""},                                                   // 49: predicate 7
+    {0xC2, kSseCompare, 0, 0, "cmp??ps"_n, "cmp??ss"_n, ""},                                                     // 50: predicate 8 and above
+    {0xC4, kSseMmxGeneralImm, 0, 0, "pinsrw"_n, "pinsrw"_n, ""},                                                 // 51
+    {0xC5, kSseGeneralMmxImm, 0, 0, "pextrw"_n, "pextrw"_n, ""},                                                 // 52
+    {0xC6, kSseXmmImm, 0, 0, "shufps"_n, "shufps"_n, ""},                                                        // 53
+    {0xD7, kSseGeneralMmx, 0, 0, "pmovmskb"_n, "pmovmskb"_n, ""},                                                // 54
+    {0xDA, kSseMmx, 0, 0, "pminub"_n, "pminub"_n, ""},                                                           // 55
+    {0xDE, kSseMmx, 0, 0, "pmaxub"_n, "pmaxub"_n, ""},                                                           // 56
+    {0xE0, kSseMmx, 0, 0, "pavgb"_n, "pavgb"_n, "Average byte parallel int (non sign specific)"},                // 57
+    {0xE3, kSseMmx, 0, 0, "pavgw"_n, "pavgw"_n, ""},                                                             // 58
+    {0xE4, kSseMmx, 0, 0, "pmulhuw"_n, "pmulhuw"_n, ""},                                                         // 59
+    {0xE7, kSseMmxStore, 0, 0, "movntq"_n, "movntq"_n, ""},                                                      // 60
+    {0xEA, kSseMmx, 0, 0, "pminsw"_n, "pminsw"_n, ""},                                                           // 61
+    {0xEE, kSseMmx, 0, 0, "pmaxsw"_n, "pmaxsw"_n, ""},                                                           // 62
+    {0xF6, kSseMmx, 0, 0, "psadbw"_n, "psadbw"_n, ""},                                                           // 63
+    {0xF7, kSseMmx, 0, 0, "maskmovq"_n, "maskmovq"_n, ""},                                                       // 64
+    {0x00, kSseXmm, 0, 0, "???"_n, "???"_n, ""},                                                                 // 65: end of table
 }};
 
 const std::array<CODESTR, 20> ThreeDNowTable = {{

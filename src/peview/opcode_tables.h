@@ -292,9 +292,31 @@ extern const std::array<Name, 32> Mmx60Names;
 extern const std::array<Name, 48> MmxD0Names;
 
 // ---- SSE: one row per opcode, or per group member; the last row (opcode 0) ends the table.
+
+// The operand patterns of the SSE rows ("xmm/m": an XMM register or memory; "r/m32": a general
+// register or memory, with its size text). A row of a group is found from the group's first row by
+// the field the pattern names (SseMember); a pattern whose scalar operands differ has them in kSseForms.
+enum SseForm : uint8_t {
+    kSseXmm = 0,              // xmm, xmm/m; scalar name with $F3
+    kSsePrefetch = 1,         // r/m alone; the row by reg (0-3, 4-7 share one)
+    kSseCompare = 2,          // xmm, xmm/m; the row by the predicate byte after them (0-7, 8 up share one)
+    kSseStateGroup = 3,       // r/m alone, the row by reg (0-3, 4-6 share one); reg 7 (sfence) has none
+    kSseXmmStore = 4,         // xmm/m, xmm; scalar name with $F3
+    kSseMmx = 5,              // mm, mm/m
+    kSseMmxStore = 6,         // mm/m, mm
+    kSseGeneralXmm = 7,       // r32, xmm/m
+    kSseToXmm = 8,            // xmm, mm/m; with $F3 the scalar name and xmm, r/m32
+    kSseFromXmm = 9,          // mm, xmm/m; with $F3 the scalar name and r32, xmm/m
+    kSseGeneralMmx = 10,      // r32, mm/m
+    kSseXmmImm = 11,          // xmm, xmm/m, then a byte in decimal
+    kSseMmxGeneralImm = 12,   // mm, r/m32, then a byte in decimal
+    kSseGeneralMmxImm = 13,   // r32, mm/m, then a byte in decimal
+    kSseMmxImm = 14,          // mm, mm/m, then a byte in decimal
+};
+
 struct LOOKUP {
     uint8_t Opcode;
-    uint8_t Form;  // operand pattern 0-14
+    SseForm Form;
     uint8_t Reserved1;
     uint8_t Reserved2;
     Name Packed;
@@ -302,6 +324,53 @@ struct LOOKUP {
     const char* Description;
 };
 extern const std::array<LOOKUP, 66> SseTable;
+
+// The register kinds of an operand: what a register number names.
+enum RegisterKind : uint8_t { kGeneralRegister, kMmxRegister, kXmmRegister };
+
+// How the row of an SSE group is chosen, from the group's first row on.
+enum class SseMember : uint8_t {
+    kOne,          // the first row alone
+    kByReg,        // + reg; reg 4-7 share row 4
+    kByRegFence,   // + reg; reg 4-6 share row 4, reg 7 is row 5 and has no operand
+    kByPredicate,  // + the predicate byte after the operands; 8 and above share row 8
+};
+
+// Which operands come in which order.
+enum class SseOrder : uint8_t { kRegisterFirst, kRmFirst, kRmAlone };
+
+// What an SSE pattern reads and shows: the kinds of the reg and the r/m register, without and with
+// the $F3 prefix, and whether $F3 selects the scalar name.
+struct SseOperands {
+    SseOrder order;
+    RegisterKind reg, rm;              // without $F3
+    RegisterKind scalarReg, scalarRm;  // with $F3
+    bool scalarName;                   // $F3 selects the Scalar mnemonic
+    SseMember member;
+    bool decimalImm;                   // a byte follows, shown in decimal
+};
+// By SseForm.
+inline constexpr std::array<SseOperands, 15> kSseForms = [] {
+    constexpr RegisterKind G = kGeneralRegister, M = kMmxRegister, X = kXmmRegister;
+    return std::array<SseOperands, 15>{{
+        {SseOrder::kRegisterFirst, X, X, X, X, true, SseMember::kOne, false},           // kSseXmm
+        {SseOrder::kRmAlone, G, G, G, G, false, SseMember::kByReg, false},              // kSsePrefetch
+        {SseOrder::kRegisterFirst, X, X, X, X, true, SseMember::kByPredicate, false},   // kSseCompare
+        {SseOrder::kRmAlone, G, G, G, G, false, SseMember::kByRegFence, false},         // kSseStateGroup
+        {SseOrder::kRmFirst, X, X, X, X, true, SseMember::kOne, false},                 // kSseXmmStore
+        {SseOrder::kRegisterFirst, M, M, M, M, false, SseMember::kOne, false},          // kSseMmx
+        {SseOrder::kRmFirst, M, M, M, M, false, SseMember::kOne, false},                // kSseMmxStore
+        {SseOrder::kRegisterFirst, G, X, G, X, false, SseMember::kOne, false},          // kSseGeneralXmm
+        {SseOrder::kRegisterFirst, X, M, X, G, true, SseMember::kOne, false},           // kSseToXmm
+        {SseOrder::kRegisterFirst, M, X, G, X, true, SseMember::kOne, false},           // kSseFromXmm
+        {SseOrder::kRegisterFirst, G, M, G, M, false, SseMember::kOne, false},          // kSseGeneralMmx
+        {SseOrder::kRegisterFirst, X, X, X, X, false, SseMember::kOne, true},           // kSseXmmImm
+        {SseOrder::kRegisterFirst, M, G, M, G, false, SseMember::kOne, true},           // kSseMmxGeneralImm
+        {SseOrder::kRegisterFirst, G, M, G, M, false, SseMember::kOne, true},           // kSseGeneralMmxImm
+        {SseOrder::kRegisterFirst, M, M, M, M, false, SseMember::kOne, true},           // kSseMmxImm
+    }};
+}();
+static_assert(kSseForms.size() == kSseMmxImm + 1);
 
 // ---- 3DNow!: searched in order; a negative suffix ends the table.
 struct CODESTR {
