@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "engine/messages.h"
 #include "engine/script_files.h"
+#include "platform/paths.h"
 
 namespace engine {
 
@@ -182,7 +183,7 @@ void TScriptEngine::CmdCall() {
     PushFrame();
     if (RunState >= kStopped) return;
     // A path written in a script is code page 932 text; the file system's name is made from it once.
-    ScriptNative = NativePath(file);
+    ScriptNative = platform::ToNativePath(file);
     LoadScript(ScriptNative);
     ScriptFile = file;
     LinePtr = 0;

@@ -4,8 +4,6 @@
 
 namespace engine {
 
-std::string NativePath(std::string_view path) { return platform::ToNativePath(path); }
-
 bool FileExists(std::string_view path) { return platform::FileExists(path); }
 
 bool DirectoryExists(std::string_view path) { return !path.empty() && platform::DirectoryExists(path); }

@@ -8,8 +8,7 @@
 
 namespace engine {
 
-std::string NativePath(std::string_view path);  // as platform::ToNativePath
-bool FileExists(std::string_view path);         // an existing regular file (or anything not a folder)
+bool FileExists(std::string_view path);  // an existing regular file (or anything not a folder)
 bool DirectoryExists(std::string_view path);
 // Reads the whole file; false when it cannot be read.
 bool ReadFileBytes(std::string_view path, std::string& bytes);

@@ -163,10 +163,6 @@ struct DisOperand {
     opcodes::Name text = opcodes::kNoName;
     uint32_t value = 0;
     uint16_t selector = 0;
-
-    // A memory operand that is a plain 32-bit displacement (mod 0, r/m 5, no SIB): the address of a
-    // possible import slot.
-    bool IsPlainDisp32() const { return kind == Kind::kMemory && wide && (modrm & 0xC7) == 0x05; }
 };
 
 // The small fields come first and together: the decoder writes them in one store.
