@@ -96,6 +96,11 @@ bool DirectoryExists(std::string_view path) {
     return StatNative(path, st) && S_ISDIR(st.st_mode);
 }
 
+bool FolderWritable(std::string_view path) {
+    const std::string native = ToNativePath(path);
+    return !native.empty() && ::access(native.c_str(), W_OK | X_OK) == 0;
+}
+
 bool CreateDir(std::string_view path) {
     const std::string native = ToNativePath(path);
     return !native.empty() && ::mkdir(native.c_str(), 0777) == 0;

@@ -39,6 +39,8 @@ std::string ToNativePath(std::string_view path);
 // True only for a regular file (a folder or a device never counts); symbolic links are followed.
 bool FileExists(std::string_view path);
 bool DirectoryExists(std::string_view path);
+// True when this user may create files in the folder.
+bool FolderWritable(std::string_view path);
 // Creates one folder (its parent must exist); false when it could not be created.
 bool CreateDir(std::string_view path);
 

@@ -88,8 +88,9 @@ void TWorkbench::FormShow() {
     OutputPane.SetModified(false);
     Engine.SourceCursor = engine::TTextPos{0, 1};
     Engine.OutputCursor = engine::TTextPos{0, 1};
-    // The Script folder beside the program; an installed program's folder is not the user's to
-    // write, and then the user's data folder holds the Script folder instead.
+    // The Script folder beside the program. An installed program's folder is not the user's to write
+    // (nor a Script folder that someone else made there), and then the user's data folder holds the
+    // Script folder instead.
     const auto make_folder = [](const std::string& path) {
         if (platform::DirectoryExists(path)) return true;
         std::error_code ec;
@@ -97,7 +98,7 @@ void TWorkbench::FormShow() {
         return platform::DirectoryExists(path);
     };
     Engine.RootPath = ProgramFolder + "\\Script";
-    if (!make_folder(Engine.RootPath)) {
+    if (!platform::FolderWritable(ProgramFolder) || !make_folder(Engine.RootPath)) {
         Engine.RootPath = platform::cp932::FromUtf8(platform::UserDataFolder() + "/Corvane/Quendrix/Script");
         if (!make_folder(Engine.RootPath)) {
             SetStatus(msg::kScriptFolderError);

@@ -29,7 +29,8 @@ extra=$(ls "$root/usr/bin" | grep -vxE 'Quendrix|CorvexPalvero|Scrivant' || true
 [[ -z $extra ]] || fail "usr/bin holds more than the programs: $extra"
 
 # An installed program's folder is not the user's to write; root writes anywhere, so the programs run
-# as nobody then.
+# as nobody then. A Script folder that a run as root left beside the programs is not the user's either.
+mkdir "$root/usr/bin/Script"
 chmod -R a-w "$root/usr"
 user=()
 [[ $(id -u) -ne 0 ]] || user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
@@ -76,7 +77,7 @@ settings() {
 start Quendrix ScrivantMenu
 settings Quendrix30 Scrivant
 [[ -d $home/data/Corvane/Quendrix/Script ]] || fail "Quendrix made no Script folder in the data folder"
-[[ ! -e $root/usr/bin/Script ]] || fail "Quendrix wrote into its program folder"
+[[ -z $(ls -A "$root/usr/bin/Script") ]] || fail "Quendrix wrote into its program folder"
 
 echo x >"$work/home/named.exe"
 start CorvexPalvero Scrivant,QuendrixMenu1 "$work/home/named.exe"
