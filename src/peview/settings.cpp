@@ -1,59 +1,49 @@
 #include "peview/settings.h"
 
+#include <vector>
+
+#include "platform/settings_table.h"
+
 namespace peview {
 
-void TRegistory::SetDefault() {
-    MapFile.clear();
-    LongWord = false;
-    FilterMode = true;
-    UpperMode = false;
-    IasmAddress = 0;
-    CommentMode = false;
-    TargetPath.clear();
-    Dialogfilter = 0;
+namespace {
+
+using platform::FieldOf;
+using Row = platform::SettingRow<TRegistory>;
+
+// In their stored order.
+const std::vector<Row>& Rows() {
+    static const std::vector<Row> rows = {
+        {"MapFile", std::string(), &FieldOf<&TRegistory::MapFile, TRegistory>},                // label file of the file last opened
+        {"Dialogfilter", int32_t{0}, &FieldOf<&TRegistory::Dialogfilter, TRegistory>},         // open dialog's filter
+        {"LongWord", false, &FieldOf<&TRegistory::LongWord, TRegistory>},                      // section dump in words
+        {"FilterMode", true, &FieldOf<&TRegistory::FilterMode, TRegistory>},                   // labelled targets
+        {"UpperMode", false, &FieldOf<&TRegistory::UpperMode, TRegistory>},                    // upper-case listing
+        {"IasmAddress", int32_t{0}, &FieldOf<&TRegistory::IasmAddress, TRegistory>},           // last listing start
+        {"CommentMode", false, &FieldOf<&TRegistory::CommentMode, TRegistory>},                // comments shown
+        {"TargetPath", std::string(), &FieldOf<&TRegistory::TargetPath, TRegistory>},          // open dialog's last path
+    };
+    return rows;
 }
+
+}  // namespace
+
+void TRegistory::SetDefault() { platform::SetSettingDefaults(Rows(), *this); }
 
 int TRegistory::Load(platform::RegistryStore& store, std::string* error) {
     platform::Registry reg(store);
     if (!reg.OpenKeyReadOnly(kSettingsKey)) return 1;
-    // Each read: missing ends the reading quietly, a wrong type ends it with the registry error.
-    int result = 0;
-    auto take = [&](const char* name, auto read, auto& field) {
-        if (!reg.ValueExists(name)) {
-            result = 2;
-            return false;
-        }
-        auto r = read(name);
-        if (!r) {
-            result = 2;
-            if (error != nullptr) *error = r.message;
-            return false;
-        }
-        field = r.value;
-        return true;
-    };
-    auto str = [&](const char* n) { return reg.ReadString(n); };
-    auto num = [&](const char* n) { return reg.ReadInteger(n); };
-    auto flag = [&](const char* n) { return reg.ReadBool(n); };
-    take("MapFile", str, MapFile) && take("Dialogfilter", num, Dialogfilter) && take("LongWord", flag, LongWord) &&
-        take("FilterMode", flag, FilterMode) && take("UpperMode", flag, UpperMode) &&
-        take("IasmAddress", num, IasmAddress) && take("CommentMode", flag, CommentMode) &&
-        take("TargetPath", str, TargetPath);
+    // A missing value ends the reading quietly, a wrong type with the registry error.
+    const platform::SettingsReadResult read = platform::ReadSettings(reg, Rows(), *this, /*missingEnds=*/true);
+    if (!read.error.empty() && error != nullptr) *error = read.error;
     reg.CloseKey();
-    return result;
+    return read.complete ? 0 : 2;
 }
 
 void TRegistory::Save(platform::RegistryStore& store) const {
     platform::Registry reg(store);
     if (!reg.OpenKey(kSettingsKey, true)) return;
-    reg.WriteString("MapFile", MapFile);
-    reg.WriteInteger("Dialogfilter", Dialogfilter);
-    reg.WriteBool("LongWord", LongWord);
-    reg.WriteBool("FilterMode", FilterMode);
-    reg.WriteBool("UpperMode", UpperMode);
-    reg.WriteInteger("IasmAddress", IasmAddress);
-    reg.WriteBool("CommentMode", CommentMode);
-    reg.WriteString("TargetPath", TargetPath);
+    platform::WriteSettings(reg, Rows(), *this);
     reg.CloseKey();
 }
 

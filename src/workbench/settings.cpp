@@ -1,20 +1,48 @@
 #include "workbench/settings.h"
 
+#include <vector>
+
+#include "platform/settings_table.h"
+
 namespace workbench {
 
-void TRegistory::SetDefault() {
-    Source = "C:\\";
-    SourceType = 1;
-    Output = "C:\\";
-    ExecScript = "C:\\*.*";
-    ScriptDir = "C:\\";
-    UtilFile = "C:\\";
-    Hint.fill(std::string());
-    Quick.fill("C:\\");
-    SourceWidth = 250;
-    OutputWidth = 250;
-    ScriptHeight = 250;
+namespace {
+
+using platform::ElementOf;
+using platform::FieldOf;
+using Row = platform::SettingRow<TRegistory>;
+using T = TRegistory;
+
+// In their stored order. A text stored as an integer would raise in the framework; here the field
+// keeps its value and the start-up goes on (a missing text reads as empty). SourceType keeps its value
+// when missing or not an integer; the first bad pane size ends the reading, it and the ones after
+// keeping theirs.
+const std::vector<Row>& Rows() {
+    static const std::vector<Row> rows = [] {
+        const std::string root = "C:\\";
+        std::vector<Row> r = {
+            {"Source", root, &FieldOf<&T::Source, T>, false},               // source file dialog's folder
+            {"SourceType", int32_t{1}, &FieldOf<&T::SourceType, T>, false}, // its filter
+            {"Output", root, &FieldOf<&T::Output, T>, false},               // output file dialog's folder
+            {"ExecScript", std::string("C:\\*.*"), &FieldOf<&T::ExecScript, T>, false},  // the start script
+            {"ScriptDir", root, &FieldOf<&T::ScriptDir, T>, false},         // script dialogs' folder
+        };
+        for (size_t i = 0; i < 10; ++i)  // the quick-script buttons' hints
+            r.push_back({"Hint" + std::to_string(i), std::string(), ElementOf<T, &T::Hint>(i), false});
+        for (size_t i = 0; i < 10; ++i)  // and their scripts
+            r.push_back({"Quick" + std::to_string(i), root, ElementOf<T, &T::Quick>(i), false});
+        r.push_back({"UtilFile", root, &FieldOf<&T::UtilFile, T>, false});                 // run-a-program's program
+        r.push_back({"SourceWidth", int32_t{250}, &FieldOf<&T::SourceWidth, T>, true});    // pane sizes
+        r.push_back({"OutputWidth", int32_t{250}, &FieldOf<&T::OutputWidth, T>, true});
+        r.push_back({"ScriptHeight", int32_t{250}, &FieldOf<&T::ScriptHeight, T>, true});
+        return r;
+    }();
+    return rows;
 }
+
+}  // namespace
+
+void TRegistory::SetDefault() { platform::SetSettingDefaults(Rows(), *this); }
 
 void TRegistory::Load(platform::RegistryStore& store) {
     platform::Registry reg(store);
@@ -22,48 +50,14 @@ void TRegistory::Load(platform::RegistryStore& store) {
         SetDefault();
         return;
     }
-    // A string stored as an integer would raise in the framework; here the field keeps its value
-    // and the start-up goes on.
-    auto read_string = [&reg](const std::string& name, std::string& field) {
-        auto r = reg.ReadString(name);
-        if (r) field = r.value;
-    };
-    read_string("Source", Source);
-    if (auto r = reg.ReadInteger("SourceType")) SourceType = r.value;
-    read_string("Output", Output);
-    read_string("ExecScript", ExecScript);
-    read_string("ScriptDir", ScriptDir);
-    for (int i = 0; i < 10; ++i) read_string("Hint" + std::to_string(i), Hint[static_cast<size_t>(i)]);
-    for (int i = 0; i < 10; ++i) read_string("Quick" + std::to_string(i), Quick[static_cast<size_t>(i)]);
-    read_string("UtilFile", UtilFile);
-    [&] {
-        auto w = reg.ReadInteger("SourceWidth");
-        if (!w) return;
-        SourceWidth = w.value;
-        auto o = reg.ReadInteger("OutputWidth");
-        if (!o) return;
-        OutputWidth = o.value;
-        auto h = reg.ReadInteger("ScriptHeight");
-        if (!h) return;
-        ScriptHeight = h.value;
-    }();
+    platform::ReadSettings(reg, Rows(), *this, /*missingEnds=*/false);
     reg.CloseKey();
 }
 
 void TRegistory::Save(platform::RegistryStore& store) const {
     platform::Registry reg(store);
     if (!reg.OpenKey(kSettingsKey, true)) return;
-    reg.WriteString("Source", Source);
-    reg.WriteInteger("SourceType", SourceType);
-    reg.WriteString("Output", Output);
-    reg.WriteString("ExecScript", ExecScript);
-    reg.WriteString("ScriptDir", ScriptDir);
-    for (int i = 0; i < 10; ++i) reg.WriteString("Hint" + std::to_string(i), Hint[static_cast<size_t>(i)]);
-    for (int i = 0; i < 10; ++i) reg.WriteString("Quick" + std::to_string(i), Quick[static_cast<size_t>(i)]);
-    reg.WriteString("UtilFile", UtilFile);
-    reg.WriteInteger("SourceWidth", SourceWidth);
-    reg.WriteInteger("OutputWidth", OutputWidth);
-    reg.WriteInteger("ScriptHeight", ScriptHeight);
+    platform::WriteSettings(reg, Rows(), *this);
     reg.CloseKey();
 }
 
