@@ -75,6 +75,15 @@ protected:
     }
 };
 
+// Writes a test file; false when it cannot be written.
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+bool WriteFile(const QString& path, const std::string& bytes) {
+    return WriteFile(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
 void AnswerFileDialog(const QString& path) {
     WhenModalIs<QFileDialog>([path](QFileDialog* d) {
         d->selectFile(path);
@@ -107,6 +116,14 @@ class MainWindowTest : public QObject {
         if (twice) QTest::mouseDClick(w.windowHandle(), Qt::LeftButton, {}, in_window);
         else QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, in_window);
     }
+    // A shown window with the file open; null when the window did not show.
+    std::unique_ptr<TMain> WindowWith(const QString& exe) {
+        auto w = std::make_unique<TMain>(registry_);
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get())) return nullptr;
+        w->Controller().OpenPath(platform::NativeFromQt(exe));
+        return w;
+    }
     static void WindowPick(TMain& w, TNode node) {
         QTreeWidgetItem* item = w.TreeItem(node);
         QVERIFY(item);
@@ -116,11 +133,7 @@ class MainWindowTest : public QObject {
 private slots:
     void openPickListRegisterReopenPrint() {
         const QString exe = dir_.filePath("sample.exe");
-        {
-            QFile f(exe);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(SampleFile());
-        }
+        QVERIFY(WriteFile(exe, SampleFile()));
         auto w = std::make_unique<TMain>(registry_);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -205,15 +218,10 @@ private slots:
     // the label dialog then proposes.
     void aClickActsOnce() {
         const QString exe = dir_.filePath("exporting.exe");
-        {
-            QFile f(exe);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(ExportingFile());
-        }
-        TMain w(registry_);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.Controller().OpenPath(platform::NativeFromQt(exe));
+        QVERIFY(WriteFile(exe, ExportingFile()));
+        const auto window = WindowWith(exe);
+        QVERIFY(window);
+        TMain& w = *window;
         WindowPick(w, TNode::Directory);
         WindowPick(w, TNode::CodeBase);
         WindowPick(w, TNode::BeginPoint);
@@ -250,11 +258,7 @@ private slots:
         // The first argument opens as the open dialog's choice would (the desktop passes one file);
         // one that cannot be read shows the load error.
         const QString exe = dir_.filePath("argument.exe");
-        {
-            QFile f(exe);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(SampleFile());
-        }
+        QVERIFY(WriteFile(exe, SampleFile()));
         const std::string native = platform::NativeFromQt(exe);
         const std::string missing = native + ".missing";
         for (const std::string& arg : {native, missing}) {
@@ -327,12 +331,7 @@ private slots:
         petest::PeFile pe;
         pe.sections = {{".text", 0x1000, 0, std::string(4 << 20, '\x90'), 0x60000020}};
         const QString exe = dir_.filePath("big.exe");
-        {
-            QFile f(exe);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            const std::string bytes = pe.Build();
-            f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        }
+        QVERIFY(WriteFile(exe, pe.Build()));
         auto w = std::make_unique<TMain>(registry_);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -371,16 +370,11 @@ private slots:
         platform::SetCurrentKeyState(&keys);
         platform::SetCurrentMessagePump(&pump);
         const QString exe = dir_.filePath("escape.exe");
+        QVERIFY(WriteFile(exe, SampleFile()));
         {
-            QFile f(exe);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(SampleFile());
-        }
-        {
-            TMain w(registry_);
-            w.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&w));
-            w.Controller().OpenPath(platform::NativeFromQt(exe));
+            const auto window = WindowWith(exe);
+            QVERIFY(window);
+            TMain& w = *window;
             QTest::keyClick(w.StructTree, Qt::Key_Escape);
             w.Controller().DisassembleEntryPoint();
             QVERIFY(Text(w.AssembleOut).contains("ret"));
@@ -442,16 +436,10 @@ private slots:
         pe.sections = {{".text", 0x1000, 0, std::string(16, '\x90'), 0x60000020}, {".rsrc", 0x2000, 0, rsrc}};
         pe.SetDirectory(2, 0x2000, static_cast<uint32_t>(rsrc.size()));
         const QString exe = dir_.filePath("resources.exe");
-        {
-            QFile f(exe);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            const std::string bytes = pe.Build();
-            f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        }
-        TMain w(registry_);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.Controller().OpenPath(platform::NativeFromQt(exe));
+        QVERIFY(WriteFile(exe, pe.Build()));
+        const auto window = WindowWith(exe);
+        QVERIFY(window);
+        TMain& w = *window;
         WindowPick(w, TNode::Directory);
         QTreeWidgetItem* deepest = w.TreeItem(TNode::ResourceDetail);
         QVERIFY(deepest);
