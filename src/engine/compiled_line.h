@@ -169,12 +169,13 @@ public:
     // The slot of a 1-based position within the line or just past its end, made at its first use;
     // nullptr for any other position. Slots are kept in position order; a pass over a line asks for
     // them in that order, often twice in a row for one position (a sentence and its first command),
-    // so the slot last found and the one after it are tried first. The pointer is valid until the
-    // next call.
+    // and the next pass starts again at the first; so the slot last found, the one after it and the
+    // first are tried before a search. The pointer is valid until the next call.
     Slot* At(int32_t pos) {
         if (last_ < slots_.size()) {
             if (slots_[last_].pos == pos) return &slots_[last_];
             if (last_ + 1 < slots_.size() && slots_[last_ + 1].pos == pos) return &slots_[++last_];
+            if (slots_[0].pos == pos) return &slots_[last_ = 0];
         }
         return Find(pos);
     }
