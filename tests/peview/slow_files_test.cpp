@@ -114,6 +114,9 @@ TEST(SlowFiles, DumpsEndAtTheirTextLimitSayingWhere) {
         EXPECT_LE(static_cast<int64_t>(text.size()), limit + 4096) << c.what;
         EXPECT_GE(static_cast<int64_t>(text.size()), limit) << c.what;
         EXPECT_EQ(LastLine(text).rfind("*** stopped at ", 0), 0u) << c.what << ": " << LastLine(text);
+        // what stopped it: the text's length, never a claim about the directory
+        EXPECT_NE(LastLine(text).find(": more than " + std::to_string(limit) + " bytes of text ***"), std::string::npos)
+            << c.what << ": " << LastLine(text);
     }
 }
 

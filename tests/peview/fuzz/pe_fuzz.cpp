@@ -57,14 +57,17 @@ void RunLongView(LongView view, peview::TCodeView& cv, peview::TViewerPanes& pan
             peview::DumpViewText(cv, panes, views, V::Resources);
             break;
         case LongView::ResourceDialog: {
-            // Its tree, and every entry chosen once. What a choice shows depends only on the entry's type
-            // and data entry, so a node repeating both (a tree where many entries name one directory) is
-            // passed over: it would run the same code on the same bytes again.
+            // Its tree, and its entries chosen once each, the first 32 of them. What a choice shows
+            // depends only on the entry's type and data entry, so a node repeating both (a tree where many
+            // entries name one directory) is passed over: it would run the same code on the same bytes
+            // again. A choice costs up to the file's size (a string table or a picture may span it), as a
+            // click does; choosing hundreds would make an input's cost the square of its size, which no
+            // user's clicks do, and turn large inputs into timeouts of the harness's own making.
             const uint32_t rsrc = nt.Directory(2).VirtualAddress;
             peview::TResourceViewer resources(cv.Stream, parts.RvaToFileOffset(rsrc), rsrc, user);
             resources.FormShow();
             std::set<std::pair<int32_t, int64_t>> chosen;
-            for (size_t i = 0; i < resources.Nodes().size() && i < 4096; ++i) {
+            for (size_t i = 0; i < resources.Nodes().size() && chosen.size() < 32; ++i) {
                 const auto& block = resources.Nodes()[i].Block;
                 if (block && !chosen.insert({block->TypeId, block->DataEntryOffset}).second) continue;
                 resources.Choose(static_cast<int>(i));
