@@ -360,31 +360,28 @@ void QtMemo::MeasurePieces(std::string_view bytes, int from, std::vector<Piece>&
     if (pair_advances_.empty()) pair_advances_.assign(0x10000, std::numeric_limits<float>::quiet_NaN());
     size_t s = 0;
     size_t i = static_cast<size_t>(from);
-    Piece piece{from, false, 0, 0, 0};
-    double cur = 0;  // the advance so far, from the piece's start (after a tab: from 0 as a stop)
+    Piece piece{from, false, 0, 0};
+    double cur = 0;  // the advance so far, from the piece's start
     const auto close = [&] {
-        if (piece.tab) {
-            piece.f = cur - Stop(piece.a);
-        } else {
-            piece.a = cur;
-        }
+        piece.a = cur;
         out.push_back(piece);
     };
     for (;;) {
         while (s < sync.size() && static_cast<size_t>(sync[s]) < i) ++s;
-        if (s < sync.size() && static_cast<size_t>(sync[s]) == i && static_cast<int>(i) > piece.start) {
-            close();
+        if (s < sync.size() && static_cast<size_t>(sync[s]) == i && (static_cast<int>(i) > piece.start || !out.empty())) {
+            if (static_cast<int>(i) > piece.start) close();
             *synced = s;
             return;
         }
         if (i >= n) {
-            close();
+            // a row that ends with a tab ends with an empty piece, where its end is shown
+            if (static_cast<int>(i) > piece.start || out.empty() || out.back().tab) close();
             *synced = sync.size();
             return;
         }
         if (static_cast<int>(i) - piece.start >= kPieceBytes) {
             close();
-            piece = Piece{static_cast<int>(i), false, 0, 0, 0};
+            piece = Piece{static_cast<int>(i), false, 0, 0};
             cur = 0;
         }
         // printable ASCII eight bytes at a time (never past a column where the pieces may join up)
@@ -415,11 +412,11 @@ void QtMemo::MeasurePieces(std::string_view bytes, int from, std::vector<Piece>&
             }
         }
         if (p[i] == '\t') {
-            if (!piece.tab) {
-                piece.tab = true;
-                piece.a = cur;
-            }
-            cur = Stop(cur);
+            // a tab is a piece of its own, whose width is where it begins
+            if (static_cast<int>(i) > piece.start) close();
+            out.push_back(Piece{static_cast<int>(i), true, 0, 0});
+            piece = Piece{static_cast<int>(i) + 1, false, 0, 0};
+            cur = 0;
         } else {
             float& a = single_advances_[p[i]];
             if (std::isnan(a)) {
@@ -438,11 +435,9 @@ void QtMemo::Place(RowGeom& g, size_t first) const {
     for (size_t k = first; k < g.pieces.size(); ++k) {
         Piece& piece = g.pieces[k];
         piece.x = x;
-        if (static_cast<int>(k) == g.preedit_piece) {
-            x += View(g.row, SpanOfPiece(g, k)).width;  // the composed text widens it
-        } else {
-            x = piece.tab ? Stop(x + piece.a) + piece.f : x + piece.a;
-        }
+        // the composed text widens the piece that shows it (before a tab, the tab then stops after it)
+        const double advance = static_cast<int>(k) == g.preedit_piece ? View(g.row, SpanOfPiece(g, k)).width : piece.a;
+        x = piece.tab ? Stop(x + advance) : x + advance;
     }
     g.width = x;
 }
@@ -570,21 +565,16 @@ void QtMemo::BuildView(RowView& v, int row, const Span& span) const {
     v.from = span.from;
     v.with_preedit = preedit_col >= 0;
     const int preedit_at = v.with_preedit ? UnitStart(bytes, 0, preedit_col - span.from) : -1;
+    // A tab of a long row is a piece of its own that shows nothing (but a composed text before it):
+    // the pieces' measure, not the layout, says where it stops.
+    const bool tab_piece = long_row && bytes == "\t";
     Shown shown;
-    ShowRow(bytes, preedit_at, preedit_, shown);
-    // A piece with tabs begins between two tab stops of its row, at lead past the one before it.
-    // Laid out from that stop with a first tab (not the row's) that ends where the piece begins, it
-    // has its own tabs stop where the row's do.
-    const double lead = long_row && bytes.find('\t') != std::string_view::npos
-                            ? span.x - std::floor(span.x / tab_width_) * tab_width_
-                            : 0;
-    if (lead > 0) {
-        shown.text.prepend(QChar(u'\t'));
-        for (int& at : shown.unit_shown) ++at;
-        for (int& at : shown.placeholders) ++at;
-        if (shown.preedit_index >= 0) ++shown.preedit_index;
+    ShowRow(tab_piece ? std::string_view() : bytes, preedit_at, preedit_, shown);
+    if (tab_piece) {
+        shown.unit_byte.push_back(1);
+        shown.unit_shown.push_back(static_cast<int>(shown.text.size()));
     }
-    v.lead_x = lead;
+    v.tab = tab_piece;
     v.unit_byte = std::move(shown.unit_byte);
     for (int& b : v.unit_byte) b += span.from;
     v.unit_shown = std::move(shown.unit_shown);
@@ -610,7 +600,6 @@ void QtMemo::BuildView(RowView& v, int row, const Span& span) const {
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTabStopDistance(tab_width_);
-    if (lead > 0) option.setTabs({QTextOption::Tab(lead, QTextOption::LeftTab)});
     v.layout.setTextOption(option);
     v.layout.setFormats(formats);
     v.layout.setCacheEnabled(true);
@@ -619,7 +608,7 @@ void QtMemo::BuildView(RowView& v, int row, const Span& span) const {
     line.setLineWidth(kLineWidth);
     line.setPosition(QPointF(0, 0));
     v.layout.endLayout();
-    v.width = line.naturalTextWidth() - lead;
+    v.width = line.naturalTextWidth();
 }
 
 const QtMemo::RowView& QtMemo::View(int row, const Span& span) const {
@@ -666,7 +655,7 @@ qreal QtMemo::ColumnX(int row, int col, int preedit_chars) const {
     const RowView& v = View(row, span);
     int index = v.unit_shown[UnitAtByte(v, col)];
     if (v.with_preedit && model_->RowOffset(row) + col == caret_) index += preedit_chars;
-    return span.x + v.layout.lineAt(0).cursorToX(index) - v.lead_x;
+    return span.x + v.layout.lineAt(0).cursorToX(index);
 }
 
 int QtMemo::ColumnAtX(int row, qreal x, bool on_character) const {
@@ -678,7 +667,11 @@ int QtMemo::ColumnAtX(int row, qreal x, bool on_character) const {
     }
     const RowView& v = View(row, span);
     const QTextLine line = v.layout.lineAt(0);
-    x += v.lead_x - span.x;
+    x -= span.x;
+    if (v.tab && !on_character) {
+        // the nearer end of the tab
+        return x - v.width > (Stop(span.x + v.width) - span.x - v.width) / 2 ? span.to : span.from;
+    }
     if (on_character) {
         const int index = line.xToCursor(x, QTextLine::CursorOnCharacter);
         const auto it = std::upper_bound(v.unit_shown.begin(), v.unit_shown.end(), index);
@@ -954,7 +947,11 @@ void QtMemo::paintEvent(QPaintEvent* e) {
                 if (b > a) selections.append({v.unit_shown[a], v.unit_shown[b] - v.unit_shown[a], selected});
             }
             const QTextLine line = v.layout.lineAt(0);
-            v.layout.draw(&p, QPointF(x0 + span.x - v.lead_x, y + ascent_ - line.ascent()), selections);
+            v.layout.draw(&p, QPointF(x0 + span.x, y + ascent_ - line.ascent()), selections);
+            if (v.tab && b_col > a_col) {
+                const qreal from = span.x + v.width;
+                p.fillRect(QRectF(x0 + from, y, Stop(from) - from, row_height_), selected.background());
+            }
         }
         if (sel_from < sel_to && sel_from <= end && sel_to > end) {
             // the line break is selected too

@@ -160,17 +160,16 @@ private:
         std::vector<int> unit_byte;
         std::vector<int> unit_shown;
         qreal width = 0;
-        qreal lead_x = 0;  // where the stretch begins in its layout (a piece with tabs starts past 0)
+        bool tab = false;  // a tab of a long row, which the layout does not show
     };
     // A long row cut into pieces of about a kilobyte at character boundaries, each measured once
     // from the font's advances, so the row's width, the caret's x and a click's column are found
-    // without laying out the row; only the pieces in sight are laid out. A piece's end depends on
-    // where it begins only through its tabs: end = start + a without tabs, else Stop(start + a) + f.
+    // without laying out the row; only the pieces in sight are laid out. A tab is a piece of its
+    // own that ends at the next tab stop; a row that ends with a tab ends with an empty piece.
     struct Piece {
         int start;     // byte column of the piece's first unit
-        bool tab;      // holds a tab
-        double a;      // advance up to the first tab (the whole piece without tabs)
-        double f;      // from the first tab's stop to the end
+        bool tab;      // a tab
+        double a;      // the advance of the piece (of a tab: 0)
         double x;      // where the piece begins in the row
     };
     struct RowGeom {

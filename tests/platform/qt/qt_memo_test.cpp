@@ -135,6 +135,7 @@ private slots:
     void clickDuringCompositionCommitsInPlace();
     void longRowsMatchTheWholeLayout();
     void longRowsEditedInPlace();
+    void longRowsMendedAsMeasuredAfresh();
     void clipboardRoundTrips_data();
     void clipboardRoundTrips();
     void clipboardKeys();
@@ -780,6 +781,39 @@ void QtMemoTest::longRowsEditedInPlace() {
     QTest::mouseDClick(f.memo.viewport(), Qt::LeftButton, Qt::NoModifier, f.At(1030));
     QCOMPARE(std::min(f.memo.Anchor(), f.memo.Caret()), 1000);
     QCOMPARE(std::max(f.memo.Anchor(), f.memo.Caret()), 4000);
+}
+
+void QtMemoTest::longRowsMendedAsMeasuredAfresh() {
+    // Random edits of the memo's own on a long row (bytes of every kind pasted, ranges deleted, near
+    // the cuts and anywhere): the pieces it mends place every character where a memo that measures
+    // the same text afresh places it.
+    std::mt19937 rng(2025);
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const std::string kinds[] = {"a", "\t", "\x82", "\xa0", "\x82\xa0", "\x01", "\x81\x40", "\xb1", "  ", "\x93\xfa"};
+    platform::MemoryClipboard clip;
+    Fixture f(LongRow(6000), 600, 200);
+    f.memo.SetClipboard(&clip);
+    for (int round = 0; round < 80; ++round) {
+        const int length = static_cast<int>(f.model().Line(0).size());
+        const int64_t at = pick(4) == 0 ? 256 * (1 + pick(length / 256 - 1)) - 2 + pick(5) : pick(length);
+        std::string bytes;
+        for (int k = pick(4); k > 0; --k) bytes += kinds[pick(static_cast<int>(std::size(kinds)))];
+        clip.SetText(bytes);
+        f.memo.SetSelection(at, at + pick(3) * pick(4));
+        if (bytes.empty() && !f.memo.HasSelection()) continue;
+        f.memo.Paste();
+        Fixture fresh(std::string(f.model().Line(0)), 600, 200);
+        const int now = static_cast<int>(f.model().Line(0).size());
+        for (int col = 0; col <= now; col += 1 + pick(23)) {
+            if (f.memo.OffsetRect(col).x() + f.memo.horizontalScrollBar()->value() !=
+                fresh.memo.OffsetRect(col).x() + fresh.memo.horizontalScrollBar()->value()) {
+                QFAIL(qPrintable(QString::fromLatin1("round %1: column %2 at %3, afresh %4 (pasted %5 bytes at %6)")
+                                     .arg(round).arg(col).arg(f.memo.OffsetRect(col).x() + f.memo.horizontalScrollBar()->value())
+                                     .arg(fresh.memo.OffsetRect(col).x() + fresh.memo.horizontalScrollBar()->value())
+                                     .arg(bytes.size()).arg(at)));
+            }
+        }
+    }
 }
 
 // ---- clipboard
