@@ -66,7 +66,7 @@ void TEditorModel::OpenDocument(const std::string& path) {
         ui_.ErrorBox(file.error);
         return;
     }
-    shared::TDocumentTab& tab = PageControl1.Add(platform::DisplayPath(ExtractFileName(path)), path);
+    shared::TDocumentTab& tab = PageControl1.Add(platform::ShownPath(platform::NativeFileName(path)), path);
     tab.Memo()->LoadText(std::move(file.bytes));  // the file's buffer becomes the document's storage
     tab.Memo()->SetModified(false);
     PageControl1.SetActive(PageControl1.IndexOf(&tab));
@@ -107,7 +107,7 @@ void TEditorModel::FileOpenMenuClick() {
     Settings.OpenFileDir = ExtractFileDir(files->front());
     for (const std::string& path : *files) {
         if (shared::IsFileOpen(PageControl1, path)) {
-            SetStatus(1, platform::DisplayPath(path) + std::string(msg::kAlreadyOpen));
+            SetStatus(1, platform::ShownPath(path) + std::string(msg::kAlreadyOpen));
         } else {
             OpenDocument(path);
         }
@@ -138,7 +138,7 @@ void TEditorModel::RenameSaveMenuClick() {
     // The dialog asked nothing about the name it returned; a name changed after it may hit another
     // file, which is replaced only when the user agrees.
     if (name != choice->name && FileExists(name) &&
-        !ui_.AskYesNo(platform::DisplayPath(name) + std::string(msg::kReplaceExisting))) {
+        !ui_.AskYesNo(platform::ShownPath(name) + std::string(msg::kReplaceExisting))) {
         return;
     }
     const std::string error = WriteMemoLines(*tab->Memo(), name);
@@ -147,7 +147,7 @@ void TEditorModel::RenameSaveMenuClick() {
         return;
     }
     tab->SetPath(name);
-    PageControl1.SetCaption(PageControl1.ActiveIndex(), platform::DisplayPath(ExtractFileName(name)));
+    PageControl1.SetCaption(PageControl1.ActiveIndex(), platform::ShownPath(platform::NativeFileName(name)));
     tab->Memo()->SetModified(false);
     SetStatus(1, msg::kSaved);
 }
@@ -205,7 +205,7 @@ void TEditorModel::FileNameCopyMenuClick() {
     SetStatus(1, "");
     const shared::TDocumentTab* tab = PageControl1.Active();
     // Copying an empty selection leaves the clipboard as it was.
-    if (tab != nullptr && !tab->Path().empty()) clipboard_.SetText(platform::DisplayPath(tab->Path()));
+    if (tab != nullptr && !tab->Path().empty()) clipboard_.SetNativeText(tab->Path());
 }
 
 void TEditorModel::FilePathCopyClick() {
@@ -213,7 +213,7 @@ void TEditorModel::FilePathCopyClick() {
     const auto path = ui_.ChoosePathFile(Settings.PathFileDir);
     if (!path) return;
     Settings.PathFileDir = ExtractFileDir(*path);
-    if (!path->empty()) clipboard_.SetText(platform::DisplayPath(*path));
+    if (!path->empty()) clipboard_.SetNativeText(*path);
 }
 
 int TEditorModel::DropFiles(const std::vector<std::string>& files, int effect) {
@@ -253,7 +253,7 @@ void TEditorModel::SearchPage(int tab_index) {
     if (tab_index < 0 || tab_index >= PageControl1.Count()) return;
     const shared::TDocumentTab& tab = PageControl1.Tab(tab_index);
     if (tab.Memo() == nullptr) return;
-    editor::SearchPage(*tab.Memo(), tab.Caption(), tab.Id(), SearchText, search_case_blind_, WMemo, FindList);
+    editor::SearchPage(*tab.Memo(), platform::PlainText(tab.Caption()), tab.Id(), SearchText, search_case_blind_, WMemo, FindList);
 }
 
 void TEditorModel::WMemoDblClick() {
@@ -305,7 +305,7 @@ bool TEditorModel::TabMouseDown(bool left_button, int x) { return Drag.MouseDown
 shared::TTabDrag::Cursor TEditorModel::TabMouseUp(bool left_button, int x, int hit_index) {
     auto cursor = shared::TTabDrag::Cursor::Unchanged;
     if (left_button) cursor = Drag.MouseUp(x, hit_index, PageControl1);
-    if (const shared::TDocumentTab* tab = PageControl1.Active()) SetStatus(1, platform::DisplayPath(tab->Path()));
+    if (const shared::TDocumentTab* tab = PageControl1.Active()) SetStatus(1, platform::ShownPath(tab->Path()));
     return cursor;
 }
 

@@ -49,7 +49,7 @@ std::string RelatedExecution(shared::TDocumentTabs& tabs, std::string& exec_file
     }
     // Handed to the desktop's opener: a document is shown by the program chosen for its type and is
     // never run here, whatever its execute bit says.
-    if (!shell.OpenDocument(file)) return shared::OpenFailedMessage(platform::DisplayPath(file));
+    if (!shell.OpenDocument(file)) return shared::OpenFailedMessage(platform::ShownPath(file));
     return {};
 }
 

@@ -78,7 +78,7 @@ void TScriptEngine::RunCmdClick(void* sender) {
         ScriptNative = host_.ExecScript();
         ScriptFile = platform::DisplayPath(ScriptNative);
         PathsChanged();
-        host_.SetStatus("Load : " + ScriptFile);
+        host_.SetStatus("Load : " + platform::ShownPath(ScriptNative));
         LoadScript(ScriptNative);
         if (ScriptLines.empty()) {
             host_.SetStatus(kMsgNoScript);

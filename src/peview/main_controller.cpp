@@ -225,7 +225,7 @@ void TViewerController::OpenPath(const std::string& path) {
         if (!r.ok) ui_.ErrorBox(r.error);
     }
     // The tree's first nodes, the status texts and the attach.
-    SetAttached(OpenLoadedFile(cv_, panes_, platform::DisplayPath(FileNameOf(path))));
+    SetAttached(OpenLoadedFile(cv_, panes_, platform::ShownPath(FileNameOf(path))));
 }
 
 // ---- the structure tree

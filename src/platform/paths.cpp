@@ -210,7 +210,52 @@ std::string SystemErrorText(int err) {
 
 std::string FileErrorMessage(FileStep step, std::string_view native_path, int err) {
     const StepRow& s = kSteps[static_cast<int>(step)];
-    return cp932::FromUtf8(s.before) + DisplayPath(native_path) + cp932::FromUtf8(s.after) + SystemErrorText(err);
+    return cp932::FromUtf8(s.before) + ShownPath(native_path) + cp932::FromUtf8(s.after) + SystemErrorText(err);
+}
+
+std::string ShownPath(std::string_view native) {
+    std::string shown = DisplayPath(native);
+    if (cp932::ToUtf8(shown) == native || native.find(kNameMark) != std::string_view::npos) return shown;
+    shown.assign(1, kNameMark);
+    shown += native;
+    shown += kNameMark;
+    return shown;
+}
+
+namespace {
+
+// Calls text(piece) for each piece of code page 932 text and name(bytes) for each marked name of a
+// label, in order. A mark without its closing mark is text.
+template <class Text, class Name>
+void SplitLabel(std::string_view label, Text text, Name name) {
+    size_t from = 0;
+    for (;;) {
+        const size_t open = label.find(kNameMark, from);
+        const size_t close = open == std::string_view::npos ? open : label.find(kNameMark, open + 1);
+        if (close == std::string_view::npos) break;
+        text(label.substr(from, open - from));
+        name(label.substr(open + 1, close - open - 1));
+        from = close + 1;
+    }
+    text(label.substr(from));
+}
+
+}  // namespace
+
+std::string PlainText(std::string_view label) {
+    std::string out;
+    SplitLabel(
+        label, [&out](std::string_view text) { out += text; },
+        [&out](std::string_view native) { out += DisplayPath(native); });
+    return out;
+}
+
+std::string LabelToUtf8(std::string_view label) {
+    std::string out;
+    SplitLabel(
+        label, [&out](std::string_view text) { out += cp932::ToUtf8(text); },
+        [&out](std::string_view native) { out += native; });
+    return out;
 }
 
 namespace {

@@ -86,10 +86,26 @@ std::string UserDataFolder();
 // path: two names can show alike.
 std::string DisplayPath(std::string_view native);
 
+// Labels are the texts a window shows to the user: tab captions, status texts, questions, error
+// boxes. They are code page 932 text like any other, except that a file name in them keeps its own
+// characters: a name that code page 932 cannot show exactly is carried as the system's bytes between
+// two ESC bytes (kNameMark, a control byte that no message holds), and the window shows the name
+// from those bytes. Where a label becomes text the programs process (a hit list's line, a script), it
+// is first made PlainText.
+inline constexpr char kNameMark = '\x1B';
+
+// A native path or name for a label: DisplayPath when that shows it exactly, else the marked bytes.
+// A name holding the mark byte itself is shown as DisplayPath.
+std::string ShownPath(std::string_view native);
+// A label as code page 932 text: each marked name as DisplayPath shows it.
+std::string PlainText(std::string_view label);
+// A label as UTF-8, each marked name as the system's bytes, for the window and the terminal.
+std::string LabelToUtf8(std::string_view label);
+
 // What a file operation was doing when it failed.
 enum class FileStep { Open, Read, Create, Write, BackUp };
 
-// A file error for the user, in Japanese of our own: the step with the name shown, then the reason,
+// A file error for the user (a label), in Japanese of our own: the step with the name shown, then the reason,
 // as ファイル "X" を作成できません。アクセスが拒否されました。
 std::string FileErrorMessage(FileStep step, std::string_view native_path, int err);
 

@@ -221,7 +221,7 @@ void TWorkbench::ScriptLoadClick() {
         exec_enabled_ = true;
         ui_.ExecMenuChanged();
     }
-    SetStatus(std::string(msg::kLoadPrefix) + platform::DisplayPath(*path));
+    SetStatus(std::string(msg::kLoadPrefix) + platform::ShownPath(*path));
 }
 
 bool TWorkbench::OpenScriptTab(const std::string& path) {
@@ -235,7 +235,7 @@ bool TWorkbench::OpenScriptTab(const std::string& path) {
         return false;
     }
     shared::TDocumentTab& tab =
-        PageControl1.Add(platform::DisplayPath(platform::NativeFileName(path)), path, with_memo);
+        PageControl1.Add(platform::ShownPath(platform::NativeFileName(path)), path, with_memo);
     if (platform::TextModel* memo = tab.Memo()) {
         memo->LoadText(std::move(bytes));
         memo->SetModified(false);
@@ -258,7 +258,7 @@ void TWorkbench::ScriptOpenClick() {
     Settings.ScriptDir = platform::NativeFolder(files->front());
     for (const std::string& file : *files) {
         if (shared::IsFileOpen(PageControl1, file)) {
-            SetStatus(platform::DisplayPath(file) + std::string(msg::kAlreadyOpen));
+            SetStatus(platform::ShownPath(file) + std::string(msg::kAlreadyOpen));
         } else if (IsTxt(file)) {
             OpenScriptTab(file);
         }
@@ -320,7 +320,7 @@ void TWorkbench::ScriptRenameClick() {
         return;
     }
     memo->SetModified(false);
-    PageControl1.SetCaption(index, platform::DisplayPath(platform::NativeFileName(*path)));
+    PageControl1.SetCaption(index, platform::ShownPath(platform::NativeFileName(*path)));
     tab->SetPath(*path);
     SetStatus(msg::kSaved);
 }
@@ -337,7 +337,7 @@ void TWorkbench::ScriptAllSaveClick(void* /*sender*/) {
             return;
         }
         if (!WriteMemo(tab.Path(), *memo)) {
-            FailDialogThenStatus(platform::DisplayPath(tab.Path()) + std::string(msg::kCannotSaveAfterPath));
+            FailDialogThenStatus(platform::ShownPath(tab.Path()) + std::string(msg::kCannotSaveAfterPath));
             return;
         }
         memo->SetModified(false);
@@ -471,7 +471,7 @@ void TWorkbench::ToolButtonMouseUp(int button, bool left_button) {
     Settings.ExecScript = file;
     Engine.ScriptNative = file;
     Engine.ScriptFile = platform::DisplayPath(file);
-    SetStatus(std::string(msg::kQuickLoaded) + Engine.ScriptFile);
+    SetStatus(std::string(msg::kQuickLoaded) + platform::ShownPath(file));
     RunCmdClick();
 }
 
@@ -635,7 +635,7 @@ void TWorkbench::ToolButton1Click() {
     if (result == kUtilityCancel) return;
     Settings.UtilFile = exe;
     if (result != kUtilityRun || exe.empty()) return;
-    if (!platform::CurrentShell().StartProgram(exe, {})) SetStatus(shared::StartFailedMessage(platform::DisplayPath(exe)));
+    if (!platform::CurrentShell().StartProgram(exe, {})) SetStatus(shared::StartFailedMessage(platform::ShownPath(exe)));
 }
 
 }  // namespace workbench

@@ -1,6 +1,7 @@
 // Documents whose names hold characters outside code page 932, or bytes that are not UTF-8 at all:
 // they open, save, save as, meet the overwrite question and show in the hit list under their own
-// names, and two names that show alike never meet.
+// names, and two names that show alike never meet. The window's labels (caption, status texts, the
+// question) carry the name's own bytes; the hit list shows its code page 932 form.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,8 +24,11 @@ using testing::FakeUi;
 struct NameCase {
     const char* label;
     std::string name;   // the file's bytes on disk
-    std::string shown;  // its caption (code page 932)
+    std::string shown;  // in the hit list (code page 932)
 };
+
+// How a label carries a name that code page 932 cannot show: the system's bytes between two marks.
+std::string Marked(const std::string& native) { return platform::kNameMark + native + platform::kNameMark; }
 
 // "〜メモ한", "café", an emoji and bytes that are not UTF-8; "メモ" is "\x83\x81\x83\x82".
 const NameCase kNames[] = {
@@ -70,7 +74,7 @@ TEST_P(FileNamesTest, OpenSaveAndHitListUnderTheOwnName) {
     TEditorModel& m = Start({own, Path(twin)});
     ASSERT_EQ(m.PageControl1.Count(), 2);
     EXPECT_EQ(m.Status(0), "2");
-    EXPECT_EQ(m.PageControl1.Tab(0).Caption(), c.shown);
+    EXPECT_EQ(m.PageControl1.Tab(0).Caption(), Marked(c.name));
     EXPECT_EQ(m.PageControl1.Tab(0).Path(), own);
     EXPECT_EQ(m.PageControl1.Tab(0).Memo()->Line(0), "needle own");
 
@@ -94,12 +98,12 @@ TEST_P(FileNamesTest, OpenSaveAndHitListUnderTheOwnName) {
     // opening it again is noticed by its own name
     ui_.open_files.push_back(std::vector<std::string>{own});
     m.FileOpenMenuClick();
-    EXPECT_EQ(m.Status(1), platform::DisplayPath(own) + std::string(msg::kAlreadyOpen));
+    EXPECT_EQ(m.Status(1), Marked(own) + std::string(msg::kAlreadyOpen));
     EXPECT_EQ(m.Settings.OpenFileDir, temp_.path());
 
-    // the path copied to the clipboard is shown text
+    // the path goes to the clipboard with its own characters
     m.FileNameCopyMenuClick();
-    EXPECT_EQ(clipboard_.GetText(), platform::DisplayPath(own));
+    EXPECT_EQ(clipboard_.Native(), own);
 }
 
 TEST_P(FileNamesTest, SaveAsAndTheOverwriteQuestion) {
@@ -116,7 +120,7 @@ TEST_P(FileNamesTest, SaveAsAndTheOverwriteQuestion) {
     ui_.yes_no.push_back(false);
     m.RenameSaveMenuClick();
     ASSERT_EQ(ui_.questions.size(), 1u);
-    EXPECT_EQ(ui_.questions[0], platform::DisplayPath(Path(c.name)) + std::string(msg::kReplaceExisting));
+    EXPECT_EQ(ui_.questions[0], Marked(Path(c.name)) + std::string(msg::kReplaceExisting));
     EXPECT_EQ(Read(c.name), "existing\r\n");
 
     ui_.save_as.push_back(SaveChoice{Path(bare), 2});
@@ -124,7 +128,7 @@ TEST_P(FileNamesTest, SaveAsAndTheOverwriteQuestion) {
     m.RenameSaveMenuClick();
     EXPECT_EQ(Read(c.name), "new text\r\n");
     EXPECT_EQ(Read("?.txt"), "other\r\n");
-    EXPECT_EQ(m.PageControl1.Active()->Caption(), c.shown);
+    EXPECT_EQ(m.PageControl1.Active()->Caption(), Marked(c.name));
     EXPECT_EQ(m.PageControl1.Active()->Path(), Path(c.name));
     EXPECT_EQ(m.Status(1), msg::kSaved);
     // Nothing but the files named is left in the folder.
@@ -158,7 +162,7 @@ TEST_F(SaveFailureTest, ASaveCutShortKeepsTheOldFileAndSaysSo) {
         for (const std::string& e : ui_.errors) r += e;
         return r;
     });
-    EXPECT_EQ(report, "modified||" + platform::cp932::FromUtf8("ファイル \"") + platform::DisplayPath(path) +
+    EXPECT_EQ(report, "modified||" + platform::cp932::FromUtf8("ファイル \"") + Marked(path) +
                           platform::cp932::FromUtf8("\" に書き込めません。ファイルが大きすぎます。"));
     EXPECT_EQ(Read(name), old_text);
 }

@@ -236,16 +236,17 @@ TEST_F(FrameTest, StopAndExitEndTheRun) {
 }
 
 // The start script is read by the system's own name, whatever characters it holds: a Call from it
-// returns to it (the caller is read again by that name), and the status shows the name in code page
-// 932 only.
+// returns to it (the caller is read again by that name); the engine's own text of the name is code
+// page 932, while the status (a label) carries the name's own bytes.
 TEST_F(FrameTest, TheStartScriptRunsUnderAnyFileName) {
     struct Case {
         const char* name;
-        const char* shown;  // the status after "Load : ", the folder left out
+        const char* shown;  // ScriptFile, the folder left out
+        bool marked;        // the status carries the name's own bytes
     } cases[] = {
-        {"\xC3\xA9.txt", "?.txt"},                        // UTF-8 "é", which code page 932 lacks
-        {"\xFF name.txt", "? name.txt"},                   // a byte that is not UTF-8 at all
-        {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "\x93\xFA\x96\x7B.txt"},  // "日本", in both
+        {"\xC3\xA9.txt", "?.txt", true},                        // UTF-8 "é", which code page 932 lacks
+        {"\xFF name.txt", "? name.txt", true},                   // a byte that is not UTF-8 at all
+        {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "\x93\xFA\x96\x7B.txt", false},  // "日本", in both
     };
     WriteFile("sub.txt", "Num(a+1,a)\n");
     for (const Case& c : cases) {
@@ -255,7 +256,8 @@ TEST_F(FrameTest, TheStartScriptRunsUnderAnyFileName) {
         EXPECT_EQ(host.Status(), kComplete) << TraceText();
         EXPECT_EQ(Num("a"), 20);
         EXPECT_EQ(eng.ScriptFile, dir + "/" + c.shown);
-        EXPECT_EQ(host.StatusHistory().at(host.StatusHistory().size() - 2), "Load : " + dir + "/" + c.shown);
+        const std::string label = c.marked ? "\x1B" + dir + "/" + c.name + "\x1B" : dir + "/" + c.shown;
+        EXPECT_EQ(host.StatusHistory().at(host.StatusHistory().size() - 2), "Load : " + label);
     }
 }
 

@@ -179,7 +179,7 @@ TEST_F(FileSaveTest, FailuresLeaveTheOldFileWholeAndSaySo) {
                             ? SaveFileAtomic(c.path, [](FileSink& f) { return f.Write("half") && false; }, &error)
                             : SaveFileAtomic(c.path, "new", &error);
         EXPECT_FALSE(ok) << c.path;
-        EXPECT_EQ(error.rfind(cp932::FromUtf8("ファイル \"") + DisplayPath(c.path) + cp932::FromUtf8(c.what), 0), 0u);
+        EXPECT_EQ(error.rfind(cp932::FromUtf8("ファイル \"") + ShownPath(c.path) + cp932::FromUtf8(c.what), 0), 0u);
     }
     EXPECT_EQ(Read(d + "/keep.txt"), "old text");
     EXPECT_EQ(Read(d + "/readonly.txt"), "protected");
@@ -210,7 +210,7 @@ TEST_F(FileSaveTest, AWriteThatFailsPartWayUnderASizeLimitKeepsTheOldFile) {
         }, &error);
         return (ok ? "ok:" : "failed:") + error;
     });
-    EXPECT_EQ(report, "failed:" + cp932::FromUtf8("ファイル \"") + DisplayPath(path) +
+    EXPECT_EQ(report, "failed:" + cp932::FromUtf8("ファイル \"") + ShownPath(path) +
                           cp932::FromUtf8("\" に書き込めません。ファイルが大きすぎます。"));
     EXPECT_EQ(Read(path), old_text);
     EXPECT_EQ(Entries(d).size(), 1u);
@@ -383,7 +383,7 @@ TEST_F(FileSaveTest, AFullDiskInEitherWayLeavesTheOldText) {
             return SaveFileAtomic(file, std::string(c.new_size, 'n'), &error) ? std::string("ok") : error;
         });
         const char* what = std::string_view(c.name) == "in place, the backup" ? "\" のバックアップを作れません。" : "\" に書き込めません。";
-        EXPECT_EQ(report, cp932::FromUtf8("ファイル \"") + DisplayPath(file) + cp932::FromUtf8(what) + cp932::FromUtf8(c.message))
+        EXPECT_EQ(report, cp932::FromUtf8("ファイル \"") + ShownPath(file) + cp932::FromUtf8(what) + cp932::FromUtf8(c.message))
             << c.name;
         EXPECT_EQ(Read(file), old_text) << c.name;
         if (c.two_links) {
@@ -408,7 +408,7 @@ TEST_F(FileSaveTest, AWriteInPlaceThatFailsHalfWayPutsTheOldTextBack) {
         // the measuring pass goes through; the writing pass stops after a large first piece
         return f.Write(std::string(3 << 20, 'x')) && ++calls == 1;
     }, &error));
-    EXPECT_EQ(error, cp932::FromUtf8("ファイル \"") + DisplayPath(file) +
+    EXPECT_EQ(error, cp932::FromUtf8("ファイル \"") + ShownPath(file) +
                          cp932::FromUtf8("\" に書き込めません。入出力エラーが起きました。元の内容は書き戻しました。"));
     EXPECT_EQ(Read(file), old_text);
     EXPECT_EQ(Read(d + "/other.txt"), old_text);

@@ -133,6 +133,32 @@ TEST(NativePaths, DisplayPath) {
     for (const auto& c : cases) EXPECT_EQ(DisplayPath(c.native), c.shown) << c.native;
 }
 
+// Labels carry a name code page 932 cannot show exactly as its own bytes between two marks.
+TEST(NativePaths, NamesInLabels) {
+    struct Case {
+        const char* native;
+        std::string shown;  // ShownPath
+        const char* plain;  // PlainText of it: DisplayPath
+    };
+    const Case cases[] = {
+        {"/d/a.txt", "/d/a.txt", "/d/a.txt"},                                         // ASCII as it is
+        {"\xE3\x83\xA1\xE3\x83\xA2", "\x83\x81\x83\x82", "\x83\x81\x83\x82"},  // "メモ" in code page 932
+        {"\xE3\x80\x9C", "\x1B\xE3\x80\x9C\x1B", "\x81\x60"},  // the wave dash would show as its twin "～"
+        {"caf\xC3\xA9.txt", "\x1B" "caf\xC3\xA9.txt\x1B", "caf?.txt"},
+        {"\xFF.txt", "\x1B\xFF.txt\x1B", "?.txt"},            // bytes that are no UTF-8
+        {"\xC3\xA9\x1B", "?\x1B", "?\x1B"},                   // a name holding the mark cannot be carried
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShownPath(c.native), c.shown) << c.native;
+        EXPECT_EQ(PlainText(c.shown), c.plain) << c.native;
+    }
+    // A label of text and names, as the window shows it and as code page 932 text.
+    const std::string label = "\x8aJ " + ShownPath("caf\xC3\xA9") + " / " + ShownPath("\xED\x95\x9C") + " \x95\xC2";
+    EXPECT_EQ(LabelToUtf8(label), "\xE9\x96\x8B caf\xC3\xA9 / \xED\x95\x9C \xE9\x96\x89");  // 開 café / 한 閉
+    EXPECT_EQ(PlainText(label), "\x8aJ caf? / ? \x95\xC2");
+    EXPECT_EQ(LabelToUtf8("a\x1B" "b"), "a\x1B" "b");  // a lone mark is text
+}
+
 TEST(NativePaths, SplittingAndChanging) {
     struct Case {
         const char* path;
@@ -192,7 +218,7 @@ TEST(NativePaths, ReadingKeepsTheNameBytes) {
         std::string error;
         EXPECT_FALSE(ReadNativeFile(f.path, bytes, &error)) << f.path;
         EXPECT_EQ(bytes, "kept");
-        EXPECT_EQ(error, cp932::FromUtf8("ファイル \"") + DisplayPath(f.path) + cp932::FromUtf8("\" を開けません。") +
+        EXPECT_EQ(error, cp932::FromUtf8("ファイル \"") + ShownPath(f.path) + cp932::FromUtf8("\" を開けません。") +
                              cp932::FromUtf8(f.reason));
     }
     EXPECT_FALSE(NativeFileExists(d));

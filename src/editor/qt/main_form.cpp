@@ -485,7 +485,7 @@ void TMainForm::DisplayAllPanelClick() {
 
 // ---- EditorUi
 
-void TMainForm::StatusChanged(int panel) { StatusPanel[panel]->setText(ToQ(model_->Status(panel))); }
+void TMainForm::StatusChanged(int panel) { StatusPanel[panel]->setText(platform::LabelToQ(model_->Status(panel))); }
 
 void TMainForm::ResultPaneShown(bool shown) { Panel1->setVisible(shown); }
 
@@ -568,7 +568,7 @@ std::optional<ExchangeChoice> TMainForm::AskStringExchange(const ExchangeChoice&
 }
 
 bool TMainForm::AskSaveAndRun(const std::string& question) {
-    BatchForm->FileLabel->setText(ToQ(question));
+    BatchForm->FileLabel->setText(platform::LabelToQ(question));
     return BatchForm->exec() == QDialog::Accepted;
 }
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "platform/cp932.h"
+#include "platform/qt/qt_paths.h"
 
 namespace engine {
 
@@ -116,7 +117,7 @@ TExecSaveForm::TExecSaveForm(QWidget* parent)
 void TExecSaveForm::reject() { done(2); }
 
 int TExecSaveForm::Ask(std::string_view tabLabel, std::string_view messLabel) {
-    TabLabel->setText(ToQ(tabLabel));
+    TabLabel->setText(platform::LabelToQ(tabLabel));  // names the script tab
     MessLabel->setText(ToQ(messLabel));
     const int result = exec();
     return result == 1 || result == 8 ? result : 2;

@@ -543,14 +543,14 @@ void TMain::CaptionChanged(int tab) { Page->setTabText(tab, ToQ(controller_->Pan
 
 void TMain::ActiveTabChanged(int tab) { Page->setCurrentIndex(tab); }
 
-void TMain::StatusChanged(int panel) { StatusPanel[panel]->setText(ToQ(controller_->Panes().Status(panel))); }
+void TMain::StatusChanged(int panel) { StatusPanel[panel]->setText(platform::LabelToQ(controller_->Panes().Status(panel))); }
 
 void TMain::TreeNodeAdded(TNode node) {
     const TStructTree::Node* n = controller_->Panes().Tree.Get(node);
     if (!n) return;
     QTreeWidgetItem* parent = n->parent ? TreeItem(*n->parent) : nullptr;
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(StructTree);
-    item->setText(0, ToQ(n->text));
+    item->setText(0, node == TNode::Root ? platform::LabelToQ(n->text) : ToQ(n->text));  // the root names the file
     // The tree's three pictures: directory dumps, entry lists and sections.
     static constexpr QStyle::StandardPixmap kImages[] = {QStyle::SP_DirIcon, QStyle::SP_FileDialogContentsView,
                                                          QStyle::SP_DriveHDIcon};

@@ -5,6 +5,7 @@
 
 #include "platform/cp932.h"
 #include "platform/incoming_text.h"
+#include "platform/qt/qt_paths.h"
 
 namespace platform {
 
@@ -46,6 +47,10 @@ void QtClipboard::SetText(std::string_view text) {
     const std::u16string u = cp932::Decode(SystemBreaks(text));
     QGuiApplication::clipboard()->setText(
         QString(reinterpret_cast<const QChar*>(u.data()), static_cast<qsizetype>(u.size())));
+}
+
+void QtClipboard::SetNativeText(std::string_view native) {
+    QGuiApplication::clipboard()->setText(QtFromNative(native));
 }
 
 }  // namespace platform

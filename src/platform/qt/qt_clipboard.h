@@ -13,6 +13,7 @@ class QtClipboard final : public Clipboard {
 public:
     std::string GetText() const override;
     void SetText(std::string_view text) override;
+    void SetNativeText(std::string_view native) override;
 
     // Every lone CR and every lone LF becomes CR LF; CR LF pairs stay.
     static std::string NormalizeBreaks(std::string_view text);

@@ -8,11 +8,11 @@
 #include <QPushButton>
 
 #include "platform/cp932.h"
+#include "platform/qt/qt_paths.h"
 
 namespace platform {
 namespace {
 
-QString FromBytes(std::string_view bytes) { return QString::fromStdString(cp932::ToUtf8(bytes)); }
 
 struct ButtonRow {
     MsgDlgButton button;
@@ -55,7 +55,7 @@ int QtMessageDlg(std::string_view text, MsgDlgType type, unsigned buttons) {
         box.setIcon(t.icon);
         box.setWindowTitle(t.caption != nullptr ? QString::fromUtf8(t.caption) : QApplication::applicationName());
     }
-    box.setText(FromBytes(text));
+    box.setText(LabelToQ(text));
     QMessageBox::StandardButtons shown;
     for (const ButtonRow& b : kButtons)
         if (buttons & b.button) shown |= b.qt;

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "platform/cp932.h"
+#include "platform/paths.h"
 
 namespace platform {
 namespace {
@@ -87,6 +88,11 @@ std::string NativeFromQt(const QString& path) { return QFile::encodeName(path).t
 
 QString QtFromNative(std::string_view native) {
     return QFile::decodeName(QByteArray(native.data(), static_cast<qsizetype>(native.size())));
+}
+
+QString LabelToQ(std::string_view label) {
+    const std::string utf8 = LabelToUtf8(label);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 std::vector<std::string> NativePathsFromMime(const QMimeData& mime) {

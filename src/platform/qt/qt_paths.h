@@ -19,6 +19,9 @@ namespace platform {
 std::string NativeFromQt(const QString& path);
 QString QtFromNative(std::string_view native);
 
+// A label (see platform/paths.h) as a window shows it: file names in it with their own characters.
+QString LabelToQ(std::string_view label);
+
 // The local files of a drag, as the system's bytes. Read from the raw "text/uri-list", so a name that
 // is not UTF-8 keeps its bytes; addresses that are not local files are left out.
 std::vector<std::string> NativePathsFromMime(const QMimeData& mime);

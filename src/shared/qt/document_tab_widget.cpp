@@ -4,6 +4,7 @@
 #include <QTabBar>
 
 #include "platform/qt/qt_memo.h"
+#include "platform/qt/qt_paths.h"
 #include "shared/qt/qt_text.h"
 
 namespace shared {
@@ -83,7 +84,7 @@ void TDocumentTabWidget::TabInserted(int index) {
     }
     const bool was = syncing_;
     syncing_ = true;
-    insertTab(index, page, ToQ(tab.Caption()));
+    insertTab(index, page, platform::LabelToQ(tab.Caption()));
     syncing_ = was;
 }
 
@@ -110,6 +111,6 @@ void TDocumentTabWidget::ActiveChanged(int index) {
     syncing_ = was;
 }
 
-void TDocumentTabWidget::CaptionChanged(int index) { setTabText(index, ToQ(tabs_.Tab(index).Caption())); }
+void TDocumentTabWidget::CaptionChanged(int index) { setTabText(index, platform::LabelToQ(tabs_.Tab(index).Caption())); }
 
 }  // namespace shared

@@ -773,7 +773,7 @@ void TMainForm::ChoosePaneColor(Pane pane, QColor& kept) {
 
 // ---- WorkbenchUi: notes
 
-void TMainForm::StatusChanged() { StatusBar1->setText(ToQ(wb_->Status())); }
+void TMainForm::StatusChanged() { StatusBar1->setText(platform::LabelToQ(wb_->Status())); }
 
 void TMainForm::CentreChanged() {
     switch (wb_->CentreView()) {

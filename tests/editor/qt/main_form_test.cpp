@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabBar>
@@ -240,7 +241,7 @@ private slots:
             return;
         }
         QCOMPARE(form->PageControl1->count(), 2);
-        QCOMPARE(form->PageControl1->tabText(1), QString::fromUtf8("～?.txt"));  // shown in code page 932
+        QCOMPARE(form->PageControl1->tabText(1), QString::fromUtf8("〜한.txt"));  // its own characters
         QCOMPARE(form->Model().PageControl1.Tab(1).Path(), b.toStdString());
         QCOMPARE(form->PageControl1->currentIndex(), 1);
         QCOMPARE(form->StatusPanel[0]->text(), QString("2"));
@@ -333,6 +334,41 @@ private slots:
         memo->Paste();
         QCOMPARE(form->Model().PageControl1.Tab(0).Memo()->Text(), std::string("\x81\x60" "1\x81\x7C" "2?"));
         QCOMPARE(form->StatusPanel[1]->text(), QString::fromUtf8("一部の文字は保持できないため「?」に置き換えました。"));
+    }
+
+    // A name outside code page 932 shows its own characters in the tab row, the status text and the
+    // overwrite question, and goes to the clipboard with them.
+    void namesShowTheirOwnCharacters() {
+        const QString e = Write(QString::fromUtf8("é.txt"), "e\r\n");
+        const QString smile = Write(QString::fromUtf8("😀.txt"), "s\r\n");
+        auto form = Start({e, smile}, false);
+        QCOMPARE(form->PageControl1->tabText(0), QString::fromUtf8("é.txt"));
+        QCOMPARE(form->PageControl1->tabText(1), QString::fromUtf8("😀.txt"));
+        form->Item("FileNameCopyMenu")->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), smile);
+        QTest::mouseClick(form->PageControl1->tabBar(), Qt::LeftButton, {},
+                          form->PageControl1->tabBar()->tabRect(0).center());
+        QCOMPARE(form->StatusPanel[1]->text(), e);
+        // save as onto é.txt asks first, naming it, in a real message box
+        const platform::MessageDlgHandler before = platform::SetMessageDlgHandler(platform::QtMessageDlg);
+        QString asked;
+        WhenModal([this, &asked](QWidget* w) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            QVERIFY(d != nullptr);
+            d->selectNameFilter(d->nameFilters().value(1));  // txt
+            d->findChild<QLineEdit*>("fileNameEdit")->setText(dir_.filePath(QString::fromUtf8("é.bak")));
+            WhenModal([&asked](QWidget* box) {
+                auto* question = qobject_cast<QMessageBox*>(box);
+                QVERIFY(question != nullptr);
+                asked = question->text();
+                question->button(QMessageBox::No)->click();
+            });
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        form->Item("RenameSaveMenu")->trigger();
+        platform::SetMessageDlgHandler(before);
+        QCOMPARE(asked, e + QString::fromUtf8(" は既に存在します。置き換えますか?"));
+        QCOMPARE(ReadFile(e), QByteArray("e\r\n"));
     }
 
     void fileDialogsListNamesWithoutADot() {
