@@ -280,7 +280,7 @@ bool WriteInPlace(const std::string& native_path, const std::string& target, con
     backup.kept = true;
     if (error != nullptr) {
         *error = FileErrorMessage(kWriteError, native_path, err) + cp932::FromUtf8(kOldTextKeptIn) +
-                 DisplayPath(backup.path) + cp932::FromUtf8(kOldTextKeptEnd);
+                 ShownPath(backup.path) + cp932::FromUtf8(kOldTextKeptEnd);
     }
     return false;
 }
