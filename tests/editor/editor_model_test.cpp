@@ -601,7 +601,8 @@ TEST(DocumentFilesTest, EveryLineIsWrittenWithItsBreak) {
         {"\r\n", "\r\n"},
         {"\r\n\r\nx", "\r\n\r\nx\r\n"},
     };
-    const std::string path = ::testing::TempDir() + "/scrivant_write_lines.txt";
+    // a name of this process's own: another checkout may run the same test at the same time
+    const std::string path = ::testing::TempDir() + "/scrivant_write_lines_" + std::to_string(::getpid()) + ".txt";
     for (const auto& c : cases) {
         platform::TextModel memo;
         memo.SetText(c.text);
