@@ -24,12 +24,6 @@ const std::string& RangeMessage() {
     return text;
 }
 
-// The file name without its folder.
-std::string FileNameOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The listing's target name: ".exe" appended when the path holds no "." anywhere (folders included).
 std::string TargetNameOf(const std::string& path) {
     return path.find('.') == std::string::npos ? path + ".exe" : path;
@@ -225,7 +219,7 @@ void TViewerController::OpenPath(const std::string& path) {
         if (!r.ok) ui_.ErrorBox(r.error);
     }
     // The tree's first nodes, the status texts and the attach.
-    SetAttached(OpenLoadedFile(cv_, panes_, platform::ShownPath(FileNameOf(path))));
+    SetAttached(OpenLoadedFile(cv_, panes_, platform::ShownPath(platform::NativeFileName(path))));
 }
 
 // ---- the structure tree
