@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <vector>
 
 #include "platform/cp932.h"
@@ -187,9 +186,7 @@ bool TakeOverIdentity(const std::string& old_path, const struct stat& old, int f
 // The user's cache folder for the backups of writes in place ($XDG_CACHE_HOME/Corvane, else
 // ~/.cache/Corvane), created when missing; with a trailing "/".
 std::string BackupFolder() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    std::string cache = xdg != nullptr && xdg[0] == '/' ? xdg : std::string(home != nullptr && home[0] ? home : ".") + "/.cache";
+    std::string cache = XdgUserFolder("XDG_CACHE_HOME", ".cache");
     (void)::mkdir(cache.c_str(), 0700);
     cache += "/Corvane";
     (void)::mkdir(cache.c_str(), 0700);
