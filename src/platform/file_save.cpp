@@ -16,11 +16,9 @@
 namespace platform {
 namespace {
 
-// The steps of a failed save, each shown with the file and the system's reason (FileErrorMessage);
-// after a failure of a write in place, one of the two notes says where the old text is (UTF-8).
-constexpr FileStep kCannotCreate = FileStep::Create;
-constexpr FileStep kWriteError = FileStep::Write;
-constexpr FileStep kCannotBackUp = FileStep::BackUp;
+// A failed save is shown by its step (FileStep) with the file and the system's reason
+// (FileErrorMessage); after a failure of a write in place, one of the two notes says where the old
+// text is (UTF-8).
 constexpr const char* kOldTextPutBack = "元の内容は書き戻しました。";
 constexpr const char* kOldTextKeptIn = "元の内容は \"";  // + the backup's path + kOldTextKeptEnd
 constexpr const char* kOldTextKeptEnd = "\" に残っています。";
@@ -242,20 +240,20 @@ bool WriteInPlace(const std::string& native_path, const std::string& target, con
     OwnFile file;
     file.kept = true;  // the user's file: closed, never removed
     file.fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
-    if (file.fd < 0) return fail(kCannotCreate, errno);
+    if (file.fd < 0) return fail(FileStep::Create, errno);
     struct stat old {};
-    if (::fstat(file.fd, &old) != 0) return fail(kCannotCreate, errno);
+    if (::fstat(file.fd, &old) != 0) return fail(FileStep::Create, errno);
 
     CountingSink measure;
-    if (!body(measure)) return fail(kWriteError, EIO);
+    if (!body(measure)) return fail(FileStep::Write, EIO);
 
     const size_t slash = target.rfind('/');
     OwnFile backup;
     if (const int err = CreateOwnFile(BackupFolder(), target.substr(slash + 1, 200), ".bak", S_IRUSR | S_IWUSR, backup)) {
-        return fail(kCannotBackUp, err);
+        return fail(FileStep::BackUp, err);
     }
     if (int err = CopyStart(file.fd, backup.fd, old.st_size); err != 0 || ::fsync(backup.fd) != 0) {
-        return fail(kCannotBackUp, err != 0 ? err : errno);
+        return fail(FileStep::BackUp, err != 0 ? err : errno);
     }
 
     int err = Reserve(file.fd, old.st_size, measure.Size());
@@ -272,11 +270,11 @@ bool WriteInPlace(const std::string& native_path, const std::string& target, con
 
     // Put the old text back: its bytes, its length, synced.
     if (CopyStart(backup.fd, file.fd, old.st_size) == 0 && ::ftruncate(file.fd, old.st_size) == 0 && ::fsync(file.fd) == 0) {
-        return fail(kWriteError, err, kOldTextPutBack);
+        return fail(FileStep::Write, err, kOldTextPutBack);
     }
     backup.kept = true;
     if (error != nullptr) {
-        *error = FileErrorMessage(kWriteError, native_path, err) + cp932::FromUtf8(kOldTextKeptIn) +
+        *error = FileErrorMessage(FileStep::Write, native_path, err) + cp932::FromUtf8(kOldTextKeptIn) +
                  ShownPath(backup.path) + cp932::FromUtf8(kOldTextKeptEnd);
     }
     return false;
@@ -290,19 +288,19 @@ bool SaveFileAtomic(const std::string& native_path, const SaveOptions& options,
         if (error != nullptr) *error = FileErrorMessage(what, native_path, err);
         return false;
     };
-    if (native_path.empty()) return fail(kCannotCreate, ENOENT);
-    if (native_path.back() == '/') return fail(kCannotCreate, EISDIR);
+    if (native_path.empty()) return fail(FileStep::Create, ENOENT);
+    if (native_path.back() == '/') return fail(FileStep::Create, EISDIR);
     const std::string target = FollowLinks(native_path);
 
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     bool writable = true;
     if (exists) {
-        if (S_ISDIR(old.st_mode)) return fail(kCannotCreate, EISDIR);
-        if (!S_ISREG(old.st_mode)) return fail(kCannotCreate, EINVAL);
+        if (S_ISDIR(old.st_mode)) return fail(FileStep::Create, EISDIR);
+        if (!S_ISREG(old.st_mode)) return fail(FileStep::Create, EINVAL);
         // Checked on the mode bits as well, since rights that ignore the mode would not stop a rename.
         writable = (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(target.c_str(), W_OK) == 0;
-        if (!options.replace_read_only && !writable) return fail(kCannotCreate, EACCES);
+        if (!options.replace_read_only && !writable) return fail(FileStep::Create, EACCES);
     }
 
     const size_t slash = target.rfind('/');
@@ -322,7 +320,7 @@ bool SaveFileAtomic(const std::string& native_path, const SaveOptions& options,
     if (const int err = CreateOwnFile(folder, "." + target.substr(folder.size(), 200), ".tmp",
                                       exists ? S_IRUSR | S_IWUSR : static_cast<mode_t>(options.new_file_mode), temp)) {
         if (in_place_possible && (err == EACCES || err == EPERM)) return WriteInPlace(native_path, target, body, error);
-        return fail(kCannotCreate, err);
+        return fail(FileStep::Create, err);
     }
     if (exists && !TakeOverIdentity(target, old, temp.fd)) {
         if (in_place_possible) {
@@ -333,16 +331,16 @@ bool SaveFileAtomic(const std::string& native_path, const SaveOptions& options,
             return WriteInPlace(native_path, target, body, error);
         }
         // A read-only file of the program's own keeps what the rename can give it.
-        if (::fchmod(temp.fd, old.st_mode & 07777) != 0) return fail(kCannotCreate, errno);
+        if (::fchmod(temp.fd, old.st_mode & 07777) != 0) return fail(FileStep::Create, errno);
     }
 
     FdSink sink(temp.fd);
-    if (!body(sink) || !sink.Flush()) return fail(kWriteError, sink.Error() != 0 ? sink.Error() : EIO);
-    if (::fsync(temp.fd) != 0) return fail(kWriteError, errno);
+    if (!body(sink) || !sink.Flush()) return fail(FileStep::Write, sink.Error() != 0 ? sink.Error() : EIO);
+    if (::fsync(temp.fd) != 0) return fail(FileStep::Write, errno);
     const int fd = temp.fd;
     temp.fd = -1;
-    if (::close(fd) != 0) return fail(kWriteError, errno);
-    if (::rename(temp.path.c_str(), target.c_str()) != 0) return fail(kWriteError, errno);
+    if (::close(fd) != 0) return fail(FileStep::Write, errno);
+    if (::rename(temp.path.c_str(), target.c_str()) != 0) return fail(FileStep::Write, errno);
     temp.kept = true;
     // The rename itself reaches the disk with the folder's sync; a failure there loses nothing.
     const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
