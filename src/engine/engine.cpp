@@ -157,10 +157,8 @@ void TScriptEngine::RunLoop() {
 }
 
 void TScriptEngine::StepDisplayAndWait() {
-    std::string name = ScriptFile;
-    const size_t slash = name.find_last_of("\\/");
-    if (slash != std::string::npos) name.erase(0, slash + 1);
-    host_.SetStatus("Step," + name + "-" + std::to_string(LinePtr) + ":" + ScriptLine);
+    // ExtractFileName, since a "\\" byte may be the second byte of a character of the name ("ソ")
+    host_.SetStatus("Step," + platform::ExtractFileName(ScriptFile) + "-" + std::to_string(LinePtr) + ":" + ScriptLine);
     if (WatchOn != 0) {
         TStepView view;
         view.Position = ScriptLine;

@@ -179,6 +179,11 @@ TEST_F(RunTest, StepWatchOfAnUndefinedVariableAndStepStatus) {
     Run("Step ON\nNum(1,a)");
     ASSERT_GE(host.StatusHistory().size(), 2u);
     EXPECT_EQ(host.StatusHistory()[host.StatusHistory().size() - 2], "Step,start.txt-1:Num(1,a)");
+    // A name whose character ends in the byte of "\\" ("ソ" is $83 $5C) is named whole.
+    host.SetExecScript(WriteFile("\xE3\x82\xBD.txt", "Step ON\nNum(1,a)"));
+    eng.RunCmdClick();
+    ASSERT_GE(host.StatusHistory().size(), 2u);
+    EXPECT_EQ(host.StatusHistory()[host.StatusHistory().size() - 2], "Step,\x83\x5C.txt-1:Num(1,a)");
 }
 
 TEST_F(RunTest, StepWithoutWatchShowsNoWindowAndStepWordsOtherThanOnOffDoNothing) {
