@@ -677,8 +677,39 @@ struct TextModel::Rows {
         }
     }
 
+    // Bytes [at, at + cut) of row r become `text` (no line break in the row after it) where the row
+    // lies at the end of its block's own area: the row is changed in place, its tail moved, without a
+    // copy of the whole row (the area grows by doubling). Returns false, having changed nothing, for a
+    // row elsewhere. A row written by an edit goes to the end of the area, so the edits that follow in
+    // the same row (typing) take this path: a long row costs its bytes once, however often it is edited.
+    bool EditRowInPlace(int r, size_t at, size_t cut, std::string_view text) {
+        const Place p = Locate(r);
+        Block& b = p.node->block;
+        Span& span = b.spans[p.index];
+        const size_t start = span.off & ~kOwnBit;
+        if ((span.off & kOwnBit) == 0 || start + span.len != b.own.size() || at + cut > span.len) return false;
+        std::string copy;
+        if (Overlaps(text, b.own)) text = copy.assign(text);  // growing the area may move it
+        const size_t tail = span.len - at - cut;
+        const size_t len = at + text.size() + tail;
+        if (len > span.len) b.own.resize(start + len);
+        char* row = b.own.data() + start;
+        std::memmove(row + at + text.size(), row + at + cut, tail);
+        if (!text.empty()) std::memcpy(row + at, text.data(), text.size());
+        if (len < span.len) b.own.resize(start + len);
+        const int64_t grown = static_cast<int64_t>(len) - static_cast<int64_t>(span.len);
+        span.len = static_cast<uint32_t>(len);
+        b.own_live += grown;
+        b.bytes += grown;
+        AddUp(p.node, 0, grown);
+        hint = p;  // the rows and characters before this block are as they were
+        if (b.bytes > kMaxBlockBytes && b.spans.size() > 1) Rebalance(r);
+        return true;
+    }
+
     // Row r gets these bytes (no line break in them).
     void SetRow(int r, std::string_view s) {
+        if (EditRowInPlace(r, 0, Row(r).size(), s)) return;
         const Place p = Locate(r);
         Block& b = p.node->block;
         Span& span = b.spans[p.index];
@@ -853,7 +884,7 @@ struct TextModel::Rows {
             if (first >= 0 && had < kLoadBlockRows) {
                 // the entries made in one pass up to the block's rows, its bytes or the offsets' reach,
                 // whichever ends first (a fresh block takes at least one row)
-                b.spans.reserve(kLoadBlockRows);
+                b.spans.reserve(kLoadBlockRows + 1);  // (and the empty last row after them)
                 const size_t last = k + std::min(n - k, kLoadBlockRows - had);
                 const int64_t byte_room = kMaxBlockBytes / 2 - b.bytes;
                 int64_t bytes = 0;
@@ -880,6 +911,31 @@ struct TextModel::Rows {
             node->block.spans.push_back({static_cast<uint32_t>(node->block.own.size()) | kOwnBit, 0});
             AddUp(node, 1, 0);
         }
+    }
+
+    size_t StorageBytes() const {
+        size_t total = base.size() + base.room();
+        // (of the stores, the bytes written: the rest of a store is room not yet touched)
+        for (const ByteBuffer& store : stores) total += store.size();
+        for (const ByteBuffer& area : areas) total += area.size() + area.room();
+        const std::function<void(const Node*)> add = [&](const Node* n) {
+            if (n == nullptr) return;
+            total += sizeof(Node) + n->block.own.capacity();
+            // (a loaded block's first entries are in an index area, counted above)
+            if (!n->block.spans.empty() && !InAreas(n->block.spans.data())) {
+                total += n->block.spans.capacity() * sizeof(Span);
+            }
+            add(n->left);
+            add(n->right);
+        };
+        add(root);
+        return total;
+    }
+    bool InAreas(const Span* p) const {
+        return std::any_of(areas.begin(), areas.end(), [&](const ByteBuffer& a) {
+            const auto* c = reinterpret_cast<const char*>(p);
+            return c >= a.data() && c < a.data() + a.size() + a.room();
+        });
     }
 
     // The block holding row r: its own area tidied, split when overfull, joined to a neighbour when small.
@@ -921,13 +977,18 @@ struct TextModel::Rows {
                     if ((b.spans[k].off & kOwnBit) != 0) own += b.spans[k].len;
                 }
                 piece->block.own.reserve(static_cast<size_t>(own));
-                piece->block.spans.reserve(kMaxBlockRows);
+                // (room for the rows that make a block written at its end split, so that the block it
+                // leaves behind keeps the entries it holds, not twice as many)
+                piece->block.spans.reserve(kMaxBlockRows + kTailRows);
                 for (size_t k = starts[p]; k < starts[p + 1]; ++k) piece->block.Take(b, k);
             }
             const size_t keep = starts[1];
             for (size_t k = keep; k < count; ++k) b.Drop(b.spans[k]);
             b.spans.resize(keep);
-            b.Tidy(!growing_at_end);  // a few rows moved out leave too little garbage to rewrite for
+            // The block keeps its live bytes only: its own area, grown by doubling, would otherwise
+            // hold up to twice them for good (a block left behind by rows written at the end is not
+            // written again). A copy of each row once, as the rows are written.
+            b.Tidy(true);
             PullUp(n);
             Node* after = n;
             for (Node* piece : made) {
@@ -980,6 +1041,14 @@ std::vector<std::string_view> ViewsAtCrLf(std::string_view text) {
     std::vector<std::string_view> out;
     SplitCrLf(text, [&](const char* p, size_t n) { out.emplace_back(p, n); });
     return out;
+}
+
+// Whether head, text and tail joined hold a CR LF pair (and so more than one row).
+bool MakesBreak(std::string_view head, std::string_view text, std::string_view tail) {
+    if (text.find("\r\n") != std::string_view::npos) return true;
+    const std::string_view after_head = !text.empty() ? text : tail;
+    if (!head.empty() && head.back() == '\r' && !after_head.empty() && after_head.front() == '\n') return true;
+    return !text.empty() && text.back() == '\r' && !tail.empty() && tail.front() == '\n';
 }
 
 }  // namespace
@@ -1065,6 +1134,8 @@ void TextModel::LoadText(ByteBuffer&& bytes) {
 }
 
 int64_t TextModel::Length() const { return rows_->Length(); }
+
+size_t TextModel::StorageBytes() const { return rows_->StorageBytes(); }
 
 int TextModel::RowCount() const { return rows_->Count(); }
 
@@ -1231,12 +1302,19 @@ void TextModel::Replace(int64_t offset, int64_t length, std::string_view text) {
     const size_t head_len = static_cast<size_t>(std::min<int64_t>(offset - first_start, static_cast<int64_t>(fr.size())));
     const size_t tail_from =
         static_cast<size_t>(std::min<int64_t>(offset + length - last_start, static_cast<int64_t>(lr.size())));
+    const int removed = last - first + 1;
+    if (removed == 1 && !MakesBreak(fr.substr(0, head_len), text, lr.substr(tail_from)) &&
+        rows_->EditRowInPlace(first, head_len, tail_from - head_len, text)) {
+        modified_ = true;
+        ClampSelection();
+        Notify(first, 1, 1);
+        return;
+    }
     std::string joined;
     joined.reserve(head_len + text.size() + (lr.size() - tail_from));
     joined.append(fr.substr(0, head_len));
     joined.append(text);
     joined.append(lr.substr(tail_from));
-    const int removed = last - first + 1;
     int added = 1;
     if (removed == 1 && joined.find("\r\n") == std::string::npos) {
         rows_->SetRow(first, joined);

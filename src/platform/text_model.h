@@ -130,6 +130,10 @@ public:
 
     void SetObserver(TextObserver* observer) { observer_ = observer; }
 
+    // The bytes the model holds for the text (the loaded buffer, what the stores of added rows hold, the
+    // blocks' own areas and row entries, the blocks themselves), for measuring; walks every block.
+    size_t StorageBytes() const;
+
 private:
     struct Rows;
     void Notify(int first, int removed, int added);

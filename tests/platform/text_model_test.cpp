@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -13,6 +18,31 @@
 #include "platform/clipboard.h"
 #include "platform/paths.h"
 #include "support/temp_dir.h"
+
+// The heap's bytes in use while a test counts them, and their peak: what an edit allocates on its way,
+// not only what the model keeps afterwards. (Memory allocated before the count and freed during it counts
+// negative, so the peak is a lower bound of the growth.)
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<int64_t> g_in_use{0};
+std::atomic<int64_t> g_peak{0};
+}  // namespace
+
+void* operator new(size_t n) {
+    void* p = std::malloc(n != 0 ? n : 1);
+    if (p == nullptr) throw std::bad_alloc();
+    if (g_counting) {
+        const int64_t now = g_in_use += static_cast<int64_t>(malloc_usable_size(p));
+        for (int64_t peak = g_peak; now > peak && !g_peak.compare_exchange_weak(peak, now);) {
+        }
+    }
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (p != nullptr && g_counting) g_in_use -= static_cast<int64_t>(malloc_usable_size(p));
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace platform {
 namespace {
@@ -899,6 +929,72 @@ TEST(TextModel, LargeTextsSplitInRunsAsInOnePass) {
             else want[0] = "";
             expect_rows("after edits");
         }
+    }
+}
+
+// Typing in a long row costs its bytes once: the edits change the row where it is instead of writing
+// it again each time, so the storage stays a small multiple of the row however many edits come.
+TEST(TextModel, EditsOfALongRowKeepItsStorageNearItsSize) {
+    constexpr size_t kRow = 4 << 20;
+    std::string expected(kRow, 'x');
+    for (size_t i = 0; i < kRow; i += 4096) expected[i] = static_cast<char>('a' + i / 4096 % 26);
+    TextModel m;
+    m.LoadText(std::string("head\r\n") + expected + "\r\ntail");
+    m.Replace(6, 0, "w");  // the first edit writes the row once
+    expected.insert(0, "w");
+    g_in_use = g_peak = 0;
+    g_counting = true;
+    std::mt19937 random(7);
+    for (int k = 0; k < 300; ++k) {
+        const size_t at = random() % (expected.size() + 1);
+        const int64_t offset = 6 + static_cast<int64_t>(at);
+        if (k % 3 == 2 && at < expected.size()) {  // a deleted character
+            m.Replace(offset, 1, {});
+            expected.erase(at, 1);
+        } else {  // a typed one, through the selection as a memo types
+            m.Select(offset, 0);
+            m.SetSelText(k % 2 == 0 ? "y" : "zz");
+            expected.insert(at, k % 2 == 0 ? "y" : "zz");
+            ASSERT_EQ(m.SelStart(), offset + (k % 2 == 0 ? 1 : 2)) << k;
+        }
+        // the loaded text (which still holds the row as it was) and the row written once, with room
+        ASSERT_LE(m.StorageBytes(), 3 * kRow + (64 << 10)) << k;
+    }
+    g_counting = false;
+    // the edits allocated no copy of the row for each one: at most the row's area grown once
+    EXPECT_LE(g_peak, 2 * static_cast<int64_t>(kRow) + (kRow / 2));
+    m.Put(1, m.Line(1).substr(1));  // a row set to a part of itself
+    expected.erase(0, 1);
+    EXPECT_EQ(m.RowCount(), 3);
+    EXPECT_EQ(m.Line(0), "head");
+    EXPECT_TRUE(m.Line(1) == expected);
+    EXPECT_EQ(m.Line(2), "tail");
+    // a CR typed before an LF of the row breaks the row there
+    m.Replace(7, 0, "\n");
+    m.Replace(7, 0, "\r");
+    EXPECT_EQ(m.RowCount(), 4);
+    EXPECT_TRUE(m.Line(1) == expected.substr(0, 1));
+    EXPECT_TRUE(m.Line(2) == expected.substr(1));
+}
+
+// Rows written one at a time (a program filling a pane line by line) cost about their bytes and a
+// row entry each: the blocks they leave behind keep neither doubled areas nor doubled entries.
+TEST(TextModel, RowsAddedOneAtATimeCostAboutTheirBytes) {
+    const std::string row(30, 'r');
+    const std::vector<std::pair<const char*, std::function<void(TextModel&)>>> writers = {
+        {"Add", [&](TextModel& m) { m.Add(row); }},                       // a text ending with a break
+        {"Insert", [&](TextModel& m) { m.Insert(m.RowCount(), row); }},  // rows after a last row
+        {"AddRows", [&](TextModel& m) {                                   // one row at a time in bulk form
+             const uint32_t length = static_cast<uint32_t>(row.size());
+             m.AddRows(row, std::span(&length, 1));
+         }},
+    };
+    constexpr size_t kRows = 200'000;
+    for (const auto& [name, write] : writers) {
+        TextModel m;
+        for (size_t k = 0; k < kRows; ++k) write(m);
+        ASSERT_GE(m.Count(), static_cast<int>(kRows)) << name;
+        EXPECT_LE(m.StorageBytes(), kRows * (row.size() + 10) + (256 << 10)) << name;
     }
 }
 
