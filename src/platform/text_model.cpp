@@ -187,7 +187,8 @@ void SplitAnyBreak(std::string_view text, Fn row) {
 //
 // The bytes: a loaded text stays in its one buffer (`base`) and each of its rows points into it. A row
 // written by an edit goes to the end of its block's own area; the old bytes stay behind as garbage, and a
-// block rewrites its own area once the garbage outgrows the live bytes. So an edit costs the bytes it
+// block rewrites its own area once the garbage outgrows the live bytes. The next edits of that row, while
+// it ends the area, change it in place (typing in a long row writes no copy of it). So an edit costs the bytes it
 // writes, a few hundred row entries of its block and the path to the root. The loaded buffer is given back
 // only when the whole text is replaced.
 //

@@ -13,7 +13,9 @@
 // caller's, a file's ByteBuffer too), with eight bytes of index a row; a large text is split into rows
 // by several threads at once, each over a run of whole rows. Rows added in bulk (AddRows) go to large
 // stores of the model in the same way, written once. Rows written by edits go to small append areas of
-// their blocks; the loaded buffer and the stores are given back only when the whole text is replaced.
+// their blocks, and the next edits of a row that ends its block's area change it there, so typing in a
+// long row keeps one copy of it; the loaded buffer and the stores are given back only when the whole
+// text is replaced.
 // Rows are kept in blocks of a few hundred in a balanced tree. Finding a row by number costs a walk
 // from the root, logarithmic in the number of rows; an offset, that walk plus a scan of one block's
 // row entries. An edit costs the bytes of the rows it writes, the row entries of the blocks it touches
