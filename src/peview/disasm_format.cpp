@@ -9,7 +9,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "peview/common.h"
 #include "platform/cp932.h"
 
 namespace peview {

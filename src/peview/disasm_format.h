@@ -10,9 +10,12 @@
 #include <string_view>
 
 #include "peview/disasm_decoder.h"
-#include "peview/host.h"
+#include "platform/line_room.h"
 
 namespace peview {
+
+using platform::TLineRoom;
+using platform::TStringRoom;
 
 // The names the listing shows for addresses; the listing implements it over the label maps and the
 // import directory.

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/line_room.h"
 #include "platform/text_model.h"
 
 namespace peview {
@@ -34,43 +35,8 @@ TViewerHost& NullHost();
 // directories that overlap, names shared by many entries) and is ended there with a line saying so.
 inline int64_t DumpTextLimit(int64_t file_size) { return 8 * file_size + 65536; }
 
-// Room to write a line in place whose length is not known beforehand: the bytes from `line` to
-// `end` are writable. Room(p, n) makes sure of n bytes from p, a place in the line; when they are not
-// there, the line's bytes before p may move, and p's new place is returned (`line` and `end` set anew).
-class TLineRoom {
-public:
-    char* line = nullptr;
-    char* end = nullptr;
-    char* Room(char* p, size_t n) { return static_cast<size_t>(end - p) >= n ? p : Grow(p, n); }
-
-protected:
-    ~TLineRoom() = default;
-    virtual char* Grow(char* p, size_t n) = 0;
-};
-
-// The room of a string that grows by doubling, the line starting at `at`.
-class TStringRoom final : public TLineRoom {
-public:
-    explicit TStringRoom(std::string& text) : text_(text) {}
-    // The line starts at offset `at` of the text, with at least n bytes after it.
-    char* Start(size_t at, size_t n) {
-        if (text_.size() < at + n) text_.resize(std::max(2 * text_.size(), at + n));
-        line = text_.data() + at;
-        end = text_.data() + text_.size();
-        return line;
-    }
-
-private:
-    char* Grow(char* p, size_t n) override {
-        const auto at = static_cast<size_t>(line - text_.data());
-        const auto used = static_cast<size_t>(p - text_.data());
-        text_.resize(std::max(2 * text_.size(), used + n));
-        line = text_.data() + at;
-        end = text_.data() + text_.size();
-        return text_.data() + used;
-    }
-    std::string& text_;
-};
+using platform::TLineRoom;
+using platform::TStringRoom;
 
 // Appends lines to a pane in batches, so a dump of millions of lines costs one model edit per batch
 // instead of one per line. The lines written so far are in the pane after Flush or destruction. The
