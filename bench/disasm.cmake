@@ -6,8 +6,8 @@ if(QDX_BENCH_MINGW32_GCC)
   set(disasm_bench_input ${CMAKE_CURRENT_BINARY_DIR}/disasm_bench_input.exe)
   add_custom_command(OUTPUT ${disasm_bench_input}
                      COMMAND ${QDX_BENCH_MINGW32_GCC} -O2 -s -o ${disasm_bench_input}
-                             ${CMAKE_SOURCE_DIR}/tests/peview/disasm_diff/textproc.c
-                     DEPENDS ${CMAKE_SOURCE_DIR}/tests/peview/disasm_diff/textproc.c
+                             ${CMAKE_SOURCE_DIR}/tests/disasm/disasm_diff/textproc.c
+                     DEPENDS ${CMAKE_SOURCE_DIR}/tests/disasm/disasm_diff/textproc.c
                      COMMENT "Compiling the disassembler benchmark's code")
   add_custom_target(disasm_bench_input DEPENDS ${disasm_bench_input})
   add_executable(bench_disasm ${CMAKE_CURRENT_LIST_DIR}/disasm.cpp)

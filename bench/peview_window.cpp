@@ -16,7 +16,7 @@
 #include <fstream>
 #include <random>
 
-#include "peview/pe_file.h"
+#include "pe/pe_file.h"
 #include "peview/qt/main_form.h"
 #include "peview/support/pe_builder.h"
 #include "platform/qt/application.h"

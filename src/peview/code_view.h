@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "peview/components.h"
+#include "pe/components.h"
 #include "peview/disasm_listing.h"
-#include "peview/pe_file.h"
+#include "pe/pe_file.h"
 
 namespace peview {
 

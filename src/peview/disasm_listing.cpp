@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "peview/disasm_decoder.h"
+#include "disasm/disasm_decoder.h"
 #include "platform/format.h"
 #include "platform/message_clock.h"
 

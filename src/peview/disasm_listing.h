@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "peview/components.h"
-#include "peview/disasm_format.h"
+#include "pe/components.h"
+#include "disasm/disasm_format.h"
 #include "platform/text_model.h"
 
 namespace peview {

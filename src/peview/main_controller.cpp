@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "peview/common.h"
+#include "pe/common.h"
 #include "peview/dump_text.h"
 #include "platform/clipboard.h"
 #include "platform/format.h"

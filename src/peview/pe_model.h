@@ -38,7 +38,7 @@
 #pragma once
 
 #include "peview/code_view.h"
-#include "peview/common.h"
-#include "peview/components.h"
-#include "peview/label_map.h"
-#include "peview/pe_file.h"
+#include "pe/common.h"
+#include "pe/components.h"
+#include "pe/label_map.h"
+#include "pe/pe_file.h"

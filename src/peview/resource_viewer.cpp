@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "peview/common.h"
+#include "pe/common.h"
 #include "platform/cp932.h"
 #include "platform/format.h"
 

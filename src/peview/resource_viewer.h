@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "peview/host.h"
-#include "peview/pe_file.h"
+#include "pe/host.h"
+#include "pe/pe_file.h"
 
 namespace peview {
 

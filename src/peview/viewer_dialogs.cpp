@@ -1,6 +1,6 @@
 #include "peview/viewer_dialogs.h"
 
-#include "peview/common.h"
+#include "pe/common.h"
 #include "platform/format.h"
 
 namespace peview {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "peview/label_map.h"
+#include "pe/label_map.h"
 
 namespace peview {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "peview/common.h"
+#include "pe/common.h"
 #include "platform/format.h"
 
 namespace peview {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <sstream>
 
-#include "peview/common.h"
+#include "pe/common.h"
 #include "peview/main_controller.h"
 #include "peview/support/fixtures.h"
 #include "peview/support/pe_builder.h"

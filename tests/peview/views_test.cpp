@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "peview/common.h"
+#include "pe/common.h"
 #include "peview/dump_text.h"
 #include "peview/pe_model.h"
 #include "peview/support/fixtures.h"
