@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "pe/host.h"
+#include "platform/memo_writer.h"
 #include "platform/text_model.h"
 
-namespace peview {
+namespace platform {
 namespace {
 
 // A batch gives the pane the rows that adding its lines joined by CR LF gives, whether it goes in with
@@ -87,4 +87,4 @@ TEST(MemoWriter, LinesOutgrowingTheirRoom) {
 }
 
 }  // namespace
-}  // namespace peview
+}  // namespace platform

@@ -1,30 +1,61 @@
-// TDisAssemble: the listing of a byte range of the loaded file as 32-bit x86 instructions, one pane
-// line per instruction, with header lines, label lines, labelled call and jump targets, export and
-// import names, comments, upper-case mode and a summary line.
+// TListing: the listing of a byte range of the loaded file as 32-bit x86 instructions, one pane line
+// per instruction, with header lines, label lines, labelled call and jump targets, export and import
+// names, comments, upper-case mode and a summary line.
 //
-// It is the loaded file's component owner (TComponents) as well, so it reaches the user labels, the
-// export-name map and the import slots directly. The decoding itself is TDecoder's, the line text
-// TLineFormatter's; this class runs the loop: it appends lines to OutputMemo in batches, and on the
-// foundation's message clock it hands them to the pane, lets the window process messages and polls
-// the Escape key, so neither costs a full step per instruction.
+// What it reads besides the code bytes (the user labels, the export names, the import slots, the
+// header values of its first lines, the window's message pump) it asks of its TListingSource, which
+// the viewer implements over the loaded file's directory parts. The decoding itself is TDecoder's,
+// the line text TLineFormatter's; this class runs the loop: it appends lines to OutputMemo in
+// batches, and on the foundation's message clock it hands them to the pane, lets the window process
+// messages and polls the Escape key, so neither costs a full step per instruction.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "pe/components.h"
 #include "disasm/disasm_format.h"
+#include "platform/memo_writer.h"
 #include "platform/text_model.h"
 
 namespace peview {
 
-class TDisAssemble : public TComponents, private TDisasmSymbols {
-public:
-    TDisAssemble() = default;
+using platform::TMemoWriter;
 
-    // TComponents::Attach, and the summary of the previous file cleared.
-    void Attach(const TFileBytes* stream, int32_t pe_offset);
+// The two maps of names a listing shows.
+enum class TNameMap { Labels, Exports };
+
+// What the listing reads of the loaded file besides its code bytes.
+class TListingSource {
+public:
+    // The loaded file's bytes: the listing reads nothing outside them.
+    virtual const uint8_t* ListingData() const = 0;
+    virtual int64_t ListingSize() const = 0;
+    // The header values of the listing's first lines.
+    virtual uint32_t EntryAddress() const = 0;
+    virtual uint32_t BaseOfCode() const = 0;
+    virtual uint32_t ImageBase() const = 0;
+    // The user labels (in the order they were added) and the export names: their count, the address
+    // of entry i, and the name of an address (true when it has an entry, even one with an empty name).
+    virtual int32_t NameCount(TNameMap map) const = 0;
+    virtual uint32_t NameAddress(TNameMap map, int32_t i) const = 0;
+    virtual bool FindName(TNameMap map, uint32_t address, std::string* name) const = 0;
+    virtual void AddLabel(uint32_t address, const std::string& name) = 0;
+    // The import held by the slot at the address, as "dll.function".
+    virtual bool FindImportName(uint32_t slot, std::string* name) = 0;
+    // The window: pending messages processed; whether Escape is held.
+    virtual void ProcessMessages() = 0;
+    virtual bool EscapeHeld() = 0;
+
+protected:
+    ~TListingSource() = default;
+};
+
+class TListing : private TDisasmSymbols {
+public:
+    explicit TListing(TListingSource& source) : source_(source) {}
+    TListing(const TListing&) = delete;
+    TListing& operator=(const TListing&) = delete;
 
     // Appends the listing of the bytes [offset, offset + size) of the loaded file to OutputMemo, the
     // first byte having the virtual address `start_address`, and sets Summary. The last instruction
@@ -90,7 +121,7 @@ private:
 
     void AddHeaderLines(TMemoWriter& out, int64_t offset);
     void EmitLabelLine(TMemoWriter& out, uint32_t address);
-    void MarkLabels(const TMap& map);
+    void MarkLabels(TNameMap map);
 
     // TDisasmSymbols: the user labels first, then the export names; import slots.
     bool FindLabel(uint32_t address, std::string* name) override;
@@ -98,6 +129,7 @@ private:
     bool FindImportName(uint32_t slot, std::string* name) override;
     void ImportThunkFound(uint32_t address, const std::string& name) override;
 
+    TListingSource& source_;
     int depth_ = 0;               // listings running, the newest innermost
     uint64_t generation_ = 0;     // counts listings started; a listing ends when a newer one started
     std::string name_;            // scratch for label lookups

@@ -1,4 +1,4 @@
-#include "peview/disasm_listing.h"
+#include "disasm/disasm_listing.h"
 
 #include <algorithm>
 
@@ -8,18 +8,13 @@
 
 namespace peview {
 
-void TDisAssemble::Attach(const TFileBytes* stream, int32_t pe_offset) {
-    TComponents::Attach(stream, pe_offset);
-    Summary.clear();
-}
-
-void TDisAssemble::TAddressSet::Clear() {
+void TListing::TAddressSet::Clear() {
     std::fill(slots_.begin(), slots_.end(), kEmpty);
     count_ = 0;
     has_empty_ = false;
 }
 
-void TDisAssemble::TAddressSet::Insert(uint32_t address) {
+void TListing::TAddressSet::Insert(uint32_t address) {
     if (address == kEmpty) {
         has_empty_ = true;
         return;
@@ -47,28 +42,28 @@ void TDisAssemble::TAddressSet::Insert(uint32_t address) {
 // been added, or replaced (fewer of them, or another last one where the last seen was). Those at or
 // after `offset` can still be met and are marked at their places; all go into the targets' set.
 // Marks and set entries of labels gone stay: they only cost a lookup that finds nothing.
-void TDisAssemble::SyncLabels(uint32_t offset) {
+void TListing::SyncLabels(uint32_t offset) {
     labels_touched_ = false;
+    const int32_t count = source_.NameCount(TNameMap::Labels);
     const bool replaced =
-        Labels.Count() < seen_labels_ ||
-        (seen_labels_ > 0 && static_cast<uint32_t>(Labels.AddressAt(seen_labels_ - 1)) != seen_last_);
-    for (int32_t i = replaced ? 0 : seen_labels_; i < Labels.Count(); ++i) {
-        targets_.Insert(static_cast<uint32_t>(Labels.AddressAt(i)));
-        const uint32_t at = static_cast<uint32_t>(Labels.AddressAt(i)) - StartAddress;
+        count < seen_labels_ || (seen_labels_ > 0 && source_.NameAddress(TNameMap::Labels, seen_labels_ - 1) != seen_last_);
+    for (int32_t i = replaced ? 0 : seen_labels_; i < count; ++i) {
+        const uint32_t address = source_.NameAddress(TNameMap::Labels, i);
+        targets_.Insert(address);
+        const uint32_t at = address - StartAddress;
         if (at >= offset && at < mark_span_) {
             marks_.insert(std::upper_bound(marks_.begin() + static_cast<long>(next_mark_), marks_.end(), at), at);
         }
     }
-    seen_labels_ = Labels.Count();
-    seen_last_ = seen_labels_ > 0 ? static_cast<uint32_t>(Labels.AddressAt(seen_labels_ - 1)) : 0;
+    seen_labels_ = count;
+    seen_last_ = seen_labels_ > 0 ? source_.NameAddress(TNameMap::Labels, seen_labels_ - 1) : 0;
 }
 
-void TDisAssemble::AddHeaderLines(TMemoWriter& out, int64_t offset) {
-    const NtHeaders nt = ReadNtHeaders();
+void TListing::AddHeaderLines(TMemoWriter& out, int64_t offset) {
     out.Add(TargetName);
-    out.Add(platform::Format(" entry Address : %8.8x", nt.AddressOfEntryPoint()));
-    out.Add(platform::Format(" Base of code  : %8.8x", nt.BaseOfCode()));
-    out.Add(platform::Format(" ImageBase     : %8.8x", nt.ImageBase()));
+    out.Add(platform::Format(" entry Address : %8.8x", source_.EntryAddress()));
+    out.Add(platform::Format(" Base of code  : %8.8x", source_.BaseOfCode()));
+    out.Add(platform::Format(" ImageBase     : %8.8x", source_.ImageBase()));
     out.Add(platform::Format(" Location      : %8.8x", static_cast<uint32_t>(offset)));
     out.Add(" ");
     out.Add("addr     Hex           :    command");
@@ -77,13 +72,12 @@ void TDisAssemble::AddHeaderLines(TMemoWriter& out, int64_t offset) {
 
 // With filter mode, a line at a labelled address is preceded by a blank line and "name : ". A user
 // label with an empty name does not hide the export name.
-void TDisAssemble::EmitLabelLine(TMemoWriter& out, uint32_t address) {
+void TListing::EmitLabelLine(TMemoWriter& out, uint32_t address) {
     const uint32_t offset = address - StartAddress;
     while (next_mark_ < marks_.size() && marks_[next_mark_] < offset) ++next_mark_;
     if (next_mark_ == marks_.size() || marks_[next_mark_] != offset) return;  // no label here
-    const auto key = static_cast<int32_t>(address);
-    if (!Labels.Find(key, &name_) || name_.empty()) {
-        if (!Exports.NameMap().Find(key, &name_)) return;
+    if (!source_.FindName(TNameMap::Labels, address, &name_) || name_.empty()) {
+        if (!source_.FindName(TNameMap::Exports, address, &name_)) return;
     }
     if (name_.empty()) return;
     out.Add(" ");
@@ -92,9 +86,9 @@ void TDisAssemble::EmitLabelLine(TMemoWriter& out, uint32_t address) {
 }
 
 // Marks the map's addresses inside the listing's range.
-void TDisAssemble::MarkLabels(const TMap& map) {
-    for (int32_t i = 0; i < map.Count(); ++i) {
-        const uint32_t at = static_cast<uint32_t>(map.AddressAt(i)) - StartAddress;
+void TListing::MarkLabels(TNameMap map) {
+    for (int32_t i = 0, count = source_.NameCount(map); i < count; ++i) {
+        const uint32_t at = source_.NameAddress(map, i) - StartAddress;
         if (at < mark_span_) marks_.push_back(at);
     }
 }
@@ -114,7 +108,7 @@ namespace {
 
 }  // namespace
 
-void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t size) {
+void TListing::Disassemble(int64_t offset, uint32_t start_address, uint32_t size) {
     const uint64_t generation = ++generation_;
     ++depth_;
     struct DepthGuard {
@@ -136,15 +130,15 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
     marks_.clear();
     next_mark_ = 0;
     mark_span_ = FilterMode ? size : 0;
-    MarkLabels(Labels);
-    MarkLabels(Exports.NameMap());
+    MarkLabels(TNameMap::Labels);
+    MarkLabels(TNameMap::Exports);
     std::sort(marks_.begin(), marks_.end());
     targets_.Clear();
-    for (const TMap* map : {static_cast<const TMap*>(&Labels), &Exports.NameMap()}) {
-        for (int32_t i = 0; i < map->Count(); ++i) targets_.Insert(static_cast<uint32_t>(map->AddressAt(i)));
+    for (const TNameMap map : {TNameMap::Labels, TNameMap::Exports}) {
+        for (int32_t i = 0, count = source_.NameCount(map); i < count; ++i) targets_.Insert(source_.NameAddress(map, i));
     }
-    seen_labels_ = Labels.Count();
-    seen_last_ = seen_labels_ > 0 ? static_cast<uint32_t>(Labels.AddressAt(seen_labels_ - 1)) : 0;
+    seen_labels_ = source_.NameCount(TNameMap::Labels);
+    seen_last_ = seen_labels_ > 0 ? source_.NameAddress(TNameMap::Labels, seen_labels_ - 1) : 0;
     labels_touched_ = false;
 
     TLineFormatter formatter(this);
@@ -152,8 +146,8 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
     formatter.Options.CommentMode = CommentMode;
     formatter.Options.UpperMode = UpperMode;
 
-    const uint8_t* data = File().Data();
-    const int64_t file_size = File().Size();
+    const uint8_t* data = source_.ListingData();
+    const int64_t file_size = source_.ListingSize();
     formatter.SetReadableEnd(data + file_size);
     TDecoder decoder(data, static_cast<size_t>(file_size));
     decoder.DefaultOperandSize = DefaultOperandSize;
@@ -163,15 +157,15 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
     bool superseded = false;
     platform::MessageClock clock([&] {
         out.Flush();
-        Host->ProcessMessages();
+        source_.ProcessMessages();
         labels_touched_ = true;
         if (generation_ != generation) {
             superseded = true;
             return;
         }
-        if (Host->EscapeHeld()) StopFlag = true;
+        if (source_.EscapeHeld()) StopFlag = true;
         // A file opened meanwhile replaces the bytes under the listing.
-        if (File().Data() != data || File().Size() != file_size) StopFlag = true;
+        if (source_.ListingData() != data || source_.ListingSize() != file_size) StopFlag = true;
     });
 
     DecodedInstruction ins;
@@ -213,29 +207,28 @@ void TDisAssemble::Disassemble(int64_t offset, uint32_t start_address, uint32_t 
 }
 
 // The targets' set answers first; the maps are asked for the addresses in it.
-bool TDisAssemble::FindLabel(uint32_t address, std::string* name) {
+bool TListing::FindLabel(uint32_t address, std::string* name) {
     if (labels_touched_) SyncLabels(static_cast<uint32_t>(Position - StartOffset));
-    return targets_.Contains(address) && Labels.Find(static_cast<int32_t>(address), name);
+    return targets_.Contains(address) && source_.FindName(TNameMap::Labels, address, name);
 }
 
-bool TDisAssemble::FindExportName(uint32_t address, std::string* name) {
-    return targets_.Contains(address) && Exports.NameMap().Find(static_cast<int32_t>(address), name);
+bool TListing::FindExportName(uint32_t address, std::string* name) {
+    return targets_.Contains(address) && source_.FindName(TNameMap::Exports, address, name);
 }
 
-bool TDisAssemble::FindImportName(uint32_t slot, std::string* name) {
-    return Imports.FindImportName(slot, name);
+bool TListing::FindImportName(uint32_t slot, std::string* name) {
+    return source_.FindImportName(slot, name);
 }
 
 // An indirect jmp through an import slot is the import's thunk: it gets the import's name as a user
 // label, once.
-void TDisAssemble::ImportThunkFound(uint32_t address, const std::string& name) {
-    const auto key = static_cast<int32_t>(address);
-    if (Labels.Find(key, &name_)) return;
-    Labels.Add(key, name);
+void TListing::ImportThunkFound(uint32_t address, const std::string& name) {
+    if (source_.FindName(TNameMap::Labels, address, &name_)) return;
+    source_.AddLabel(address, name);
     // The label is inside the instruction being listed, so no label line of this listing is at it:
     // it needs no mark, only its place in the targets' set.
     targets_.Insert(address);
-    if (!labels_touched_ && seen_labels_ + 1 == Labels.Count()) {
+    if (!labels_touched_ && seen_labels_ + 1 == source_.NameCount(TNameMap::Labels)) {
         ++seen_labels_;
         seen_last_ = address;
     } else {
