@@ -7,13 +7,14 @@
 #include <fstream>
 
 #include "platform/support/temp_dir.h"
-#include "peview/pe_model.h"
+#include "pe/components.h"
+#include "pe/pe_file.h"
 #include "peview/support/fixtures.h"
 #include "peview/support/pe_builder.h"
 
 namespace {
 
-using peview::TCodeView;
+using peview::TExe;
 using peview::TFileBytes;
 
 TEST(FileBytes, ReadsOutsideTheFileGiveZeros) {
@@ -62,7 +63,7 @@ TEST(Exe, Signatures) {
         {"64 DOS relocations", [] { petest::PeFile f; f.dos_relocations = 0x40; return f.Build(); }(), "MZ", "PE"},
     };
     for (const auto& c : cases) {
-        TCodeView cv;
+        TExe cv;
         cv.LoadFromBytes(c.bytes);
         EXPECT_EQ(cv.Signature, c.signature) << c.what;
         EXPECT_EQ(cv.FileType, c.file_type) << c.what;
@@ -71,7 +72,7 @@ TEST(Exe, Signatures) {
 }
 
 TEST(Exe, OpeningANonExecutableForgetsThePreviousFile) {
-    TCodeView cv;
+    TExe cv;
     cv.LoadFromBytes(petest::FixtureNamed("basic_exe").bytes);
     ASSERT_TRUE(cv.IsPe());
     cv.LoadFromBytes("plain text");
@@ -85,7 +86,7 @@ TEST(Exe, AFileThatCannotBeReadKeepsThePreviousOne) {
     const test::TempDir temp;
     const std::string path = temp.path() + "/pe_file_test.exe";
     std::ofstream(path, std::ios::binary) << petest::FixtureNamed("dll_exports").bytes;
-    TCodeView cv;
+    TExe cv;
     std::string error;
     ASSERT_TRUE(cv.LoadFromFile(path, &error)) << error;
     const int64_t size = cv.Stream.Size();
@@ -119,9 +120,10 @@ std::string RvaFile(uint16_t sections = 4) {
 }
 
 TEST(Image, RvaToFileOffset) {
-    TCodeView cv;
+    TExe cv;
     cv.LoadFromBytes(RvaFile());
-    cv.Attach();
+    peview::TDataPart image;  // general reads of the loaded file
+    image.Attach(&cv.Stream, cv.PeOffset);
     struct Case {
         uint32_t rva;
         int32_t offset;
@@ -138,13 +140,14 @@ TEST(Image, RvaToFileOffset) {
     };
     for (const auto& c : cases) {
         uint32_t remaining = 99;
-        EXPECT_EQ(cv.Disassembler.RvaToFileOffset(c.rva, &remaining), c.offset) << std::hex << c.rva;
+        EXPECT_EQ(image.RvaToFileOffset(c.rva, &remaining), c.offset) << std::hex << c.rva;
         EXPECT_EQ(remaining, c.remaining) << std::hex << c.rva;
     }
-    TCodeView none;
+    TExe none;
     none.LoadFromBytes(RvaFile(0));
-    none.Attach();
-    EXPECT_EQ(none.Disassembler.RvaToFileOffset(0x1000), 0);
+    peview::TDataPart none_image;
+    none_image.Attach(&none.Stream, none.PeOffset);
+    EXPECT_EQ(none_image.RvaToFileOffset(0x1000), 0);
 }
 
 }  // namespace
