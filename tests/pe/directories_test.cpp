@@ -4,7 +4,9 @@
 
 #include <random>
 
-#include "peview/pe_model.h"
+#include "pe/common.h"
+#include "pe/components.h"
+#include "pe/pe_file.h"
 #include "peview/support/fixtures.h"
 #include "peview/support/pe_builder.h"
 #include "peview/support/slow_files.h"
@@ -12,10 +14,14 @@
 namespace {
 
 using namespace petest;
-using peview::TCodeView;
+// The loaded file and its directory parts, attached to it as the viewer attaches them.
+struct TLoaded : peview::TExe {
+    void Attach() { Parts.Attach(&Stream, PeOffset); }
+    peview::TComponents Parts;
+};
 
-std::unique_ptr<TCodeView> Open(const std::string& bytes) {
-    auto cv = std::make_unique<TCodeView>();
+std::unique_ptr<TLoaded> Open(const std::string& bytes) {
+    auto cv = std::make_unique<TLoaded>();
     cv->LoadFromBytes(bytes);
     cv->Attach();
     return cv;
@@ -52,7 +58,7 @@ std::string ExportsFile(uint32_t base, std::vector<uint32_t> functions, std::vec
 
 TEST(Exports, NamesPairWithTheFunctionTheirOrdinalSelects) {
     auto cv = Open(FixtureNamed("dll_exports").bytes);
-    const auto& ex = cv->Disassembler.Exports;
+    const auto& ex = cv->Parts.Exports;
     ASSERT_EQ(ex.Count(), 4);
     const auto alpha = ex.GetEntry(0);
     EXPECT_EQ(alpha.Name, "Alpha");
@@ -71,36 +77,36 @@ TEST(Exports, OrdinalNumbers) {
     // and 0 (16 bits) in the entry.
     auto one = Open(ExportsFile(1, {0x1000}, {{"F", 0}}));
     std::string name;
-    ASSERT_TRUE(one->Disassembler.Exports.NameMap().Find(0x401000, &name));
+    ASSERT_TRUE(one->Parts.Exports.NameMap().Find(0x401000, &name));
     EXPECT_EQ(name, "F.1");
     auto big = Open(ExportsFile(65535, {0x1000, 0x1004}, {{"G", 1}}));
-    ASSERT_TRUE(big->Disassembler.Exports.NameMap().Find(0x401004, &name));
+    ASSERT_TRUE(big->Parts.Exports.NameMap().Find(0x401004, &name));
     EXPECT_EQ(name, "G.65536");
-    EXPECT_EQ(big->Disassembler.Exports.GetEntry(0).Ordinal, 0);
+    EXPECT_EQ(big->Parts.Exports.GetEntry(0).Ordinal, 0);
     platform::TextModel memo;
-    big->Disassembler.Exports.ShowIn(&memo);
+    big->Parts.Exports.ShowIn(&memo);
     EXPECT_EQ(memo.Line(memo.Count() - 1), "   00001004  65536:G");
 }
 
 TEST(Exports, OrdinalOnlyAndAbsentDirectories) {
     auto ord = Open(FixtureNamed("ordinal_only_exports").bytes);
-    EXPECT_EQ(ord->Disassembler.Exports.Count(), 0);
-    EXPECT_EQ(ord->Disassembler.Exports.NameMap().Count(), 0);
+    EXPECT_EQ(ord->Parts.Exports.Count(), 0);
+    EXPECT_EQ(ord->Parts.Exports.NameMap().Count(), 0);
     // Attaching a file without exports after one with exports empties the map.
     auto cv = Open(FixtureNamed("dll_exports").bytes);
-    ASSERT_GT(cv->Disassembler.Exports.NameMap().Count(), 0);
+    ASSERT_GT(cv->Parts.Exports.NameMap().Count(), 0);
     cv->LoadFromBytes(FixtureNamed("basic_exe").bytes);
     cv->Attach();
-    EXPECT_EQ(cv->Disassembler.Exports.NameMap().Count(), 0);
-    EXPECT_EQ(cv->Disassembler.Exports.DirOffset, 0);
+    EXPECT_EQ(cv->Parts.Exports.NameMap().Count(), 0);
+    EXPECT_EQ(cv->Parts.Exports.DirOffset, 0);
 }
 
 TEST(Exports, ADirectoryMappedToANegativeOffsetIsNotFound) {
     auto cv = Open(ExportsFile(1, {0x1000}, {{"F", 0}}, 0x80000000u));
-    EXPECT_EQ(cv->Disassembler.Exports.DirOffset, 0);
-    EXPECT_EQ(cv->Disassembler.Exports.Count(), 0);
+    EXPECT_EQ(cv->Parts.Exports.DirOffset, 0);
+    EXPECT_EQ(cv->Parts.Exports.Count(), 0);
     platform::TextModel memo("old");
-    EXPECT_TRUE(cv->Disassembler.Exports.ShowIn(&memo));
+    EXPECT_TRUE(cv->Parts.Exports.ShowIn(&memo));
     EXPECT_TRUE(memo.Empty());
 }
 
@@ -108,15 +114,15 @@ TEST(Exports, TablesOutsideTheFileHaveNoEntries) {
     // NumberOfNames 2^32 - 1 with the name table placed before the start of the file.
     std::string bytes = ExportsFile(1, {0x1000}, {{"F", 0}});
     auto cv = Open(bytes);
-    const int64_t dir = cv->Disassembler.Exports.DirOffset;
+    const int64_t dir = cv->Parts.Exports.DirOffset;
     Bytes patch;
     patch.s = bytes;
     patch.Put32(static_cast<size_t>(dir) + 24, 0xFFFFFFFFu);
     patch.Put32(static_cast<size_t>(dir) + 32, 0x10);  // AddressOfNames far below the directory's RVA
     auto bad = Open(patch.s);
-    EXPECT_EQ(bad->Disassembler.Exports.Count(), 0);
+    EXPECT_EQ(bad->Parts.Exports.Count(), 0);
     platform::TextModel memo;
-    bad->Disassembler.Exports.ShowIn(&memo);
+    bad->Parts.Exports.ShowIn(&memo);
     EXPECT_EQ(memo.Count(), 11);  // the header lines only
 }
 
@@ -124,7 +130,7 @@ TEST(Exports, NamesFromTheFileCannotAddLines) {
     // The name "Evil\r\n 00401000 injected" becomes one label and one line.
     auto cv = Open(FixtureNamed("export_crlf_name").bytes);
     std::string name;
-    ASSERT_TRUE(cv->Disassembler.Exports.NameMap().Find(0x401000, &name));
+    ASSERT_TRUE(cv->Parts.Exports.NameMap().Find(0x401000, &name));
     EXPECT_EQ(name, "Evil?? 00401000 injected.1");
     peview::TMap labels;
     labels.Add(0x401000, name);
@@ -137,7 +143,7 @@ TEST(Exports, EscapeStopsTheDump) {
     auto cv = Open(FixtureNamed("dll_exports").bytes);
     platform::TextModel memo;
     EscapeAfter host(1);
-    cv->Disassembler.Exports.ShowIn(&memo, host);
+    cv->Parts.Exports.ShowIn(&memo, host);
     EXPECT_EQ(memo.Count(), 13);  // the header lines and two export lines
 }
 
@@ -145,7 +151,7 @@ TEST(Exports, EscapeStopsTheDump) {
 
 TEST(Imports, SlotNames) {
     auto cv = Open(FixtureNamed("basic_exe").bytes);
-    const auto& im = cv->Disassembler.Imports;
+    const auto& im = cv->Parts.Imports;
     struct Case {
         uint32_t slot;
         const char* name;  // nullptr: no name
@@ -183,23 +189,23 @@ TEST(Imports, LookupFindsNamesBeforeTheDirectoryButTheDumpStops) {
     pe.SetDirectory(1, dir, 40);
     auto cv = Open(pe.Build());
     std::string text;
-    ASSERT_TRUE(cv->Disassembler.Imports.FindImportName(0x402070, &text));
+    ASSERT_TRUE(cv->Parts.Imports.FindImportName(0x402070, &text));
     EXPECT_EQ(text, "EARLY.Early");
     platform::TextModel memo;
-    cv->Disassembler.Imports.ShowIn(&memo);
+    cv->Parts.Imports.ShowIn(&memo);
     EXPECT_EQ(memo.Line(memo.Count() - 1), "Fatal: .idata|Import Header Illegal (FFFFFFC0 2000 2040)!");
 }
 
 TEST(Imports, ThunkErrorsEndTheDumpWithTheirMessage) {
     auto cv = Open(FixtureNamed("import_errors").bytes);
     platform::TextModel memo;
-    cv->Disassembler.Imports.ShowIn(&memo);
-    EXPECT_EQ(cv->Disassembler.Imports.ErrorText, "Fatal: .idata|Import Table Illegal!");
+    cv->Parts.Imports.ShowIn(&memo);
+    EXPECT_EQ(cv->Parts.Imports.ErrorText, "Fatal: .idata|Import Table Illegal!");
     EXPECT_EQ(memo.Line(memo.Count() - 1), "Fatal: .idata|Import Table Illegal!");
     std::string text;
-    ASSERT_TRUE(cv->Disassembler.Imports.FindImportName(0x402080, &text));
+    ASSERT_TRUE(cv->Parts.Imports.FindImportName(0x402080, &text));
     EXPECT_EQ(text, "GOOD.Good?Name");
-    EXPECT_FALSE(cv->Disassembler.Imports.FindImportName(0x402088, &text));
+    EXPECT_FALSE(cv->Parts.Imports.FindImportName(0x402088, &text));
 }
 
 TEST(Imports, EightDigitSlotsAndALookupTableBeforeTheDirectory) {
@@ -213,23 +219,23 @@ TEST(Imports, EightDigitSlotsAndALookupTableBeforeTheDirectory) {
     pe.SetDirectory(1, 0x2000, 40);
     auto cv = Open(pe.Build());
     platform::TextModel memo;
-    cv->Disassembler.Imports.ShowIn(&memo);
+    cv->Parts.Imports.ShowIn(&memo);
     EXPECT_EQ(memo.Line(memo.Count() - 1), "   10002030     5:F");  // "%6x" is only a minimum width
     // The lookup table's RVA below the directory: the dump ends there, saying why.
     b.Put32(0, 0x1000);
     before.sections = {Section(".text", 0x1000, 0x40, std::string(0x40, '\xC3'), 0x60000020), Section(".idata", 0x2000, 0, b.s)};
     before.SetDirectory(1, 0x2000, 40);
     auto bad = Open(before.Build());
-    bad->Disassembler.Imports.ShowIn(&memo);
+    bad->Parts.Imports.ShowIn(&memo);
     EXPECT_EQ(memo.Line(memo.Count() - 2), "   thunk Ordinary: -- Import Function --");
     EXPECT_EQ(memo.Line(memo.Count() - 1), "Fatal: .idata|Import Table Illegal!");
 }
 
 // The lookup as a walk for one address, step by step, as the viewer has always made it; the index
 // must give the same answer for every address.
-bool WalkLookup(const TCodeView& cv, uint32_t address, std::string* text) {
+bool WalkLookup(const TLoaded& cv, uint32_t address, std::string* text) {
     const auto& f = cv.Stream;
-    const auto& parts = cv.Disassembler;
+    const auto& parts = cv.Parts;
     const auto nt = parts.ReadNtHeaders();
     const uint32_t rva = nt.Directory(1).VirtualAddress;
     uint32_t rem_u = 0;
@@ -290,11 +296,11 @@ TEST(Imports, IndexAnswersAsTheWalkDoes) {
     for (size_t i = 0; i < files.size(); ++i) {
         auto cv = Open(files[i]);
         if (!cv->IsPe()) continue;
-        const uint32_t image_base = cv->Disassembler.ReadNtHeaders().ImageBase();
+        const uint32_t image_base = cv->Parts.ReadNtHeaders().ImageBase();
         for (uint32_t a = image_base + ranges[i].first; a < image_base + ranges[i].second; ++a) {
             std::string want, got;
             const bool w = WalkLookup(*cv, a, &want);
-            ASSERT_EQ(cv->Disassembler.Imports.FindImportName(a, &got), w) << "file " << i << " address " << std::hex << a;
+            ASSERT_EQ(cv->Parts.Imports.FindImportName(a, &got), w) << "file " << i << " address " << std::hex << a;
             if (w) {
                 ASSERT_EQ(got, want) << "file " << i;
             }
@@ -312,7 +318,7 @@ TEST(Relocations, BlockRules) {
         pe.SetDirectory(5, 0x5000, 0x40);
         auto cv = Open(pe.Build());
         platform::TextModel memo;
-        cv->Disassembler.Relocations.ShowIn(&memo);
+        cv->Parts.Relocations.ShowIn(&memo);
         return memo.Text();
     };
     // A first block of exactly 8 bytes: only the four header lines.
@@ -329,7 +335,7 @@ TEST(Resources, EscapeEndsEveryOpenLevelWithItsClosingLines) {
     auto cv = Open(FixtureNamed("basic_exe").bytes);
     platform::TextModel memo;
     EscapeAfter host(1);
-    cv->Disassembler.Resources.ShowIn(&memo, host);
+    cv->Parts.Resources.ShowIn(&memo, host);
     const std::string text = memo.Text();
     // The root's first two entries (MYTYPE and its level 2 directory), each block closed.
     int opened = 0, closed = 0;
@@ -340,7 +346,7 @@ TEST(Resources, EscapeEndsEveryOpenLevelWithItsClosingLines) {
     }
     EXPECT_EQ(opened, closed);
     EXPECT_EQ(text.find("CURSOR"), std::string::npos);
-    EXPECT_EQ(cv->Disassembler.Resources.StopFlag, 1);
+    EXPECT_EQ(cv->Parts.Resources.StopFlag, 1);
 }
 
 TEST(Resources, ADirectoryNamedByManyEntriesIsShownOnce) {
@@ -355,7 +361,7 @@ TEST(Resources, ADirectoryNamedByManyEntriesIsShownOnce) {
     pe.SetDirectory(2, 0x4000, 0x200);
     auto cv = Open(pe.Build());
     platform::TextModel memo;
-    cv->Disassembler.Resources.ShowIn(&memo);
+    cv->Parts.Resources.ShowIn(&memo);
     int blocks = 0, shown = 0;
     for (int i = 0; i < memo.Count(); ++i) {
         if (memo.Line(i).find("Resource Table :") != std::string_view::npos) ++blocks;
@@ -374,7 +380,7 @@ TEST(Resources, ADataEntryAtTheTypeLevel) {
     pe.SetDirectory(2, 0x4000, 0x200);
     auto cv = Open(pe.Build());
     platform::TextModel memo;
-    cv->Disassembler.Resources.ShowIn(&memo);
+    cv->Parts.Resources.ShowIn(&memo);
     ASSERT_EQ(memo.Count(), 11);
     EXPECT_EQ(memo.Line(7), "  ID                   : ICON                                              ");
     EXPECT_EQ(memo.Line(8), "  ResourceInstance     : 00000440");
@@ -392,7 +398,7 @@ TEST(Resources, LongNamesAreSkipped) {
     pe.SetDirectory(2, 0x4000, 0x400);
     auto cv = Open(pe.Build());
     platform::TextModel memo;
-    cv->Disassembler.Resources.ShowIn(&memo);
+    cv->Parts.Resources.ShowIn(&memo);
     EXPECT_EQ(memo.Line(7), "  ResourceInstance     : 00000500");
     EXPECT_EQ(memo.Line(6), "  --- Entry ---  ");
 }
