@@ -102,7 +102,7 @@ MapFileResult TMap::LoadFromFile(const std::string& path) {
     if (fd < 0) return Failure(platform::FileStep::Open, path, errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const MapFileResult r = Failure(platform::FileStep::Open, path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        const MapFileResult r = Failure(platform::FileStep::Open, path, S_ISDIR(st.st_mode) ? EISDIR : platform::kNotRegularFile);
         ::close(fd);
         return r;
     }

@@ -297,7 +297,7 @@ bool SaveFileAtomic(const std::string& native_path, const SaveOptions& options,
     bool writable = true;
     if (exists) {
         if (S_ISDIR(old.st_mode)) return fail(FileStep::Create, EISDIR);
-        if (!S_ISREG(old.st_mode)) return fail(FileStep::Create, EINVAL);
+        if (!S_ISREG(old.st_mode)) return fail(FileStep::Create, kNotRegularFile);
         // Checked on the mode bits as well, since rights that ignore the mode would not stop a rename.
         writable = (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(target.c_str(), W_OK) == 0;
         if (!options.replace_read_only && !writable) return fail(FileStep::Create, EACCES);

@@ -183,7 +183,8 @@ constexpr ReasonRow kReasons[] = {
     {ENFILE, "開いているファイルが多すぎます。"},              // the system's limit
     {ENOMEM, "メモリが足りません。"},                          // out of memory
     {ELOOP, "シンボリック リンクの段数が多すぎます。"},        // a link cycle
-    {EINVAL, "通常のファイルではありません。"},                // a pipe, a device or a socket
+    {kNotRegularFile, "通常のファイルではありません。"},       // a pipe, a device or a socket
+    {EINVAL, "引数が正しくありません。"},                      // a call refused what it was given
     {ENOEXEC, "プログラムではありません。"},                   // a start of a file that cannot run
 };
 
@@ -273,7 +274,7 @@ int OpenRegularFile(const std::string& native_path, size_t& size, std::string* e
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
         ::close(fd);
         if (error != nullptr) *error = FileErrorMessage(FileStep::Open, native_path, err);
         return -1;

@@ -109,6 +109,11 @@ enum class FileStep { Open, Read, Create, Write, BackUp };
 // as ファイル "X" を作成できません。アクセスが拒否されました。
 std::string FileErrorMessage(FileStep step, std::string_view native_path, int err);
 
+// The reason given for a path that names something other than a regular file (a pipe, a device, a
+// socket), which no system call reports as such; not a system error number, so that a real EINVAL of a
+// call keeps its own reason.
+inline constexpr int kNotRegularFile = -1;
+
 // The reason of a system error number (errno), in Japanese: a sentence of its own.
 std::string SystemErrorText(int err);
 
