@@ -31,7 +31,7 @@
 // whose steps would no longer fit the text.
 //
 // Each row is decoded when it is painted (a few hundred laid-out rows are kept). A long row (over
-// 4 KB) is cut into pieces of about a kilobyte at character boundaries, measured once by the font's
+// 4 KB) is cut into pieces of about 256 bytes at character boundaries, measured once by the font's
 // advances (without kerning, so that they add up) and mended piece by piece as it is edited: its
 // width, the caret's x and a click's column cost a search, and only the pieces in sight are laid out. Every character
 // unit of code page 932 is shown as its character, the NEC and IBM duplicates included; a byte that
@@ -162,7 +162,7 @@ private:
         qreal width = 0;
         bool tab = false;  // a tab of a long row, which the layout does not show
     };
-    // A long row cut into pieces of about a kilobyte at character boundaries, each measured once
+    // A long row cut into pieces of about 256 bytes at character boundaries, each measured once
     // from the font's advances, so the row's width, the caret's x and a click's column are found
     // without laying out the row; only the pieces in sight are laid out. A tab is a piece of its
     // own that ends at the next tab stop; a row that ends with a tab ends with an empty piece.
@@ -229,8 +229,8 @@ private:
     qreal RowWidth(int row) const;
 
     // positions
-    void DropPreedit();
-    void CommitPreedit();  // a composition left unfinished by a click is committed where it was typed  // the composed text goes, and the rows it was shown in are laid out again
+    void DropPreedit();  // the composed text goes, and the rows it was shown in are laid out again
+    void CommitPreedit();  // a composition left unfinished by a click is committed where it was typed
     void UpdateInputMethod();  // tells the input method where the caret is now
     int64_t OffsetAtRowX(int row, qreal x) const;  // x in row coordinates
     int64_t Snap(int64_t offset) const;  // back to the start of the unit holding offset
