@@ -23,6 +23,8 @@ inline int RunQtBenchmarks(int argc, char** argv, Screen screen = Screen::Offscr
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // windows a benchmark kept for its next run end before the application does
+    qDeleteAll(QApplication::topLevelWidgets());
     return 0;
 }
 

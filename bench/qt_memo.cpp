@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -52,10 +53,11 @@ void PaintNow(platform::QtMemo& memo) {
     memo.viewport()->repaint();
 }
 
-// A memo shown with a text, kept in the slot between benchmarks: setting it up is not measured.
-platform::QtMemo& ShownMemo(std::unique_ptr<platform::QtMemo>& m, const std::function<std::string()>& text) {
+// A memo shown with a text, kept in the slot between benchmarks: setting it up is not measured. The
+// window is the application's to delete when it ends (RunQtBenchmarks); the slot only watches it.
+platform::QtMemo& ShownMemo(QPointer<platform::QtMemo>& m, const std::function<std::string()>& text) {
     if (!m) {
-        m = std::make_unique<platform::QtMemo>();
+        m = new platform::QtMemo;
         m->resize(800, 600);
         m->Model().SetText(text());
         m->show();
@@ -68,7 +70,7 @@ platform::QtMemo& ShownMemo(std::unique_ptr<platform::QtMemo>& m, const std::fun
 
 // One shown memo per size.
 platform::QtMemo& MemoOf(int64_t rows) {
-    static std::map<int64_t, std::unique_ptr<platform::QtMemo>> memos;
+    static std::map<int64_t, QPointer<platform::QtMemo>> memos;
     return ShownMemo(memos[rows], [rows] { return MakeText(rows) + std::string(300, 'W'); });
 }
 
@@ -254,7 +256,7 @@ std::string LongRowText(int64_t bytes) {
 
 // One shown memo per length of its long row; 0: the ordinary text.
 platform::QtMemo& LongRowMemo(int64_t bytes) {
-    static std::map<int64_t, std::unique_ptr<platform::QtMemo>> memos;
+    static std::map<int64_t, QPointer<platform::QtMemo>> memos;
     return ShownMemo(memos[bytes], [bytes] { return bytes > 0 ? LongRowText(bytes) : MakeText(10'000); });
 }
 
