@@ -1058,8 +1058,39 @@ TextModel::TextModel() : rows_(std::make_unique<Rows>()) {}
 TextModel::TextModel(std::string_view text) : TextModel() { SetText(text); }
 TextModel::~TextModel() = default;
 
+void TextModel::AddObserver(TextObserver* observer) {
+    if (observer != nullptr && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void TextModel::RemoveObserver(TextObserver* observer) {
+    const auto at = std::find(observers_.begin(), observers_.end(), observer);
+    if (at == observers_.end()) return;
+    if (telling_ > 0) {
+        *at = nullptr;  // the list is walked by index: compacted when the telling is over
+    } else {
+        observers_.erase(at);
+    }
+}
+
+// Each observer in turn; one added meanwhile is told from the next change on.
+template <class Tell>
+static void TellAll(std::vector<TextObserver*>& observers, int& telling, Tell tell) {
+    ++telling;
+    for (size_t i = 0, n = observers.size(); i < n; ++i) {
+        if (observers[i] != nullptr) tell(*observers[i]);
+    }
+    if (--telling == 0) std::erase(observers, nullptr);
+}
+
 void TextModel::Notify(int first, int removed, int added) {
-    if (observer_ != nullptr) observer_->RowsReplaced(first, removed, added);
+    if (observers_.empty()) return;
+    TellAll(observers_, telling_, [&](TextObserver& o) { o.RowsReplaced(first, removed, added); });
+}
+
+void TextModel::NotifySelection() {
+    if (observers_.empty()) return;
+    TellAll(observers_, telling_, [](TextObserver& o) { o.SelectionChanged(); });
 }
 
 void TextModel::ClampSelection() {
@@ -1333,20 +1364,20 @@ void TextModel::SetSelStart(int64_t start) {
     sel_start_ = start;
     sel_length_ = 0;
     ClampSelection();
-    if (observer_ != nullptr) observer_->SelectionChanged();
+    NotifySelection();
 }
 
 void TextModel::SetSelLength(int64_t length) {
     sel_length_ = length;
     ClampSelection();
-    if (observer_ != nullptr) observer_->SelectionChanged();
+    NotifySelection();
 }
 
 void TextModel::Select(int64_t start, int64_t length) {
     sel_start_ = start;
     sel_length_ = length;
     ClampSelection();
-    if (observer_ != nullptr) observer_->SelectionChanged();
+    NotifySelection();
 }
 
 void TextModel::SelectAll() { Select(0, Length()); }
@@ -1362,7 +1393,7 @@ void TextModel::SetSelText(std::string_view text) {
     sel_start_ = start + (Length() - before) + length;
     sel_length_ = 0;
     ClampSelection();
-    if (observer_ != nullptr) observer_->SelectionChanged();
+    NotifySelection();
 }
 
 void TextModel::CopyToClipboard(Clipboard& clipboard) const {

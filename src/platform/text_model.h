@@ -130,7 +130,10 @@ public:
     bool Modified() const { return modified_; }
     void SetModified(bool modified) { modified_ = modified; }
 
-    void SetObserver(TextObserver* observer) { observer_ = observer; }
+    // Several views may watch one model; each is told in the order it was added. An observer may
+    // remove itself (or another) while it is being told.
+    void AddObserver(TextObserver* observer);
+    void RemoveObserver(TextObserver* observer);
 
     // The bytes the model holds for the text (the loaded buffer, what the stores of added rows hold, the
     // blocks' own areas and row entries, the blocks themselves), for measuring; walks every block.
@@ -139,13 +142,15 @@ public:
 private:
     struct Rows;
     void Notify(int first, int removed, int added);
+    void NotifySelection();
     void ClampSelection();
 
     std::unique_ptr<Rows> rows_;
     int64_t sel_start_ = 0;
     int64_t sel_length_ = 0;
     bool modified_ = false;
-    TextObserver* observer_ = nullptr;
+    std::vector<TextObserver*> observers_;  // a removed one is null until the telling is over
+    int telling_ = 0;                       // notifications running
 };
 
 // Splits bytes into rows at CR LF only (the model's own rule).

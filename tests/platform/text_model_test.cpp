@@ -151,10 +151,46 @@ TEST(TextModel, ReadingLinesAndOffsets) {
     EXPECT_EQ(m.Range(-3, 2), "ab");
 }
 
+// Two views of one model follow every edit and selection; one that leaves while it is told does
+// not keep the other from being told, and is told nothing after.
+TEST(TextModel, SeveralObserversFollowOneModel) {
+    TextModel m("abc\r\ndef");
+    MirrorObserver first(m), second(m);
+    struct Leaver : MirrorObserver {
+        using MirrorObserver::MirrorObserver;
+        TextModel* model = nullptr;
+        void RowsReplaced(int f, int removed, int added) override {
+            MirrorObserver::RowsReplaced(f, removed, added);
+            model->RemoveObserver(this);
+        }
+    } leaver(m);
+    leaver.model = &m;
+    m.AddObserver(&first);
+    m.AddObserver(&leaver);
+    m.AddObserver(&second);
+    m.AddObserver(&first);  // once only
+
+    m.Replace(1, 1, "X\r\nY");
+    m.Select(0, 2);
+    m.Replace(0, 0, "Z");
+    for (const MirrorObserver* o : {&first, &second}) {
+        EXPECT_EQ(o->rows, (std::vector<std::string>{"ZaX", "Yc", "def"}));
+        EXPECT_EQ(o->changes, 2);
+        EXPECT_EQ(o->selections, 1);
+    }
+    EXPECT_EQ(leaver.changes, 1);
+    EXPECT_EQ(leaver.selections, 0);
+
+    m.RemoveObserver(&first);
+    m.SetText("q");
+    EXPECT_EQ(first.rows, (std::vector<std::string>{"ZaX", "Yc", "def"}));
+    EXPECT_EQ(second.rows, (std::vector<std::string>{"q"}));
+}
+
 TEST(TextModel, SelectionAndClipboard) {
     TextModel m("abc\r\ndef");
     MirrorObserver seen(m);
-    m.SetObserver(&seen);
+    m.AddObserver(&seen);
     MemoryClipboard clip;
 
     m.Select(2, 4);
@@ -288,7 +324,7 @@ TEST(TextModel, EditsAtBlockBoundaries) {
     for (const auto& c : cases) {
         TextModel m(start);
         MirrorObserver mirror(m);
-        m.SetObserver(&mirror);
+        m.AddObserver(&mirror);
         Reference ref{start};
         std::string repl;
         for (int k = 0; k < c.new_rows; ++k) repl += "new" + std::to_string(k) + "\r\n";
@@ -328,7 +364,7 @@ TEST(TextModel, RandomEditsMatchAPlainString) {
     Reference ref{start};
     TextModel m(start);
     MirrorObserver mirror(m);
-    m.SetObserver(&mirror);
+    m.AddObserver(&mirror);
 
     for (int step = 0; step < 600; ++step) {
         const auto breaks = ref.Breaks();
@@ -582,7 +618,7 @@ TEST(TextModel, LoadedTextEditsMatchAVectorOfRows) {
             }
             ExpectRows(m, ref, what + " loaded");
             MirrorObserver mirror(m);
-            m.SetObserver(&mirror);
+            m.AddObserver(&mirror);
 
             std::mt19937 rng(977);
             auto pick = [&](size_t n) { return static_cast<int64_t>(rng() % n); };
@@ -704,8 +740,8 @@ TEST(TextModel, AddRowsMatchesAdd) {
     for (const auto& c : cases) {
         TextModel bulk(c.start), plain(c.start);
         Recorder bulk_seen, plain_seen;
-        bulk.SetObserver(&bulk_seen);
-        plain.SetObserver(&plain_seen);
+        bulk.AddObserver(&bulk_seen);
+        plain.AddObserver(&plain_seen);
         for (const Batch& rows : c.batches) {
             std::string text;
             std::vector<uint32_t> lengths;

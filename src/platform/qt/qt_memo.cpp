@@ -182,7 +182,7 @@ QtMemo::QtMemo(TextModel& model, QWidget* parent) : QAbstractScrollArea(parent),
 QtMemo::~QtMemo() {
     pending_ = false;
     pending_timer_.stop();
-    model_->SetObserver(nullptr);
+    model_->RemoveObserver(this);
 }
 
 void QtMemo::Init() {
@@ -195,7 +195,7 @@ void QtMemo::Init() {
     pending_timer_.setSingleShot(true);
     pending_timer_.setInterval(0);
     connect(&pending_timer_, &QTimer::timeout, this, &QtMemo::Flush);
-    model_->SetObserver(this);
+    model_->AddObserver(this);
     anchor_ = model_->SelStart();
     caret_ = anchor_ + model_->SelLength();
     UpdateMetrics();
