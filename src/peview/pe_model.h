@@ -13,6 +13,9 @@
 //           +-- Resources, Relocations, Data   the other directory readers
 //           +-- DumpSection       the section hex dump into SegmentMemo
 //
+//   The header views' lines (header_dumps.h): the signature, file header, optional header, data
+//   directory and section table, written into the writers the caller gives.
+//
 //   Every reader is a TImage (pe_file.h): ReadNtHeaders, ReadSectionHeader and RvaToFileOffset read
 //   the shared buffer by absolute file offset, afresh on every call; a read outside the file gives
 //   zeros. Long dumps poll TComponents::Host (host.h) for Escape; they append to panes through
@@ -23,7 +26,8 @@
 //                                 tab captions, the two status texts and the structure tree. The Qt
 //                                 window binds its widgets to them and listens to their observer.
 //   TPeViews (views.h)            the header, directory and section views and dump commands that the
-//                                 structure tree runs, writing into TViewerPanes.
+//                                 structure tree runs: the dumps into TViewerPanes, with the tab
+//                                 captions and tree nodes that go with them.
 //
 //   dump_text.h                   the views as plain text (corvex-dump, saving), and the open step's
 //                                 tree nodes and status texts.

@@ -1,6 +1,7 @@
 // The views the structure tree opens: the DOS header, signature, file header, optional header, data
 // directory and section table views, the section hex dump and the directory dump commands. They read
-// the loaded file afresh each time and write into the window's pane models.
+// the loaded file afresh each time and put the file's dumps (pe/header_dumps.h, the directory parts)
+// into the window's pane models, with the tab captions and tree nodes that go with them.
 #pragma once
 
 #include <array>
@@ -42,7 +43,8 @@ public:
 private:
     TComponents& Parts() { return cv_.Disassembler; }
     TViewerHost& Host() { return *cv_.Disassembler.Host; }
-    void Add(platform::TextModel& memo, const std::string& line) { memo.Add(line); }
+    // Names the tabs of the directories the header lists, without pumping messages.
+    void SetDirectoryCaptions(const NtHeaders& nt);
     // Clears tab i's memo, makes it active and sets the directory captions.
     void PrepareDirectoryTab(int i);
 
