@@ -15,7 +15,7 @@
 #include "peview/dump_text.h"
 #include "peview/pe_model.h"
 #include "peview/resource_viewer.h"
-#include "peview/support/pe_builder.h"
+#include "pe/support/pe_builder.h"
 #include "platform/support/temp_dir.h"
 #include "process_run.h"
 

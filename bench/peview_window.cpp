@@ -18,7 +18,7 @@
 
 #include "pe/pe_file.h"
 #include "peview/qt/main_form.h"
-#include "peview/support/pe_builder.h"
+#include "pe/support/pe_builder.h"
 #include "platform/qt/application.h"
 #include "platform/qt/qt_memo.h"
 #include "platform/registry.h"

@@ -31,16 +31,25 @@ function(qdx_module name)
   endif()
 endfunction()
 
-# qdx_tests(NAME LIBS...): one GoogleTest program NAME from the folder's *_test.cpp files, and one Qt
-# Test program per qt/*_test.cpp file, run on the offscreen platform. Every *.cmake file of the folder
-# is included afterwards (golden cases, fuzz replays).
+# qdx_tests(NAME LIBS...): one GoogleTest program NAME from the folder's *_test.cpp files (with the
+# library NAME_support from support/*.cpp, when there are any), and one Qt Test program per
+# qt/*_test.cpp file, run on the offscreen platform. Every *.cmake file of the folder is included
+# afterwards (golden cases, fuzz replays).
 function(qdx_tests name)
   cmake_parse_arguments(ARG "" "" "LIBS;QT_LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(sources)
-    file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
-    add_executable(${name} ${sources} ${support})
+    add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    # The folder's support/*.cpp as the library NAME_support, which the tests of other folders (and
+    # the benchmarks) that need the same helpers link.
+    file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
+    if(support)
+      add_library(${name}_support STATIC ${support})
+      target_link_libraries(${name}_support PUBLIC ${ARG_LIBS} GTest::gtest)
+      target_include_directories(${name}_support PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+      target_link_libraries(${name} PRIVATE ${name}_support)
+    endif()
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(${name} PRIVATE QDX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}")
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60

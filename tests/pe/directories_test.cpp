@@ -7,9 +7,9 @@
 #include "pe/common.h"
 #include "pe/components.h"
 #include "pe/pe_file.h"
-#include "peview/support/fixtures.h"
-#include "peview/support/pe_builder.h"
-#include "peview/support/slow_files.h"
+#include "pe/support/fixtures.h"
+#include "pe/support/pe_builder.h"
+#include "pe/support/slow_files.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "platform/support/temp_dir.h"
 #include "pe/components.h"
 #include "pe/pe_file.h"
-#include "peview/support/fixtures.h"
-#include "peview/support/pe_builder.h"
+#include "pe/support/fixtures.h"
+#include "pe/support/pe_builder.h"
 
 namespace {
 

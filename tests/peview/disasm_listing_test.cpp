@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "peview/pe_model.h"
-#include "peview/support/pe_builder.h"
+#include "pe/support/pe_builder.h"
 #include "platform/format.h"
 #include "platform/text_model.h"
 

@@ -10,7 +10,7 @@
 
 #include "peview/dump_text.h"
 #include "peview/pe_model.h"
-#include "peview/support/fixtures.h"
+#include "pe/support/fixtures.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "pe/common.h"
 #include "peview/main_controller.h"
-#include "peview/support/fixtures.h"
-#include "peview/support/pe_builder.h"
+#include "pe/support/fixtures.h"
+#include "pe/support/pe_builder.h"
 #include "platform/clipboard.h"
 #include "platform/format.h"
 #include "platform/registry.h"

@@ -1,8 +1,7 @@
 # Writes the test PE files and checks corvex-dump's views against independent readers (objdump -p and
 # Debian's python3-pefile, both required).
-add_executable(peview_fixtures ${CMAKE_CURRENT_LIST_DIR}/pe_tools/write_fixtures.cpp
-               ${CMAKE_CURRENT_LIST_DIR}/support/pe_builder.cpp ${CMAKE_CURRENT_LIST_DIR}/support/fixtures.cpp)
-target_include_directories(peview_fixtures PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+add_executable(peview_fixtures ${CMAKE_CURRENT_LIST_DIR}/pe_tools/write_fixtures.cpp)
+target_link_libraries(peview_fixtures PRIVATE pe_tests_support)
 add_test(NAME peview_fixtures COMMAND peview_fixtures ${CMAKE_CURRENT_BINARY_DIR}/pe-files)
 set_tests_properties(peview_fixtures PROPERTIES FIXTURES_SETUP peview_pe_files)
 add_test(NAME peview_pe_tools_check
@@ -32,6 +31,5 @@ test \"$(\"$0\" \"$2\" --listing 400 401000 1 | head -n 1 | tr -d '\\r')\" = \"$
 set_tests_properties(corvex_dump_listing_target_name PROPERTIES FIXTURES_REQUIRED peview_pe_files)
 
 # Writes the files made to be slow, of a given size, for measuring corvex-dump on them.
-add_executable(peview_slow_files ${CMAKE_CURRENT_LIST_DIR}/pe_tools/write_slow_files.cpp
-               ${CMAKE_CURRENT_LIST_DIR}/support/pe_builder.cpp ${CMAKE_CURRENT_LIST_DIR}/support/slow_files.cpp)
-target_include_directories(peview_slow_files PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+add_executable(peview_slow_files ${CMAKE_CURRENT_LIST_DIR}/pe_tools/write_slow_files.cpp)
+target_link_libraries(peview_slow_files PRIVATE pe_tests_support)

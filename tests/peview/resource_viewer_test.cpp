@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "peview/resource_viewer.h"
-#include "peview/support/fixtures.h"
-#include "peview/support/pe_builder.h"
+#include "pe/support/fixtures.h"
+#include "pe/support/pe_builder.h"
 #include "platform/format.h"
 
 namespace peview {

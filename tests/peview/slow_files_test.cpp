@@ -6,7 +6,7 @@
 #include "peview/dump_text.h"
 #include "peview/pe_model.h"
 #include "peview/resource_viewer.h"
-#include "peview/support/slow_files.h"
+#include "pe/support/slow_files.h"
 
 namespace {
 

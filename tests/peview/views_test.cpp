@@ -7,8 +7,8 @@
 #include "pe/common.h"
 #include "peview/dump_text.h"
 #include "peview/pe_model.h"
-#include "peview/support/fixtures.h"
-#include "peview/support/pe_builder.h"
+#include "pe/support/fixtures.h"
+#include "pe/support/pe_builder.h"
 #include "peview/views.h"
 
 namespace {

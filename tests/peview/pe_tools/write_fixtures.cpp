@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "peview/support/fixtures.h"
+#include "pe/support/fixtures.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "peview/support/slow_files.h"
+#include "pe/support/slow_files.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {

@@ -1,8 +1,8 @@
-#include "peview/support/slow_files.h"
+#include "pe/support/slow_files.h"
 
 #include <algorithm>
 
-#include "peview/support/pe_builder.h"
+#include "pe/support/pe_builder.h"
 
 namespace petest {
 

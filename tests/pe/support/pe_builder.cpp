@@ -1,4 +1,4 @@
-#include "peview/support/pe_builder.h"
+#include "pe/support/pe_builder.h"
 
 #include <functional>
 #include <map>

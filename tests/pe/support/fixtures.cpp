@@ -1,10 +1,10 @@
-#include "peview/support/fixtures.h"
+#include "pe/support/fixtures.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <stdexcept>
 
-#include "peview/support/pe_builder.h"
+#include "pe/support/pe_builder.h"
 
 namespace petest {
 
