@@ -99,11 +99,11 @@ void BM_FieldExtraction(benchmark::State& state) {
     host.SetEngine(&eng);
     host.Source().SetText(f.sourceText);
     host.SetExecScript(f.fieldScript);
-    eng.RootPath = f.dir;
+    eng.Ctx.RootPath = f.dir;
     double cpu = 0;
     for (auto _ : state) {
-        eng.SourceCursor = engine::TTextPos{0, 1};
-        eng.OutputCursor = engine::TTextPos{0, 1};
+        eng.Panes.SourceCursor = engine::TTextPos{0, 1};
+        eng.Panes.OutputCursor = engine::TTextPos{0, 1};
         const double c0 = CpuMs(RUSAGE_SELF);
         eng.RunCmdClick();
         cpu += CpuMs(RUSAGE_SELF) - c0;
@@ -141,11 +141,11 @@ void BM_FindLine(benchmark::State& state) {
     host.SetEngine(&eng);
     host.Output().SetText(f.markedText);
     host.SetExecScript(f.findScript);
-    eng.RootPath = f.dir;
+    eng.Ctx.RootPath = f.dir;
     for (auto _ : state) {
         eng.RunCmdClick();
         int32_t found = 0;
-        eng.NumEval.GetVariable("n", 0, found);
+        eng.Stores.NumEval.GetVariable("n", 0, found);
         if (found != kLines / 100) state.SkipWithError("unexpected count");
     }
     // Every line of the Output is scanned once per run.

@@ -70,7 +70,7 @@ void BM_ForLoop(benchmark::State& state) {
     engine::TScriptEngine eng(host);
     host.SetEngine(&eng);
     host.SetExecScript(f.script);
-    eng.RootPath = f.dir;
+    eng.Ctx.RootPath = f.dir;
     uint64_t sentences = 0;
     uint64_t commands = 0;
     double seconds = 0;
@@ -83,11 +83,11 @@ void BM_ForLoop(benchmark::State& state) {
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         int32_t i = 0;
         int32_t sum = 0;
-        eng.NumEval.GetVariable("i", 0, i);
-        eng.NumEval.GetVariable("sum", 0, sum);
-        if (i != kPasses || eng.RunState >= 4) state.SkipWithError("the loop did not run to its end");
-        sentences += eng.SentenceCount;
-        commands += eng.CommandCount;
+        eng.Stores.NumEval.GetVariable("i", 0, i);
+        eng.Stores.NumEval.GetVariable("sum", 0, sum);
+        if (i != kPasses || eng.Run.RunState >= 4) state.SkipWithError("the loop did not run to its end");
+        sentences += eng.Run.SentenceCount;
+        commands += eng.Run.CommandCount;
     }
     engineSecondsPerRun = seconds / static_cast<double>(state.iterations());
     engineCpuSecondsPerRun = cpu / static_cast<double>(state.iterations());
@@ -149,10 +149,10 @@ void BM_ManyVariables(benchmark::State& state) {
     engine::TScriptEngine eng(host);
     host.SetEngine(&eng);
     host.SetExecScript(script);
-    eng.RootPath = f.dir;
+    eng.Ctx.RootPath = f.dir;
     for (auto _ : state) {
         eng.RunCmdClick();
-        if (eng.RunState >= 4) state.SkipWithError("the loop failed");
+        if (eng.Run.RunState >= 4) state.SkipWithError("the loop failed");
     }
     state.counters["passes"] = benchmark::Counter(static_cast<double>(state.iterations()) * 100000,
                                                   benchmark::Counter::kIsRate);

@@ -95,14 +95,14 @@ void BM_WindowRunAgainstDriver(benchmark::State& state) {
                                           job.dir + "/driver.out", job.script_path};
     double window_s = 0, headless_s = 0, driver_s = 0;
     for (auto _ : state) {
-        wb.Engine.SourceCursor = wb.Engine.OutputCursor = engine::TTextPos{0, 1};
+        wb.Engine.Panes.SourceCursor = wb.Engine.Panes.OutputCursor = engine::TTextPos{0, 1};
         auto t0 = std::chrono::steady_clock::now();
         wb.RunCmdClick();
         form.Output->Flush();
         QCoreApplication::processEvents();
         window_s += Seconds(t0);
 
-        headless.SourceCursor = headless.OutputCursor = engine::TTextPos{0, 1};
+        headless.Panes.SourceCursor = headless.Panes.OutputCursor = engine::TTextPos{0, 1};
         t0 = std::chrono::steady_clock::now();
         headless.RunCmdClick();
         headless_s += Seconds(t0);

@@ -32,7 +32,7 @@ bool TScriptEngine::RangeArgs(int sel, TTextPos& start, TTextPos& end) {
     }
     TTextPos from;
     TTextPos to;
-    if (!LineVars.GetValue(fromName, fromIndex, from) || !LineVars.GetValue(toName, toIndex, to)) {
+    if (!Stores.LineVars.GetValue(fromName, fromIndex, from) || !Stores.LineVars.GetValue(toName, toIndex, to)) {
         ErrorLine("Line Variable Undef Error >");
         return false;
     }
@@ -69,12 +69,12 @@ void TScriptEngine::CmdCopy(int sel) {
     if (!RangeArgs(sel, start, end)) return;
     const int32_t a = TextOffset(start.Line, start.Column, sel);
     const int32_t n = TextOffset(end.Line, end.Column, sel) - a;
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     if (n < 1) return;  // an empty range leaves the clipboard as it was
     platform::TextModel& pane = Pane(sel);
     pane.Select(a, n);
     pane.CopyToClipboard(host_.Clipboard());
-    ResultFlag = 1;
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdCut() {
@@ -83,12 +83,12 @@ void TScriptEngine::CmdCut() {
     if (!RangeArgs(1, start, end)) return;
     const int32_t a = TextOffset(start.Line, start.Column, 1);
     const int32_t n = TextOffset(end.Line, end.Column, 1) - a;
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     if (n < 1) return;
     platform::TextModel& pane = Pane(1);
     pane.Select(a, n);
     pane.CutToClipboard(host_.Clipboard());
-    ResultFlag = 1;
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdPaste() {
@@ -101,30 +101,30 @@ void TScriptEngine::CmdPaste() {
         return;
     }
     at.Column = std::max<int32_t>(at.Column, 1);
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     if (at.Line >= out.Count()) return;  // an Output without lines takes nothing
     out.SetSelStart(TextOffset(at.Line, at.Column, 1));
     out.PasteFromClipboard(host_.Clipboard());
-    ResultFlag = 1;
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdLoad() {
     std::string file;
-    const bool given = ByteAt(ScriptLine, TextPtr) == '(';
+    const bool given = ByteAt(Ctx.ScriptLine, Ctx.TextPtr) == '(';
     if (given && (!ExpectOpen() || !ArgString(file) || !ExpectClose())) return;
-    ResultFlag = 1;
+    Run.ResultFlag = 1;
     // A name from the script is code page 932 text; the dialog gives the file system's own name.
     if (given) {
         file = platform::ToNativePath(file);
     } else if (!host_.ShowLoadDialog(host_.SourceFolder(), host_.SourceType(), file)) {
-        ResultFlag = 0;
+        Run.ResultFlag = 0;
         return;
     }
     platform::TextModel& work = host_.Work();
     work.Clear();
     std::string bytes;
     if (!platform::NativeFileExists(file) || !platform::ReadNativeFile(file, bytes)) {
-        ResultFlag = 0;
+        Run.ResultFlag = 0;
         return;
     }
     work.LoadText(bytes);  // bare CR and bare LF become CR LF
@@ -140,15 +140,15 @@ void TScriptEngine::CmdLoad() {
 
 void TScriptEngine::CmdSave() {
     std::string file;
-    const bool given = ByteAt(ScriptLine, TextPtr) == '(';
+    const bool given = ByteAt(Ctx.ScriptLine, Ctx.TextPtr) == '(';
     if (given && (!ExpectOpen() || !ArgString(file) || !ExpectClose())) return;
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     if (given) {
         file = platform::ToNativePath(file);
     } else if (!host_.ShowSaveDialog(host_.OutputFolder(), file)) {
         return;
     }
-    if (SaveTextReplacing(Pane(1), file)) ResultFlag = 1;
+    if (SaveTextReplacing(Pane(1), file)) Run.ResultFlag = 1;
 }
 
 }  // namespace engine

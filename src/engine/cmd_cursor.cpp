@@ -31,17 +31,17 @@ bool InSet(std::string_view set, int b) {
 }  // namespace
 
 bool TScriptEngine::ArgNumAs(int32_t& value, std::string_view message, bool withNumber) {
-    value = NumEval.Evaluate(ScriptLine, TextPtr);
-    if (NumEval.Error) {
+    value = Stores.NumEval.Evaluate(Ctx.ScriptLine, Ctx.TextPtr);
+    if (Stores.NumEval.Error) {
         if (withNumber) ErrorLine(message); else ErrorLineBare(message);
         return false;
     }
-    return RunState < kStopped;
+    return Run.RunState < kStopped;
 }
 
 bool TScriptEngine::OptionalNumArg(int32_t& value, std::string_view message, bool withNumber) {
-    if (ByteAt(ScriptLine, TextPtr) != '(') return true;
-    ++TextPtr;
+    if (ByteAt(Ctx.ScriptLine, Ctx.TextPtr) != '(') return true;
+    ++Ctx.TextPtr;
     if (!ArgNumAs(value, message, withNumber)) return false;
     return ExpectClose();
 }
@@ -51,19 +51,19 @@ int32_t TScriptEngine::LineLength(int sel, int32_t line) {
 }
 
 void TScriptEngine::CmdPosBegin(int sel) {
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     TTextPos& cur = Cursor(sel);
     if (IsLineOver(cur.Line, sel)) return;
     cur.Column = 1;
-    ResultFlag = 1;
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdPosEnd(int sel) {
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     TTextPos& cur = Cursor(sel);
     if (IsLineOver(cur.Line, sel)) return;
     cur.Column = LineLength(sel, cur.Line) + 1;
-    ResultFlag = 1;
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdPos(int sel) {
@@ -71,27 +71,27 @@ void TScriptEngine::CmdPos(int sel) {
     int32_t n = 0;
     if (!ArgNumAs(n, "Numerical Error >", false)) return;
     if (!ExpectClose()) return;
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     if (n < 1) return;
     TTextPos& cur = Cursor(sel);
     if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
     if (n <= LineLength(sel, cur.Line)) {
         cur.Column = n;
-        ResultFlag = 1;
+        Run.ResultFlag = 1;
     }
 }
 
 void TScriptEngine::CmdRelPos(int sel) {
     int32_t n = 1;
     // The numeric error is the evaluator's message directly followed by ">".
-    if (ByteAt(ScriptLine, TextPtr) == '(') {
-        ++TextPtr;
-        n = NumEval.Evaluate(ScriptLine, TextPtr);
-        if (NumEval.Error) return ErrorLine(NumEval.ErrorMessage + ">");
-        if (RunState >= kStopped) return;
+    if (ByteAt(Ctx.ScriptLine, Ctx.TextPtr) == '(') {
+        ++Ctx.TextPtr;
+        n = Stores.NumEval.Evaluate(Ctx.ScriptLine, Ctx.TextPtr);
+        if (Stores.NumEval.Error) return ErrorLine(Stores.NumEval.ErrorMessage + ">");
+        if (Run.RunState >= kStopped) return;
         if (!ExpectClose()) return;
     }
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     TTextPos& cur = Cursor(sel);
     if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
     int32_t c = WrapAdd(cur.Column, n);
@@ -99,7 +99,7 @@ void TScriptEngine::CmdRelPos(int sel) {
     const int32_t length = LineLength(sel, cur.Line);
     if (c > length) c = length;  // on an empty line this leaves column 0
     cur.Column = c;
-    ResultFlag = 1;
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdNextChar(int sel) {
@@ -108,15 +108,15 @@ void TScriptEngine::CmdNextChar(int sel) {
     TTextPos& cur = Cursor(sel);
     if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
     if (n < 1) return ErrorLine("Increment Error >");
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     cur.Column = WrapAdd(cur.Column, n);
-    if (cur.Column <= LineLength(sel, cur.Line)) ResultFlag = 1;
+    if (cur.Column <= LineLength(sel, cur.Line)) Run.ResultFlag = 1;
 }
 
 bool TScriptEngine::OptionalSetArg(std::string& set) {
     set.assign(1, ' ');  // one blank
-    if (ByteAt(ScriptLine, TextPtr) != '(') return true;
-    ++TextPtr;
+    if (ByteAt(Ctx.ScriptLine, Ctx.TextPtr) != '(') return true;
+    ++Ctx.TextPtr;
     if (!ArgString(set)) return false;
     return ExpectClose();
 }
@@ -126,7 +126,7 @@ void TScriptEngine::CmdSkip(int sel) {
     if (!OptionalSetArg(set)) return;
     TTextPos& cur = Cursor(sel);
     if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     const std::string_view line = LineOf(Pane(sel), cur.Line);
     const int64_t length = static_cast<int64_t>(line.size());
     int64_t c = cur.Column;
@@ -144,7 +144,7 @@ void TScriptEngine::CmdSkip(int sel) {
     }
     if (!moved) return;
     cur.Column = static_cast<int32_t>(c);
-    ResultFlag = 1;
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdBackSkip(int sel) {
@@ -152,7 +152,7 @@ void TScriptEngine::CmdBackSkip(int sel) {
     if (!OptionalSetArg(set)) return;
     TTextPos& cur = Cursor(sel);
     if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     const std::string_view line = LineOf(Pane(sel), cur.Line);
     int64_t c = cur.Column;
     bool moved = false;
@@ -163,11 +163,11 @@ void TScriptEngine::CmdBackSkip(int sel) {
     }
     if (!moved) return;
     cur.Column = static_cast<int32_t>(c + 1);
-    ResultFlag = 1;
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdSkipLetter(int sel) {
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     TTextPos& cur = Cursor(sel);
     const std::string_view line = LineOf(Pane(sel), cur.Line);
     const int64_t length = static_cast<int64_t>(line.size());
@@ -185,7 +185,7 @@ void TScriptEngine::CmdSkipLetter(int sel) {
     }
     if (!moved) return;
     cur.Column = static_cast<int32_t>(c);
-    ResultFlag = 1;
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdNext(int sel) {
@@ -202,26 +202,26 @@ void TScriptEngine::CmdPrior(int sel) {
 
 void TScriptEngine::CmdEol(int sel) {
     const TTextPos& cur = Cursor(sel);
-    ResultFlag = (cur.Column < 1 || cur.Column > LineLength(sel, cur.Line)) ? 1 : 0;
+    Run.ResultFlag = (cur.Column < 1 || cur.Column > LineLength(sel, cur.Line)) ? 1 : 0;
 }
 
 void TScriptEngine::CmdEof(int sel) {
-    ResultFlag = IsLineOver(Cursor(sel).Line, sel) ? 1 : 0;
+    Run.ResultFlag = IsLineOver(Cursor(sel).Line, sel) ? 1 : 0;
 }
 
 void TScriptEngine::SkipRestOfLine(int sel) {
-    TextPtr = static_cast<int32_t>(ScriptLine.size()) + 1;
+    Ctx.TextPtr = static_cast<int32_t>(Ctx.ScriptLine.size()) + 1;
     TTextPos& cur = Cursor(sel);
     cur.Line = WrapAdd(cur.Line, 1);
     cur.Column = 1;
 }
 
 void TScriptEngine::CmdDone(int sel) {
-    if (ResultFlag != 0) SkipRestOfLine(sel);
+    if (Run.ResultFlag != 0) SkipRestOfLine(sel);
 }
 
 void TScriptEngine::CmdNeglect(int sel) {
-    if (ResultFlag == 0) SkipRestOfLine(sel);
+    if (Run.ResultFlag == 0) SkipRestOfLine(sel);
 }
 
 bool TScriptEngine::OneVarArg(std::string& name, int32_t& index) {
@@ -235,7 +235,7 @@ void TScriptEngine::CmdSetLine(int sel) {
     int32_t index = 0;
     if (!OneVarArg(name, index)) return;
     TTextPos pos;
-    if (!LineVars.GetValue(name, index, pos)) return ErrorLine("Line Variable Undef Error >");
+    if (!Stores.LineVars.GetValue(name, index, pos)) return ErrorLine("Line Variable Undef Error >");
     if (IsLineOver(pos.Line, sel)) return ErrorLine("Line Over Error >");
     Cursor(sel) = pos;
 }
@@ -244,14 +244,14 @@ void TScriptEngine::CmdGetLine(int sel) {
     std::string name;
     int32_t index = 0;
     if (!OneVarArg(name, index)) return;
-    LineVars.SetValue(name, index, Cursor(sel));
+    Stores.LineVars.SetValue(name, index, Cursor(sel));
 }
 
 void TScriptEngine::CmdGetPos(int sel) {
     std::string name;
     int32_t index = 0;
     if (!OneVarArg(name, index)) return;
-    NumEval.SetVariable(name, index, Cursor(sel).Column);
+    Stores.NumEval.SetVariable(name, index, Cursor(sel).Column);
 }
 
 }  // namespace engine

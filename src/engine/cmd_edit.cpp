@@ -35,9 +35,9 @@ std::string Spliced(std::string_view line, int64_t p, int64_t n, std::string_vie
 }  // namespace
 
 bool TScriptEngine::OptionalStringArg(std::string& value, bool& given) {
-    given = ByteAt(ScriptLine, TextPtr) == '(';
+    given = ByteAt(Ctx.ScriptLine, Ctx.TextPtr) == '(';
     if (!given) return true;
-    ++TextPtr;
+    ++Ctx.TextPtr;
     if (!ArgString(value)) return false;
     return ExpectClose();
 }
@@ -56,7 +56,7 @@ void TScriptEngine::CmdInsert() {
 }
 
 void TScriptEngine::InsertWith(std::string_view s) {
-    TTextPos& cur = OutputCursor;
+    TTextPos& cur = Panes.OutputCursor;
     if (IsLineOver(cur.Line, kOutput)) return ErrorLine("Line Over Error >");
     platform::TextModel& out = Pane(kOutput);
     const std::string_view line = LineOf(out, cur.Line);
@@ -76,30 +76,30 @@ void TScriptEngine::CmdDelete() {
     std::string s;
     bool given = false;
     if (!OptionalStringArg(s, given)) return;
-    const TTextPos& cur = OutputCursor;
+    const TTextPos& cur = Panes.OutputCursor;
     if (IsLineOver(cur.Line, kOutput)) return ErrorLine("Line Over Error >");
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     platform::TextModel& out = Pane(kOutput);
     const std::string_view line = LineOf(out, cur.Line);
     if (!given) {
         // Written back also when nothing is cut: the command counts as done either way.
         WriteLine(out, cur.Line, std::string(Before(line, cur.Column)));
-        ResultFlag = 1;
+        Run.ResultFlag = 1;
         return;
     }
     const int32_t p = FindFrom(line, s, cur.Column);
     if (p == 0) return;
     WriteLine(out, cur.Line, Spliced(line, p, static_cast<int64_t>(s.size()), {}));
-    ResultFlag = 1;
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdConcatenate() {
     std::string s;
     bool given = false;
     if (!OptionalStringArg(s, given)) return;
-    const int32_t l = OutputCursor.Line;
+    const int32_t l = Panes.OutputCursor.Line;
     if (IsLineOver(l, kOutput)) return ErrorLine("Line Over Error >");
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     platform::TextModel& out = Pane(kOutput);
     const std::string_view line = LineOf(out, l);
     const bool hasNext = !IsLineOver(WrapAdd(l, 1), kOutput);
@@ -108,30 +108,30 @@ void TScriptEngine::CmdConcatenate() {
         if (!hasNext) return;
         joined.assign(line);
     } else {
-        const int32_t p = FindFrom(line, s, OutputCursor.Column);
+        const int32_t p = FindFrom(line, s, Panes.OutputCursor.Column);
         if (p == 0) return;
         joined.assign(line.substr(0, static_cast<size_t>(p - 1)));
     }
     if (hasNext) joined.append(LineOf(out, l + 1));
     WriteLine(out, l, joined);
     if (hasNext) out.Delete(l + 1);
-    ResultFlag = 1;
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdCRLF() {
-    TTextPos pos = OutputCursor;
-    if (ByteAt(ScriptLine, TextPtr) != '(') {
+    TTextPos pos = Panes.OutputCursor;
+    if (ByteAt(Ctx.ScriptLine, Ctx.TextPtr) != '(') {
         if (IsLineOver(pos.Line, kOutput)) return ErrorLine("Current Line Over Error >");
     } else {
-        ++TextPtr;
+        ++Ctx.TextPtr;
         std::string name;
         int32_t index = 0;
         if (!ArgVar(name, index) || !ExpectClose()) return;
-        if (!LineVars.GetValue(name, index, pos)) return ErrorLine("Line Variable Undef Error >");
+        if (!Stores.LineVars.GetValue(name, index, pos)) return ErrorLine("Line Variable Undef Error >");
         if (IsLineOver(pos.Line, kOutput)) return ErrorLine("Line Over Error >");
     }
     textops::SplitLine(Pane(kOutput), pos.Line, pos.Column);
-    OutputCursor = TTextPos{WrapAdd(pos.Line, 1), 1};
+    Panes.OutputCursor = TTextPos{WrapAdd(pos.Line, 1), 1};
 }
 
 void TScriptEngine::CmdClear() {
@@ -145,15 +145,15 @@ void TScriptEngine::CmdAppend() {
     if (!ExpectOpen() || !ArgString(s) || !ExpectClose()) return;
     platform::TextModel& out = Pane(kOutput);
     out.Add(s);
-    OutputCursor = TTextPos{out.Count() - 1, WrapAdd(static_cast<int32_t>(s.size()), 1)};
+    Panes.OutputCursor = TTextPos{out.Count() - 1, WrapAdd(static_cast<int32_t>(s.size()), 1)};
 }
 
 void TScriptEngine::CmdChange() {
     std::string find, repl;
     if (!TwoStringArgs(find, repl)) return;
-    TTextPos& cur = OutputCursor;
+    TTextPos& cur = Panes.OutputCursor;
     if (IsLineOver(cur.Line, kOutput)) return ErrorLine("Current Line Over Error >");
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     platform::TextModel& out = Pane(kOutput);
     const std::string_view line = LineOf(out, cur.Line);
     if (find.empty() || line.empty() || cur.Column < 1) return;
@@ -161,21 +161,21 @@ void TScriptEngine::CmdChange() {
     if (p == 0) return;
     WriteLine(out, cur.Line, Spliced(line, p, static_cast<int64_t>(find.size()), repl));
     cur.Column = WrapAdd(p, static_cast<int32_t>(repl.size()));
-    ResultFlag = 1;
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdEdit() {
     std::string find, repl;
     if (!TwoStringArgs(find, repl)) return;
-    const TTextPos& cur = OutputCursor;
+    const TTextPos& cur = Panes.OutputCursor;
     if (IsLineOver(cur.Line, kOutput)) return ErrorLine("Current Line Over Error >");
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     platform::TextModel& out = Pane(kOutput);
     const std::string_view line = LineOf(out, cur.Line);
     const int64_t col = cur.Column < 1 ? 1 : cur.Column;  // a column below 1 compares from column 1
     if (SubStr(line, col, static_cast<int64_t>(find.size())) != find) return;
     WriteLine(out, cur.Line, Spliced(line, col, static_cast<int64_t>(find.size()), repl));
-    ResultFlag = 1;
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdModify() {
@@ -184,8 +184,8 @@ void TScriptEngine::CmdModify() {
     if (!ExpectOpen() || !ArgVar(name, index) || !ExpectComma() || !ArgString(find) || !ExpectComma() ||
         !ArgString(repl) || !ExpectClose())
         return;
-    ResultFlag = 0;
-    const std::string* value = StrEval.Lookup(name, index);
+    Run.ResultFlag = 0;
+    const std::string* value = Stores.StrEval.Lookup(name, index);
     if (value == nullptr) return ErrorLine(">");  // the message is empty: only the ">"
     // An empty replacement is refused: Modify never deletes text.
     if (value->empty() || find.empty() || repl.empty()) return;
@@ -199,8 +199,8 @@ void TScriptEngine::CmdModify() {
         from = p + find.size();
     }
     result.append(*value, from, std::string::npos);
-    StrEval.SetValue(name, index, std::move(result));
-    ResultFlag = 1;
+    Stores.StrEval.SetValue(name, index, std::move(result));
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdExchange() {
@@ -210,8 +210,8 @@ void TScriptEngine::CmdExchange() {
         !ExpectComma() || !ArgString(find) || !ExpectComma() || !ArgString(repl) || !ExpectClose())
         return;
     TTextPos first, second;
-    if (!LineVars.GetValue(firstName, firstIndex, first)) return ErrorLine("Line Variable Undef Error >");
-    if (!LineVars.GetValue(secondName, secondIndex, second)) return ErrorLine("Line Variable Undef Error >");
+    if (!Stores.LineVars.GetValue(firstName, firstIndex, first)) return ErrorLine("Line Variable Undef Error >");
+    if (!Stores.LineVars.GetValue(secondName, secondIndex, second)) return ErrorLine("Line Variable Undef Error >");
     if (IsLineOver(first.Line, kOutput)) return ErrorLine("Line Over Error >");
     if (IsLineOver(second.Line, kOutput)) return ErrorLineBare("Line Over Error >");
     // On equal positions the first is the start.
@@ -219,7 +219,7 @@ void TScriptEngine::CmdExchange() {
         first.Line < second.Line || (first.Line == second.Line && first.Column <= second.Column);
     const TTextPos start = firstIsStart ? first : second;
     const TTextPos end = firstIsStart ? second : first;
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     platform::TextModel& out = Pane(kOutput);
     const int64_t findLength = static_cast<int64_t>(find.size());
     for (int32_t l = start.Line; l <= end.Line; ++l) {
@@ -234,10 +234,10 @@ void TScriptEngine::CmdExchange() {
             // Keep the end variable on the same text.
             TTextPos moved = end;
             moved.Column = WrapAdd(end.Column, static_cast<int32_t>(repl.size()) - static_cast<int32_t>(find.size()));
-            if (firstIsStart) LineVars.SetValue(secondName, secondIndex, moved);
-            else LineVars.SetValue(firstName, firstIndex, moved);
+            if (firstIsStart) Stores.LineVars.SetValue(secondName, secondIndex, moved);
+            else Stores.LineVars.SetValue(firstName, firstIndex, moved);
         }
-        ResultFlag = 1;
+        Run.ResultFlag = 1;
         return;
     }
 }

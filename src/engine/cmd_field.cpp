@@ -38,7 +38,7 @@ void TScriptEngine::CmdFirstLetter(int sel) {
     std::string name;
     int32_t index = 0;
     if (!OneVarArg(name, index)) return;
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     TTextPos& cur = Cursor(sel);
     const std::string_view line = LineOf(Pane(sel), cur.Line);
     const size_t first = line.find_first_not_of(' ');
@@ -49,17 +49,17 @@ void TScriptEngine::CmdFirstLetter(int sel) {
         if (end == std::string_view::npos) end = line.size();
         word.assign(line.substr(first, end - first));
     }
-    StrEval.SetValue(name, index, word);  // stored also when empty
+    Stores.StrEval.SetValue(name, index, word);  // stored also when empty
     if (word.empty()) return;
     cur.Column = static_cast<int32_t>(end) + 1;  // the blank after the word, or the end of the line
-    ResultFlag = 1;
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdLastLetter(int sel) {
     std::string name;
     int32_t index = 0;
     if (!OneVarArg(name, index)) return;
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     TTextPos& cur = Cursor(sel);
     const std::string_view line = LineOf(Pane(sel), cur.Line);
     const size_t last = line.find_last_not_of(' ');
@@ -70,10 +70,10 @@ void TScriptEngine::CmdLastLetter(int sel) {
         begin = blank == std::string_view::npos ? 0 : blank + 1;
         word.assign(line.substr(begin, last + 1 - begin));
     }
-    StrEval.SetValue(name, index, word);
+    Stores.StrEval.SetValue(name, index, word);
     if (word.empty()) return;
     cur.Column = static_cast<int32_t>(begin);  // the blank in front of the word, 0 at the line start
-    ResultFlag = 1;
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdGetString(int sel, int mode) {
@@ -88,17 +88,17 @@ void TScriptEngine::GetStringWith(int sel, int mode, std::string_view delimiters
                                   VarSlot<std::string>* slot) {
     TTextPos& cur = Cursor(sel);
     if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     if (delimiters.empty()) return ErrorLine("Delimit Char Error >");
     const std::string_view line = LineOf(Pane(sel), cur.Line);
     const size_t from = ColumnOffset(line, cur.Column);  // a column below 1 reads from column 1
     size_t stop = FindAnyOf(line, from, delimiters);
     if (stop == std::string_view::npos) stop = line.size();
-    else ResultFlag = 1;
+    else Run.ResultFlag = 1;
     if (slot != nullptr) {
-        StrEval.Assign(name, index, line.substr(from, stop - from), *slot);
+        Stores.StrEval.Assign(name, index, line.substr(from, stop - from), *slot);
     } else {
-        StrEval.Assign(name, index, line.substr(from, stop - from));
+        Stores.StrEval.Assign(name, index, line.substr(from, stop - from));
     }
     // GetStr leaves the cursor on the delimiter, or on the end-of-line position.
     if (mode == 1) cur.Column = static_cast<int32_t>(stop) + 1;
@@ -111,16 +111,16 @@ void TScriptEngine::CmdBackString(int sel) {
     TTextPos& cur = Cursor(sel);
     if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
     if (delimiters.empty()) return ErrorLine("Delimit Char Error >");
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     if (cur.Column < 2) return;
     const std::string_view line = LineOf(Pane(sel), cur.Line);
     // The bytes before the cursor that exist: columns past the end contribute nothing.
     const std::string_view before = Before(line, cur.Column);
     size_t i = before.find_last_of(delimiters);
     if (i == std::string_view::npos) return;
-    StrEval.SetValue(name, index, std::string(before.substr(i + 1)));
+    Stores.StrEval.SetValue(name, index, std::string(before.substr(i + 1)));
     cur.Column = static_cast<int32_t>(i) + 2;  // right after the delimiter
-    ResultFlag = 1;
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdDelString() {
@@ -128,11 +128,11 @@ void TScriptEngine::CmdDelString() {
     std::string check;
     int32_t n = 0;
     if (!ExpectOpen() || !ArgString(check) || !ExpectComma() || !ArgNum(n) || !ExpectClose()) return;
-    const TTextPos& cur = OutputCursor;
+    const TTextPos& cur = Panes.OutputCursor;
     if (IsLineOver(cur.Line, kOutput)) return ErrorLine("Current Line Over Error >");
     if (check.empty()) return ErrorLine("Check String Error >");
     if (n < 1) return ErrorLine("Delete String Length Error >");
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     platform::TextModel& out = Pane(kOutput);
     const std::string_view line = LineOf(out, cur.Line);
     const int64_t col = cur.Column < 1 ? 1 : cur.Column;  // a column below 1 compares from column 1
@@ -140,25 +140,25 @@ void TScriptEngine::CmdDelString() {
     std::string result(Before(line, col));
     result.append(RestFrom(line, col + n));
     WriteLine(out, cur.Line, result);
-    ResultFlag = 1;
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdToken(int sel) {
     int32_t n = 0, m = 0;
     std::string s;
     if (!ExpectOpen() || !ArgNum(n) || !ExpectComma() || !ArgString(s)) return;
-    if (ByteAt(ScriptLine, TextPtr) == ',') {
-        ++TextPtr;
+    if (ByteAt(Ctx.ScriptLine, Ctx.TextPtr) == ',') {
+        ++Ctx.TextPtr;
         if (!ArgNum(m)) return;
     }
     if (!ExpectClose()) return;
     // abs() of the lowest value stays negative, and a negative count takes no bytes on both sides.
     const int32_t k = Abs32(n);
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     TTextPos& cur = Cursor(sel);
     const std::string_view line = LineOf(Pane(sel), cur.Line);
     if (SubStr(line, cur.Column, k) != SubStr(s, 1, k)) return;
-    ResultFlag = 1;
+    Run.ResultFlag = 1;
     cur.Column = WrapAdd(cur.Column, WrapAdd(k, m));
 }
 
@@ -168,7 +168,7 @@ void TScriptEngine::CmdLineString(int sel) {
     if (!OneVarArg(name, index)) return;
     const TTextPos& cur = Cursor(sel);
     if (IsLineOver(cur.Line, sel)) return ErrorLine("Line Over Error >");
-    StrEval.SetValue(name, index, std::string(RestFrom(LineOf(Pane(sel), cur.Line), cur.Column)));
+    Stores.StrEval.SetValue(name, index, std::string(RestFrom(LineOf(Pane(sel), cur.Line), cur.Column)));
 }
 
 void TScriptEngine::CmdArea(int sel) {
@@ -176,18 +176,18 @@ void TScriptEngine::CmdArea(int sel) {
     int32_t aIndex = 0, bIndex = 0;
     if (!FromResultArgs(aName, aIndex, bName, bIndex)) return;
     TTextPos a, b;
-    if (!LineVars.GetValue(aName, aIndex, a)) return ErrorLine("Line Variable Undef Error >");
-    if (!LineVars.GetValue(bName, bIndex, b)) return ErrorLine("Line Variable Undef Error >");
+    if (!Stores.LineVars.GetValue(aName, aIndex, a)) return ErrorLine("Line Variable Undef Error >");
+    if (!Stores.LineVars.GetValue(bName, bIndex, b)) return ErrorLine("Line Variable Undef Error >");
     if (IsLineOver(a.Line, sel)) return ErrorLine("Line Over Error >");
     if (IsLineOver(b.Line, sel)) return ErrorLineBare("Line Over Error >");
     const bool aFirst = a.Line < b.Line || (a.Line == b.Line && a.Column <= b.Column);
     const TTextPos start = aFirst ? a : b;
     const TTextPos end = aFirst ? b : a;
     const TTextPos cur = Cursor(sel);
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     if (start.Line <= cur.Line && cur.Line <= end.Line && !(cur.Line == start.Line && cur.Column < start.Column) &&
         !(cur.Line == end.Line && cur.Column > end.Column))
-        ResultFlag = 1;
+        Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdChar(int sel) {
@@ -196,7 +196,7 @@ void TScriptEngine::CmdChar(int sel) {
     int32_t index = 0;
     if (!ExpectOpen() || !ArgNum(n) || !ExpectComma() || !ArgVar(name, index) || !ExpectClose()) return;
     const TTextPos& cur = Cursor(sel);
-    StrEval.SetValue(name, index, std::string(SubStr(LineOf(Pane(sel), cur.Line), cur.Column, Abs32(n))));
+    Stores.StrEval.SetValue(name, index, std::string(SubStr(LineOf(Pane(sel), cur.Line), cur.Column, Abs32(n))));
 }
 
 }  // namespace engine

@@ -17,13 +17,13 @@ using textops::WrapAdd;
 // After a string of a Find or FindAnd list: "," announces another string, ")" ends the list.
 // Returns 1 for another string, 0 at the end, -1 after an error.
 int TScriptEngine::ListSeparator() {
-    const int b = ByteAt(ScriptLine, TextPtr);
+    const int b = ByteAt(Ctx.ScriptLine, Ctx.TextPtr);
     if (b == ',') {
-        ++TextPtr;
+        ++Ctx.TextPtr;
         return 1;
     }
     if (b == ')') {
-        ++TextPtr;
+        ++Ctx.TextPtr;
         return 0;
     }
     ErrorLine("\")\" Error >");
@@ -34,17 +34,17 @@ void TScriptEngine::CmdFind(int sel) {
     TTextPos& cur = Cursor(sel);
     // The range test comes before the argument list is read.
     if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     if (!ExpectOpen()) return;
     for (;;) {
         std::string s;
         if (!ArgString(s)) return;
         // Every string is read; only the first one that occurs is searched to the end.
-        if (ResultFlag == 0) {
+        if (Run.ResultFlag == 0) {
             const int32_t p = FindFrom(LineOf(Pane(sel), cur.Line), s, cur.Column);
             if (p != 0) {
                 cur.Column = p;
-                ResultFlag = 1;
+                Run.ResultFlag = 1;
             }
         }
         const int next = ListSeparator();
@@ -55,16 +55,16 @@ void TScriptEngine::CmdFind(int sel) {
 void TScriptEngine::CmdFindAnd(int sel) {
     TTextPos& cur = Cursor(sel);
     if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
-    ResultFlag = 1;
+    Run.ResultFlag = 1;
     if (!ExpectOpen()) return;
     const int32_t from = cur.Column;  // every string is searched from here
     for (;;) {
         std::string s;
         if (!ArgString(s)) return;
-        if (ResultFlag != 0) {
+        if (Run.ResultFlag != 0) {
             const int32_t p = FindFrom(LineOf(Pane(sel), cur.Line), s, from);
             if (p != 0) cur.Column = p;
-            else ResultFlag = 0;
+            else Run.ResultFlag = 0;
         }
         const int next = ListSeparator();
         if (next <= 0) return;
@@ -80,11 +80,11 @@ void TScriptEngine::CmdFindSkip(int sel) {
 void TScriptEngine::FindSkipWith(int sel, std::string_view s) {
     TTextPos& cur = Cursor(sel);
     if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     const int32_t p = FindFrom(LineOf(Pane(sel), cur.Line), s, cur.Column);
     if (p == 0) return;
     cur.Column = WrapAdd(p, static_cast<int32_t>(s.size()));
-    ResultFlag = 1;
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdFindEnd(int sel) {
@@ -94,20 +94,20 @@ void TScriptEngine::CmdFindEnd(int sel) {
         !ArgVar(resultName, resultIndex) || !ExpectClose())
         return;
     TTextPos from;
-    if (!LineVars.GetValue(fromName, fromIndex, from)) return ErrorLine("Line Variable Undef Error >");
+    if (!Stores.LineVars.GetValue(fromName, fromIndex, from)) return ErrorLine("Line Variable Undef Error >");
     if (IsLineOver(from.Line, sel)) return ErrorLine("Line Over Error >");
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     const std::string_view line = LineOf(Pane(sel), from.Line);
     if (FindFrom(line, s, from.Column) == 0) return;
     // The result is the end of the line, not the end of the hit.
-    LineVars.SetValue(resultName, resultIndex, TTextPos{from.Line, static_cast<int32_t>(line.size()) + 1});
-    ResultFlag = 1;
+    Stores.LineVars.SetValue(resultName, resultIndex, TTextPos{from.Line, static_cast<int32_t>(line.size()) + 1});
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdMatching() {
     std::string a, b;
     if (!TwoStringArgs(a, b)) return;
-    ResultFlag = a == b ? 1 : 0;
+    Run.ResultFlag = a == b ? 1 : 0;
 }
 
 }  // namespace engine

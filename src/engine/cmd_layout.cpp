@@ -11,18 +11,18 @@ namespace engine {
 
 // A numeric argument whose failure is reported with the command's own fixed message.
 bool TScriptEngine::LayoutNum(int32_t& value, const char* message) {
-    value = NumEval.Evaluate(ScriptLine, TextPtr);
-    if (NumEval.Error) {
+    value = Stores.NumEval.Evaluate(Ctx.ScriptLine, Ctx.TextPtr);
+    if (Stores.NumEval.Error) {
         ErrorLine(message);
         return false;
     }
-    return RunState < kStopped;
+    return Run.RunState < kStopped;
 }
 
 void TScriptEngine::CmdSpacePack() {
     int32_t keep = 0;
     if (!ExpectOpen() || !LayoutNum(keep, "Numerical1 Error >") || !ExpectClose()) return;
-    if (IsLineOver(OutputCursor.Line, 1)) {
+    if (IsLineOver(Panes.OutputCursor.Line, 1)) {
         ErrorLine("Current Line Over Error >");
         return;
     }
@@ -31,9 +31,9 @@ void TScriptEngine::CmdSpacePack() {
         return;
     }
     platform::TextModel& out = Pane(1);
-    std::string line(out.Line(OutputCursor.Line));
-    if (layout::SpacePack(line, OutputCursor.Column, keep) == layout::Outcome::Changed) {
-        out.Put(OutputCursor.Line, line);
+    std::string line(out.Line(Panes.OutputCursor.Line));
+    if (layout::SpacePack(line, Panes.OutputCursor.Column, keep) == layout::Outcome::Changed) {
+        out.Put(Panes.OutputCursor.Line, line);
     }
 }
 
@@ -44,7 +44,7 @@ void TScriptEngine::CmdSpace() {
         !LayoutNum(blanks, "Numerical2 Error >") || !ExpectClose()) {
         return;
     }
-    if (IsLineOver(OutputCursor.Line, 1)) {
+    if (IsLineOver(Panes.OutputCursor.Line, 1)) {
         ErrorLine("Current Line Over Error >");
         return;
     }
@@ -55,9 +55,9 @@ void TScriptEngine::CmdSpace() {
         return;
     }
     platform::TextModel& out = Pane(1);
-    std::string line(out.Line(OutputCursor.Line));
+    std::string line(out.Line(Panes.OutputCursor.Line));
     switch (layout::Space(line, k, blanks)) {
-        case layout::Outcome::Changed: out.Put(OutputCursor.Line, line); break;
+        case layout::Outcome::Changed: out.Put(Panes.OutputCursor.Line, line); break;
         case layout::Outcome::TooLarge: ErrorLine("Parameter Value Error >"); break;
         case layout::Outcome::Unchanged: break;
     }
@@ -81,34 +81,34 @@ void TScriptEngine::CmdTab() {
         }
         stops.push_back(stop);
         previous = stop;
-        const int b = ByteAt(ScriptLine, TextPtr);
+        const int b = ByteAt(Ctx.ScriptLine, Ctx.TextPtr);
         if (b == ')') {
-            ++TextPtr;
+            ++Ctx.TextPtr;
             break;
         }
         if (b != ',') {
             ErrorLine("\")\" Error >");
             return;
         }
-        ++TextPtr;
+        ++Ctx.TextPtr;
         // a list that runs to (almost) the end of the script line ends there without a word
-        if (static_cast<int64_t>(ScriptLine.size()) - TextPtr + 1 <= 1) break;
+        if (static_cast<int64_t>(Ctx.ScriptLine.size()) - Ctx.TextPtr + 1 <= 1) break;
     }
-    if (IsLineOver(OutputCursor.Line, 1)) {
+    if (IsLineOver(Panes.OutputCursor.Line, 1)) {
         ErrorLine("Current Line Over Error >");
         return;
     }
     platform::TextModel& out = Pane(1);
-    const std::string before(out.Line(OutputCursor.Line));
+    const std::string before(out.Line(Panes.OutputCursor.Line));
     if (before.empty()) return;
     const std::string after = layout::Tab(before, stops, [&](layout::TabWarning w) {
         // a warning is two Trace lines and leaves the run going
         TraceAdd(std::string(w == layout::TabWarning::OverWrite ? "Text OverWrite Warning >"
                                                                  : "Text Concatenation Warning >") +
-                 platform::Format("%5d:", LinePtr) + ScriptLine);
+                 platform::Format("%5d:", Ctx.LinePtr) + Ctx.ScriptLine);
         TraceAdd("Source is >" + before);
     });
-    out.Put(OutputCursor.Line, after);
+    out.Put(Panes.OutputCursor.Line, after);
 }
 
 }  // namespace engine

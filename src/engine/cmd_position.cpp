@@ -24,31 +24,31 @@ void TScriptEngine::CmdPosition() {
     int32_t index = 0;
     if (!ExpectComma() || !ArgVar(name, index) || !ExpectClose()) return;
     TTextPos pos;
-    if (!LineVars.GetValue(name, index, pos)) return ErrorLine("Line Variable Undef Error >");
+    if (!Stores.LineVars.GetValue(name, index, pos)) return ErrorLine("Line Variable Undef Error >");
     if (n < 1) return ErrorLine("Position value Error >");
     pos.Column = n;
-    LineVars.SetValue(name, index, pos);
+    Stores.LineVars.SetValue(name, index, pos);
 }
 
 void TScriptEngine::CmdStart(int sel) {
     std::string name;
     int32_t index = 0;
     if (!OneVarArg(name, index)) return;
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     if (Pane(sel).Count() == 0) return;
-    LineVars.SetValue(name, index, TTextPos{0, 1});
-    ResultFlag = 1;
+    Stores.LineVars.SetValue(name, index, TTextPos{0, 1});
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdFinal(int sel) {
     std::string name;
     int32_t index = 0;
     if (!OneVarArg(name, index)) return;
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     const int32_t count = Pane(sel).Count();
     if (count == 0) return;
-    LineVars.SetValue(name, index, TTextPos{count - 1, LineLength(sel, count - 1) + 1});
-    ResultFlag = 1;
+    Stores.LineVars.SetValue(name, index, TTextPos{count - 1, LineLength(sel, count - 1) + 1});
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdBeforeLine(int sel) {
@@ -56,12 +56,12 @@ void TScriptEngine::CmdBeforeLine(int sel) {
     int32_t fromIndex = 0, resultIndex = 0;
     if (!FromResultArgs(fromName, fromIndex, resultName, resultIndex)) return;
     TTextPos from;
-    if (!LineVars.GetValue(fromName, fromIndex, from)) return ErrorLine("Line Variable Undef Error >");
-    ResultFlag = 0;
+    if (!Stores.LineVars.GetValue(fromName, fromIndex, from)) return ErrorLine("Line Variable Undef Error >");
+    Run.ResultFlag = 0;
     const int32_t p = WrapAdd(from.Line, -1);
     if (IsLineOver(p, sel)) return ErrorLine("Line Over Error >");
-    LineVars.SetValue(resultName, resultIndex, TTextPos{p, 1});
-    ResultFlag = 1;
+    Stores.LineVars.SetValue(resultName, resultIndex, TTextPos{p, 1});
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdNextLine(int sel) {
@@ -69,12 +69,12 @@ void TScriptEngine::CmdNextLine(int sel) {
     int32_t fromIndex = 0, resultIndex = 0;
     if (!FromResultArgs(fromName, fromIndex, resultName, resultIndex)) return;
     TTextPos from;
-    if (!LineVars.GetValue(fromName, fromIndex, from)) return ErrorLine("Line Variable Undef Error >");
+    if (!Stores.LineVars.GetValue(fromName, fromIndex, from)) return ErrorLine("Line Variable Undef Error >");
     if (IsLineOver(from.Line, sel)) return ErrorLine("Line Over Error >");
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     const int32_t next = WrapAdd(from.Line, 1);
-    LineVars.SetValue(resultName, resultIndex, TTextPos{next, 1});  // written even past the text
-    if (static_cast<int64_t>(next) <= static_cast<int64_t>(Pane(sel).Count()) - 1) ResultFlag = 1;
+    Stores.LineVars.SetValue(resultName, resultIndex, TTextPos{next, 1});  // written even past the text
+    if (static_cast<int64_t>(next) <= static_cast<int64_t>(Pane(sel).Count()) - 1) Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdLineStartEnd(int start, int sel) {
@@ -82,12 +82,12 @@ void TScriptEngine::CmdLineStartEnd(int start, int sel) {
     int32_t fromIndex = 0, resultIndex = 0;
     if (!FromResultArgs(fromName, fromIndex, resultName, resultIndex)) return;
     TTextPos from;
-    if (!LineVars.GetValue(fromName, fromIndex, from)) return ErrorLine("Line Variable Undef Error >");
-    ResultFlag = 0;
+    if (!Stores.LineVars.GetValue(fromName, fromIndex, from)) return ErrorLine("Line Variable Undef Error >");
+    Run.ResultFlag = 0;
     if (IsLineOver(from.Line, sel)) return;
     const int32_t column = start != 0 ? 1 : LineLength(sel, from.Line) + 1;
-    LineVars.SetValue(resultName, resultIndex, TTextPos{from.Line, column});
-    ResultFlag = 1;
+    Stores.LineVars.SetValue(resultName, resultIndex, TTextPos{from.Line, column});
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdLine() {
@@ -101,7 +101,7 @@ void TScriptEngine::CmdLine() {
     int32_t index = 0;
     if (!ArgVar(name, index)) return;
     // The position is stored before the closing bracket is checked.
-    LineVars.SetValue(name, index, TTextPos{l, c});
+    Stores.LineVars.SetValue(name, index, TTextPos{l, c});
     ExpectClose();
 }
 

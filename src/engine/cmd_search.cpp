@@ -35,7 +35,7 @@ int TScriptEngine::ReadSearchList(std::vector<std::string>& list) {
     if (!ExpectComma()) return -1;
     for (;;) {
         // TextPtr is just past a comma here.
-        if (static_cast<size_t>(TextPtr) > ScriptLine.size()) return 0;
+        if (static_cast<size_t>(Ctx.TextPtr) > Ctx.ScriptLine.size()) return 0;
         if (list.size() == kMaxSearchStrings) {
             ErrorLine("StringExp Count Error >");
             return -1;
@@ -47,13 +47,13 @@ int TScriptEngine::ReadSearchList(std::vector<std::string>& list) {
             return -1;
         }
         list.push_back(std::move(s));
-        const int b = ByteAt(ScriptLine, TextPtr);
+        const int b = ByteAt(Ctx.ScriptLine, Ctx.TextPtr);
         if (b == ',') {
-            ++TextPtr;
+            ++Ctx.TextPtr;
             continue;
         }
         if (b == ')') {
-            ++TextPtr;
+            ++Ctx.TextPtr;
             return 1;
         }
         ErrorLine("Delmiter String Error >");
@@ -77,15 +77,15 @@ void TScriptEngine::ScanLines(int sel, int32_t first, const std::vector<std::str
             }
         }
         if (match) {
-            LineVars.SetValue(resultName, resultIndex, TTextPos{l, 1});
-            ResultFlag = 1;
+            Stores.LineVars.SetValue(resultName, resultIndex, TTextPos{l, 1});
+            Run.ResultFlag = 1;
             return;
         }
     }
 }
 
 void TScriptEngine::CmdSearch(int sel) {
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     std::string resultName;
     int32_t resultIndex = 0;
     if (!ExpectOpen() || !ArgVar(resultName, resultIndex)) return;
@@ -95,14 +95,14 @@ void TScriptEngine::CmdSearch(int sel) {
 }
 
 void TScriptEngine::SearchFrom(int sel, bool all, std::string_view undefMessage) {
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     std::string fromName, resultName;
     int32_t fromIndex = 0, resultIndex = 0;
     if (!ExpectOpen() || !ArgVar(fromName, fromIndex) || !ExpectComma() || !ArgVar(resultName, resultIndex)) return;
     std::vector<std::string> list;
     if (ReadSearchList(list) <= 0) return;
     TTextPos from;
-    if (!LineVars.GetValue(fromName, fromIndex, from)) return ErrorLine(undefMessage);
+    if (!Stores.LineVars.GetValue(fromName, fromIndex, from)) return ErrorLine(undefMessage);
     if (IsLineOver(from.Line, sel)) return ErrorLine("Line Over Error >");
     // The column of from plays no part: the whole of each line is searched.
     ScanLines(sel, from.Line, list, all, resultName, resultIndex);
@@ -119,14 +119,14 @@ void TScriptEngine::CmdFindReverse(int sel) {
         !ArgVar(resultName, resultIndex) || !ExpectClose())
         return;
     TTextPos from;
-    if (!LineVars.GetValue(fromName, fromIndex, from)) return ErrorLine("Line Variable Undef Error >");
+    if (!Stores.LineVars.GetValue(fromName, fromIndex, from)) return ErrorLine("Line Variable Undef Error >");
     if (IsLineOver(from.Line, sel)) return ErrorLine("Line Over Error >");
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     const platform::TextModel& pane = Pane(sel);
     for (int32_t l = from.Line; l >= 0; --l) {
         if (FindFrom(LineOf(pane, l), s, 1) != 0) {
-            LineVars.SetValue(resultName, resultIndex, TTextPos{l, 1});
-            ResultFlag = 1;
+            Stores.LineVars.SetValue(resultName, resultIndex, TTextPos{l, 1});
+            Run.ResultFlag = 1;
             return;
         }
     }
@@ -139,14 +139,14 @@ void TScriptEngine::RegionSearch(int sel, bool atEnd) {
         !ArgString(s) || !ExpectComma() || !ArgVar(resultName, resultIndex) || !ExpectClose())
         return;
     TTextPos p1, p2;
-    if (!LineVars.GetValue(p1Name, p1Index, p1)) return ErrorLine("Line Variable Undef Error >");
-    if (!LineVars.GetValue(p2Name, p2Index, p2)) return ErrorLine("Line Variable Undef Error >");
+    if (!Stores.LineVars.GetValue(p1Name, p1Index, p1)) return ErrorLine("Line Variable Undef Error >");
+    if (!Stores.LineVars.GetValue(p2Name, p2Index, p2)) return ErrorLine("Line Variable Undef Error >");
     if (IsLineOver(p1.Line, sel)) return ErrorLine("Line Over Error >");
     if (IsLineOver(p2.Line, sel)) return ErrorLineBare("Line Over Error >");
     const bool p1First = p1.Line < p2.Line || (p1.Line == p2.Line && p1.Column <= p2.Column);
     const TTextPos start = p1First ? p1 : p2;
     const TTextPos end = p1First ? p2 : p1;
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     const platform::TextModel& pane = Pane(sel);
     const int64_t length = static_cast<int64_t>(s.size());
     for (int32_t l = start.Line; l <= end.Line; ++l) {
@@ -156,8 +156,8 @@ void TScriptEngine::RegionSearch(int sel, bool atEnd) {
         if (l == start.Line && p < start.Column) continue;
         if (l == end.Line && p + length - 1 > end.Column) continue;
         const int32_t column = atEnd ? static_cast<int32_t>(p + length) : p;
-        LineVars.SetValue(resultName, resultIndex, TTextPos{l, column});
-        ResultFlag = 1;
+        Stores.LineVars.SetValue(resultName, resultIndex, TTextPos{l, column});
+        Run.ResultFlag = 1;
         return;
     }
 }

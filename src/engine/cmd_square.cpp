@@ -66,7 +66,8 @@ bool TScriptEngine::SquareArgs(int sel, bool builds, TTextPos& topLeft, TTextPos
         !ExpectClose()) {
         return false;
     }
-    if (!LineVars.GetValue(tlName, tlIndex, topLeft) || !LineVars.GetValue(brName, brIndex, bottomRight)) {
+    if (!Stores.LineVars.GetValue(tlName, tlIndex, topLeft) ||
+        !Stores.LineVars.GetValue(brName, brIndex, bottomRight)) {
         ErrorLine("Line Variable Undef Error >");
         return false;
     }
@@ -197,7 +198,7 @@ void TScriptEngine::CmdSqCopy(int sel) {
     TTextPos topLeft;
     TTextPos bottomRight;
     if (!SquareArgs(sel, true, topLeft, bottomRight)) return;
-    ResultFlag = 1;
+    Run.ResultFlag = 1;
     SquareCopyPhase(sel, topLeft, bottomRight);
 }
 
@@ -206,10 +207,10 @@ void TScriptEngine::CmdSquare(int op) {
     TTextPos bottomRight;
     if (!SquareArgs(1, op != 1, topLeft, bottomRight)) return;
     switch (op) {
-        case 0: ResultFlag = static_cast<uint8_t>(SquareStrip(topLeft, bottomRight)); break;
-        case 1: ResultFlag = static_cast<uint8_t>(SquareDelete(topLeft, bottomRight)); break;
-        case 2: ResultFlag = static_cast<uint8_t>(SquareSpace(topLeft, bottomRight)); break;
-        default: ResultFlag = static_cast<uint8_t>(SquareCut(topLeft, bottomRight)); break;
+        case 0: Run.ResultFlag = static_cast<uint8_t>(SquareStrip(topLeft, bottomRight)); break;
+        case 1: Run.ResultFlag = static_cast<uint8_t>(SquareDelete(topLeft, bottomRight)); break;
+        case 2: Run.ResultFlag = static_cast<uint8_t>(SquareSpace(topLeft, bottomRight)); break;
+        default: Run.ResultFlag = static_cast<uint8_t>(SquareCut(topLeft, bottomRight)); break;
     }
 }
 
@@ -230,7 +231,7 @@ void TScriptEngine::CmdSqPaste(int op) {
         ErrorLine("Square Value Error >");
         return;
     }
-    ResultFlag = static_cast<uint8_t>(SquarePaste(at, op == 1));
+    Run.ResultFlag = static_cast<uint8_t>(SquarePaste(at, op == 1));
 }
 
 }  // namespace engine

@@ -28,16 +28,16 @@ void TScriptEngine::CmdPushLine() {
     std::string name;
     int32_t index = 0;
     if (!ExpectOpen() || !ArgVar(name, index) || !ExpectClose()) return;
-    if (LineStackPtr >= kStackSize) {
+    if (Stores.LineStackPtr >= kStackSize) {
         ErrorLine("Stack Over Error >");
         return;
     }
     TTextPos pos;
-    if (!LineVars.GetValue(name, index, pos)) {
+    if (!Stores.LineVars.GetValue(name, index, pos)) {
         ErrorLine("Line Variable Undef Error >");
         return;
     }
-    LineStack[static_cast<size_t>(LineStackPtr++)] = pos;
+    Stores.LineStack[static_cast<size_t>(Stores.LineStackPtr++)] = pos;
     TraceLineStack(false);
 }
 
@@ -45,23 +45,23 @@ void TScriptEngine::CmdPopLine() {
     std::string name;
     int32_t index = 0;
     if (!ExpectOpen() || !ArgVar(name, index) || !ExpectClose()) return;
-    if (--LineStackPtr < 0) {
-        LineStackPtr = 0;
+    if (--Stores.LineStackPtr < 0) {
+        Stores.LineStackPtr = 0;
         ErrorLine("Line Stack Error >");
         return;
     }
-    LineVars.SetValue(name, index, LineStack[static_cast<size_t>(LineStackPtr)]);
+    Stores.LineVars.SetValue(name, index, Stores.LineStack[static_cast<size_t>(Stores.LineStackPtr)]);
     TraceLineStack(true);
 }
 
 void TScriptEngine::CmdPushString() {
     std::string value;
     if (!ExpectOpen() || !ArgString(value) || !ExpectClose()) return;
-    if (StringStackPtr >= kStackSize) {
+    if (Stores.StringStackPtr >= kStackSize) {
         ErrorLine("Stack Over Error >");
         return;
     }
-    StringStack[static_cast<size_t>(StringStackPtr++)] = std::move(value);
+    Stores.StringStack[static_cast<size_t>(Stores.StringStackPtr++)] = std::move(value);
     TraceStringStack(false);
 }
 
@@ -69,23 +69,23 @@ void TScriptEngine::CmdPopString() {
     std::string name;
     int32_t index = 0;
     if (!ExpectOpen() || !ArgVar(name, index) || !ExpectClose()) return;
-    if (--StringStackPtr < 0) {
-        StringStackPtr = 0;
+    if (--Stores.StringStackPtr < 0) {
+        Stores.StringStackPtr = 0;
         ErrorLine("String Stack Error >");
         return;
     }
-    StrEval.SetValue(name, index, StringStack[static_cast<size_t>(StringStackPtr)]);
+    Stores.StrEval.SetValue(name, index, Stores.StringStack[static_cast<size_t>(Stores.StringStackPtr)]);
     TraceStringStack(true);
 }
 
 void TScriptEngine::CmdPushNum() {
     int32_t value = 0;
     if (!ExpectOpen() || !ArgNum(value) || !ExpectClose()) return;
-    if (NumStackPtr >= kStackSize) {
+    if (Stores.NumStackPtr >= kStackSize) {
         ErrorLine("Stack Over Error >");
         return;
     }
-    NumStack[static_cast<size_t>(NumStackPtr++)] = value;
+    Stores.NumStack[static_cast<size_t>(Stores.NumStackPtr++)] = value;
     TraceNumStack(false);
 }
 
@@ -93,50 +93,50 @@ void TScriptEngine::CmdPushNum() {
 // scripts see the count lowered, and the variable written, even when the command then fails.
 void TScriptEngine::CmdPopNum() {
     if (!ExpectOpen()) return;
-    if (--NumStackPtr < 0) {
-        NumStackPtr = 0;
+    if (--Stores.NumStackPtr < 0) {
+        Stores.NumStackPtr = 0;
         ErrorLine("Numerical Stack Error >");
         return;
     }
-    const int32_t value = NumStack[static_cast<size_t>(NumStackPtr)];
+    const int32_t value = Stores.NumStack[static_cast<size_t>(Stores.NumStackPtr)];
     std::string name;
     int32_t index = 0;
     if (!ArgVar(name, index)) return;
-    NumEval.SetVariable(name, index, value);
+    Stores.NumEval.SetVariable(name, index, value);
     if (!ExpectClose()) return;
     TraceNumStack(true);
 }
 
 void TScriptEngine::TraceLineStack(bool pop) {
-    if (ShowLineStack == 0) return;
+    if (Settings.ShowLineStack == 0) return;
     const char* format = pop ? "Pop Stk:%3d Line:%10d Pos:%10d" : "Push Stk:%3d Line:%10d Pos:%10d";
-    for (int32_t i = 0; i < LineStackPtr; ++i) {
-        const TTextPos& p = LineStack[static_cast<size_t>(i)];
+    for (int32_t i = 0; i < Stores.LineStackPtr; ++i) {
+        const TTextPos& p = Stores.LineStack[static_cast<size_t>(i)];
         TraceAdd(platform::Format(format, i, p.Line, p.Column));
     }
 }
 
 void TScriptEngine::TraceStringStack(bool pop) {
-    if (ShowStringStack == 0) return;
+    if (Settings.ShowStringStack == 0) return;
     const char* format = pop ? "Pop Stk:%3d String:%20s" : "Push Stk:%3d String:%20s";
-    for (int32_t i = 0; i < StringStackPtr; ++i) {
-        TraceAdd(platform::Format(format, i, StringStack[static_cast<size_t>(i)]));
+    for (int32_t i = 0; i < Stores.StringStackPtr; ++i) {
+        TraceAdd(platform::Format(format, i, Stores.StringStack[static_cast<size_t>(i)]));
     }
 }
 
 void TScriptEngine::TraceNumStack(bool pop) {
-    if (ShowNumStack == 0) return;
+    if (Settings.ShowNumStack == 0) return;
     const char* format = pop ? "Pop Stk:%3d Num:%10d" : "Push Stk:%3d Num:%10d";
-    for (int32_t i = 0; i < NumStackPtr; ++i) {
-        TraceAdd(platform::Format(format, i, NumStack[static_cast<size_t>(i)]));
+    for (int32_t i = 0; i < Stores.NumStackPtr; ++i) {
+        TraceAdd(platform::Format(format, i, Stores.NumStack[static_cast<size_t>(i)]));
     }
 }
 
 void TScriptEngine::CmdStackDump() {
     TraceAdd("-------- Stack Dump  --------");
-    TraceAdd("Stack Pointer : " + std::to_string(StackPointer));
-    for (int32_t i = 0; i < StackPointer; ++i) {
-        const TStack& f = Frames[static_cast<size_t>(i)];
+    TraceAdd("Stack Pointer : " + std::to_string(Run.StackPointer));
+    for (int32_t i = 0; i < Run.StackPointer; ++i) {
+        const TStack& f = Run.Frames[static_cast<size_t>(i)];
         TraceAdd("--- Stack " + std::to_string(i));
         TraceAdd(std::string("StackType ->") + FrameTypeName(f.StackType));
         TraceAdd("ScriptFile->" + f.ScriptFile);

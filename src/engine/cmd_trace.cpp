@@ -15,7 +15,7 @@ void TScriptEngine::CmdTrace() {
 void TScriptEngine::CmdDispBool() {
     std::string s;
     if (!ExpectOpen() || !ArgString(s) || !ExpectClose()) return;
-    TraceAdd(s + (ResultFlag != 0 ? "true" : "false"));
+    TraceAdd(s + (Run.ResultFlag != 0 ? "true" : "false"));
 }
 
 void TScriptEngine::CmdDump() {
@@ -24,7 +24,7 @@ void TScriptEngine::CmdDump() {
     int32_t index = 0;
     if (!ExpectOpen() || !ArgString(s) || !ExpectComma() || !ArgVar(name, index) || !ExpectClose()) return;
     TTextPos p;
-    if (!LineVars.GetValue(name, index, p)) {
+    if (!Stores.LineVars.GetValue(name, index, p)) {
         ErrorLine("Line Variable Undef Error >");
         return;
     }
@@ -40,7 +40,7 @@ void TScriptEngine::CmdExp() {
 
 void TScriptEngine::CmdStatus() {
     // Without its parenthesis the command does nothing at all.
-    if (ByteAt(ScriptLine, TextPtr) != '(') return;
+    if (ByteAt(Ctx.ScriptLine, Ctx.TextPtr) != '(') return;
     int32_t n = 0;
     if (!ExpectOpen() || !ArgNum(n) || !ExpectClose()) return;
     StatusWith(n);
@@ -48,7 +48,7 @@ void TScriptEngine::CmdStatus() {
 
 void TScriptEngine::StatusWith(int32_t n) {
     // abs(n) > 0 in 32 bits: the absolute value of -2147483648 stays negative
-    ResultFlag = (n != 0 && n != INT32_MIN) ? 1 : 0;
+    Run.ResultFlag = (n != 0 && n != INT32_MIN) ? 1 : 0;
 }
 
 void TScriptEngine::CmdCompare() {
@@ -61,11 +61,11 @@ void TScriptEngine::CmdCompare() {
     }
     TTextPos a;
     TTextPos b;
-    if (!LineVars.GetValue(aName, aIndex, a) || !LineVars.GetValue(bName, bIndex, b)) {
+    if (!Stores.LineVars.GetValue(aName, aIndex, a) || !Stores.LineVars.GetValue(bName, bIndex, b)) {
         ErrorLine("Line Variable Undef Error >");
         return;
     }
-    ResultFlag = (a.Line < b.Line || (a.Line == b.Line && a.Column < b.Column)) ? 1 : 0;
+    Run.ResultFlag = (a.Line < b.Line || (a.Line == b.Line && a.Column < b.Column)) ? 1 : 0;
 }
 
 }  // namespace engine

@@ -13,19 +13,19 @@ void TScriptEngine::CmdString() {
 }
 
 void TScriptEngine::StringWith(std::string_view value, std::string_view name, int32_t index, VarSlot<std::string>* slot) {
-    if (slot != nullptr) return StrEval.Assign(name, index, value, *slot);
-    StrEval.Assign(name, index, value);
+    if (slot != nullptr) return Stores.StrEval.Assign(name, index, value, *slot);
+    Stores.StrEval.Assign(name, index, value);
 }
 
 void TScriptEngine::NumWith(int32_t value, std::string_view name, int32_t index, VarSlot<int32_t>* slot) {
-    if (slot != nullptr) return NumEval.Variables.SetValue(name, index, value, *slot);
-    NumEval.SetVariable(name, index, value);
+    if (slot != nullptr) return Stores.NumEval.Variables.SetValue(name, index, value, *slot);
+    Stores.NumEval.SetVariable(name, index, value);
 }
 
 void TScriptEngine::CmdNum() {
     if (!ExpectOpen()) return;
-    const int32_t n = NumEval.Evaluate(ScriptLine, TextPtr);
-    if (NumEval.Error) {
+    const int32_t n = Stores.NumEval.Evaluate(Ctx.ScriptLine, Ctx.TextPtr);
+    if (Stores.NumEval.Error) {
         ErrorLineBare("Numerical Error >");
         return;
     }
@@ -33,11 +33,11 @@ void TScriptEngine::CmdNum() {
     int32_t index = 0;
     if (!ExpectComma() || !ArgVar(name, index)) return;
     NumWith(n, name, index);  // stored before the closing parenthesis is checked
-    if (ByteAt(ScriptLine, TextPtr) != ')') {
+    if (ByteAt(Ctx.ScriptLine, Ctx.TextPtr) != ')') {
         ErrorLine("Num \")\" Error >");
         return;
     }
-    ++TextPtr;
+    ++Ctx.TextPtr;
 }
 
 void TScriptEngine::CmdInc() {
@@ -49,17 +49,17 @@ void TScriptEngine::CmdInc() {
 
 void TScriptEngine::IncWith(std::string_view name, int32_t index, VarSlot<int32_t>* slot) {
     if (slot != nullptr) {
-        int32_t* element = NumEval.Variables.Lookup(name, index, *slot);
+        int32_t* element = Stores.NumEval.Variables.Lookup(name, index, *slot);
         if (element == nullptr) return ErrorLine(kMsgIncUndefined);
         *element = static_cast<int32_t>(static_cast<uint32_t>(*element) + 1u);
         return;
     }
     int32_t v = 0;
-    if (!NumEval.GetVariable(name, index, v)) {
+    if (!Stores.NumEval.GetVariable(name, index, v)) {
         ErrorLine(kMsgIncUndefined);
         return;
     }
-    NumEval.SetVariable(name, index, static_cast<int32_t>(static_cast<uint32_t>(v) + 1u));
+    Stores.NumEval.SetVariable(name, index, static_cast<int32_t>(static_cast<uint32_t>(v) + 1u));
 }
 
 void TScriptEngine::CmdDec() {
@@ -67,25 +67,25 @@ void TScriptEngine::CmdDec() {
     int32_t index = 0;
     if (!ExpectOpen() || !ArgVar(name, index) || !ExpectClose()) return;
     int32_t v = 0;
-    if (!NumEval.GetVariable(name, index, v)) {
+    if (!Stores.NumEval.GetVariable(name, index, v)) {
         ErrorLine("Array Ref Error >");
         return;
     }
-    NumEval.SetVariable(name, index, static_cast<int32_t>(static_cast<uint32_t>(v) - 1u));
+    Stores.NumEval.SetVariable(name, index, static_cast<int32_t>(static_cast<uint32_t>(v) - 1u));
 }
 
 void TScriptEngine::CmdStr() {
     if (!ExpectOpen()) return;
-    const int32_t n = NumEval.Evaluate(ScriptLine, TextPtr);
-    if (NumEval.Error) {
+    const int32_t n = Stores.NumEval.Evaluate(Ctx.ScriptLine, Ctx.TextPtr);
+    if (Stores.NumEval.Error) {
         ErrorLineBare("Numerical Error >");
         return;
     }
     std::string_view name;  // in the script line, which nothing below changes
     int32_t index = 0;
     if (!ExpectComma() || !ArgVar(name, index) || !ExpectClose()) return;
-    StrEval.SetValue(name, index, std::to_string(n));
-    ResultFlag = 1;
+    Stores.StrEval.SetValue(name, index, std::to_string(n));
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdInt() {
@@ -93,7 +93,7 @@ void TScriptEngine::CmdInt() {
     std::string name;
     int32_t index = 0;
     if (!ExpectOpen() || !ArgString(s) || !ExpectComma() || !ArgVar(name, index) || !ExpectClose()) return;
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     int32_t sign = 1;
     std::string_view digits(s);
     if (!digits.empty() && digits[0] == '-') {
@@ -107,8 +107,8 @@ void TScriptEngine::CmdInt() {
         ++n;
     }
     if (n == 0 || value > INT32_MAX) return;
-    NumEval.SetVariable(name, index, static_cast<int32_t>(value * sign));
-    ResultFlag = 1;
+    Stores.NumEval.SetVariable(name, index, static_cast<int32_t>(value * sign));
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdInput() {
@@ -116,11 +116,11 @@ void TScriptEngine::CmdInput() {
     std::string name;
     int32_t index = 0;
     if (!ExpectOpen() || !ArgString(prompt) || !ExpectComma() || !ArgVar(name, index) || !ExpectClose()) return;
-    ResultFlag = 0;
+    Run.ResultFlag = 0;
     std::string answer;
     if (!host_.ShowInput(std::string_view(prompt).substr(0, 30), answer)) return;
-    StrEval.SetValue(name, index, std::move(answer));
-    ResultFlag = 1;
+    Stores.StrEval.SetValue(name, index, std::move(answer));
+    Run.ResultFlag = 1;
 }
 
 }  // namespace engine

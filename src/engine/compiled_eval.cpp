@@ -46,10 +46,10 @@ std::string* TScriptEngine::TakeScratch() {
 
 void TScriptEngine::SetScriptLine(int32_t i) {
     const auto at = static_cast<size_t>(i);
-    CompiledLine* const compiled = image_ != nullptr ? image_->ToRun(at, ScriptLines[at]) : nullptr;
+    CompiledLine* const compiled = image_ != nullptr ? image_->ToRun(at, Run.ScriptLines[at]) : nullptr;
     // ScriptLine always holds the text of line_: a loop that comes back to the same line needs no copy.
     if (compiled != nullptr && compiled == line_) return;
-    ScriptLine = ScriptLines[at];
+    Ctx.ScriptLine = Run.ScriptLines[at];
     line_ = compiled;
 }
 
@@ -57,7 +57,7 @@ bool TScriptEngine::ImageInUse(const ScriptImage* image) const {
     if (line_ != nullptr && line_->Image() == image) return true;
     // Slots above the stack pointer count too: SaveContext compares their line with the current
     // one, which must never meet a freed line at a reused address.
-    for (const TStack& f : Frames) {
+    for (const TStack& f : Run.Frames) {
         if (f.Compiled != nullptr && f.Compiled->Image() == image) return true;
     }
     return false;
@@ -118,7 +118,7 @@ bool TScriptEngine::CompiledVar(std::string_view text, int32_t& pos, int32_t& in
 
 bool TScriptEngine::CompiledArgs(CompiledLine::Slot& slot, int32_t argsAt, std::string_view signature,
                                  FastArgs& args, int32_t& end) {
-    const std::string_view text = ScriptLine;
+    const std::string_view text = Ctx.ScriptLine;
     const int32_t id = PartOf(slot.args, [&] { return line_->CompileArgs(text, argsAt, signature); });
     if (id < 0) return false;
     ArgsCode& code = line_->argLists[static_cast<size_t>(id)];
@@ -164,12 +164,12 @@ bool TScriptEngine::CompiledArgs(CompiledLine::Slot& slot, int32_t argsAt, std::
     }
     // What the evaluators leave after reading these arguments one by one.
     if (strings) {
-        StrEval.Error = false;
-        StrEval.ErrorMessage.clear();
+        Stores.StrEval.Error = false;
+        Stores.StrEval.ErrorMessage.clear();
     }
     if (numbers) {
-        NumEval.Error = false;
-        NumEval.ErrorMessage.clear();
+        Stores.NumEval.Error = false;
+        Stores.NumEval.ErrorMessage.clear();
     }
     end = code.end;
     return true;
@@ -179,7 +179,7 @@ bool TScriptEngine::RunNum(std::string_view text, int32_t program, int32_t& valu
     const NumProgram prog = line_->numPrograms[static_cast<size_t>(program)];
     int32_t st[kStack];
     int sp = 0;
-    const TNumArray& vars = NumEval.Variables;
+    const TNumArray& vars = Stores.NumEval.Variables;
     // Nothing below adds steps to the line, so the steps stay where they are.
     NumOp* const ops = line_->numOps.data() + prog.first;
     for (uint32_t i = 0; i < prog.count; ++i) {
@@ -233,8 +233,8 @@ bool TScriptEngine::RunNum(std::string_view text, int32_t program, int32_t& valu
             const int32_t first = (op.flags & 1) ? Abs32(st[--sp]) : 0;
             TTextPos a;
             TTextPos b;
-            if (!LineVars.GetValue(text.substr(op.nameAt, op.nameSize), first, a) ||
-                !LineVars.GetValue(text.substr(op.name2At, op.name2Size), second, b)) {
+            if (!Stores.LineVars.GetValue(text.substr(op.nameAt, op.nameSize), first, a) ||
+                !Stores.LineVars.GetValue(text.substr(op.name2At, op.name2Size), second, b)) {
                 return false;
             }
             st[sp++] = op.kind == NumOp::kBetween ? PositionDifference(a.Column, b.Column)
@@ -272,14 +272,14 @@ bool TScriptEngine::RunTerm(std::string_view text, uint32_t index, std::string& 
     case StrTerm::kVar: {
         const std::string_view name = text.substr(term.at, term.size);
         if (term.index < 0) {
-            const std::string* v = StrEval.Lookup(name, 0, term.slot);
+            const std::string* v = Stores.StrEval.Lookup(name, 0, term.slot);
             if (v == nullptr) return false;
             value += *v;
             return true;
         }
         int32_t i = 0;
         if (!RunNum(text, term.index, i)) return false;
-        const std::string* v = StrEval.Lookup(name, Abs32(i));
+        const std::string* v = Stores.StrEval.Lookup(name, Abs32(i));
         if (v == nullptr) return false;
         value += *v;
         return true;

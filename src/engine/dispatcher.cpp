@@ -347,32 +347,32 @@ std::string_view TScriptEngine::KeywordAt(std::string_view text, int32_t pos) {
 }
 
 void TScriptEngine::ExecuteCommand() {
-    ++CommandCount;
+    ++Run.CommandCount;
     // A compiled line keeps the command found at each position: 1 + its number, or kNone.
-    if (CompiledLine::Slot* slot = SlotAt(ScriptLine, TextPtr)) {
+    if (CompiledLine::Slot* slot = SlotAt(Ctx.ScriptLine, Ctx.TextPtr)) {
         if (slot->keyword == 0) {
-            const Entry* entry = Lookup(ScriptLine, TextPtr);
+            const Entry* entry = Lookup(Ctx.ScriptLine, Ctx.TextPtr);
             if (entry != nullptr) line_->commands.push_back(CommandCode{entry->run, entry->fast, entry->size});
             slot->keyword = entry ? static_cast<int32_t>(line_->commands.size()) : CompiledLine::kNone;
         }
         if (slot->keyword < 0) return ErrorLine("Command or Function Error >");
         // A copy: the handler may move to another line.
         const CommandCode command = line_->commands[static_cast<size_t>(slot->keyword) - 1];
-        if (command.fast != nullptr && RunState < kStopped) {
+        if (command.fast != nullptr && Run.RunState < kStopped) {
             FastArgs args;
             int32_t end = 0;
-            if (CompiledArgs(*slot, TextPtr + command.size, command.fast->signature, args, end)) {
-                TextPtr = end;
+            if (CompiledArgs(*slot, Ctx.TextPtr + command.size, command.fast->signature, args, end)) {
+                Ctx.TextPtr = end;
                 command.fast->act(*this, args);
                 return;
             }
         }
-        TextPtr += command.size;
+        Ctx.TextPtr += command.size;
         command.run(*this);
         return;
     }
-    if (const Entry* entry = Lookup(ScriptLine, TextPtr)) {
-        TextPtr += entry->size;
+    if (const Entry* entry = Lookup(Ctx.ScriptLine, Ctx.TextPtr)) {
+        Ctx.TextPtr += entry->size;
         entry->run(*this);
         return;
     }

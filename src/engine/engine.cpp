@@ -12,36 +12,36 @@
 namespace engine {
 
 TScriptEngine::TScriptEngine(TEngineHost& host)
-    : NumEval(*this), StrEval(*this), host_(host), clock_([this] { host_.ProcessMessages(); }) {}
+    : Panes(host), Stores(*this), host_(host), clock_([this] { host_.ProcessMessages(); }) {}
 
 // ---------------------------------------------------------------------------------------------
 // Run
 
 void TScriptEngine::Reset() {
-    Running = 1;
+    Run.Running = 1;
     ProcessMessagesNow();
     host_.SetStatus("");
-    StepMode = 0;
-    RunState = kGoOn;
-    LinePtr = 0;
-    TextPtr = 1;
-    StackPointer = 0;
+    Settings.StepMode = 0;
+    Run.RunState = kGoOn;
+    Ctx.LinePtr = 0;
+    Ctx.TextPtr = 1;
+    Run.StackPointer = 0;
     // No frame refers to a line of an earlier run's images any more.
     line_ = nullptr;
     image_ = nullptr;
-    for (TStack& f : Frames) f.Compiled = nullptr;
+    for (TStack& f : Run.Frames) f.Compiled = nullptr;
     // The host may have set the paths since the last run.
     PathsChanged();
     images_.ForgetRetired();
     host_.Trace().Clear();
-    LineVars.Clear();
-    StrEval.Clear();
-    NumEval.ClearVariables();
-    LineStackPtr = 0;
-    StringStackPtr = 0;
-    NumStackPtr = 0;
-    SentenceCount = 0;
-    CommandCount = 0;
+    Stores.LineVars.Clear();
+    Stores.StrEval.Clear();
+    Stores.NumEval.ClearVariables();
+    Stores.LineStackPtr = 0;
+    Stores.StringStackPtr = 0;
+    Stores.NumStackPtr = 0;
+    Run.SentenceCount = 0;
+    Run.CommandCount = 0;
 }
 
 bool TScriptEngine::AskSaveBeforeRun(void* sender) {
@@ -63,123 +63,124 @@ bool TScriptEngine::AskSaveBeforeRun(void* sender) {
 }
 
 void TScriptEngine::RunCmdClick(void* sender) {
-    if (Running) return;  // not re-entrant: a nested run would replace the state under the loop
+    if (Run.Running) return;  // not re-entrant: a nested run would replace the state under the loop
     // Running returns to 0 on every way out, an exception included.
     struct RunningGuard {
         uint8_t& running;
         ~RunningGuard() { running = 0; }
-    } guard{Running};
+    } guard{Run.Running};
     Reset();
     if (!AskSaveBeforeRun(sender)) {
         host_.SetStatus(kMsgRunRefused);
         return;
     }
     try {
-        ScriptNative = host_.ExecScript();
-        ScriptFile = platform::DisplayPath(ScriptNative);
+        Ctx.ScriptNative = host_.ExecScript();
+        Ctx.ScriptFile = platform::DisplayPath(Ctx.ScriptNative);
         PathsChanged();
-        host_.SetStatus("Load : " + platform::ShownPath(ScriptNative));
-        LoadScript(ScriptNative);
-        if (ScriptLines.empty()) {
+        host_.SetStatus("Load : " + platform::ShownPath(Ctx.ScriptNative));
+        LoadScript(Ctx.ScriptNative);
+        if (Run.ScriptLines.empty()) {
             host_.SetStatus(kMsgNoScript);
             return;
         }
         RunLoop();
     } catch (const ScriptFileError& e) {
         // The framework's error box; the run counts as ended.
-        Running = 0;
+        Run.Running = 0;
         host_.ShowFileError(e.Message);
         return;
     } catch (const std::bad_alloc&) {
         // A script can ask for more memory than there is (a value that grows by itself in a loop):
         // the run ends with the framework's error box instead of taking the program down with it.
-        Running = 0;
+        Run.Running = 0;
         host_.ShowFileError(kMsgOutOfMemory);
         return;
     }
-    host_.SetStatus(RunState < kAborted ? kMsgComplete : kMsgAborted);
+    host_.SetStatus(Run.RunState < kAborted ? kMsgComplete : kMsgAborted);
 }
 
 void TScriptEngine::RunLoop() {
     do {
         ProcessMessages();
-        const auto count = static_cast<int32_t>(ScriptLines.size());
-        if (LinePtr < count) {
-            SetScriptLine(LinePtr);
-            const int32_t first = SkipSpaces(ScriptLine, TextPtr);
-            if (ScriptLine.empty() || first > static_cast<int32_t>(ScriptLine.size())) {
-                ++LinePtr;
-                TextPtr = 1;
+        const auto count = static_cast<int32_t>(Run.ScriptLines.size());
+        if (Ctx.LinePtr < count) {
+            SetScriptLine(Ctx.LinePtr);
+            const int32_t first = SkipSpaces(Ctx.ScriptLine, Ctx.TextPtr);
+            if (Ctx.ScriptLine.empty() || first > static_cast<int32_t>(Ctx.ScriptLine.size())) {
+                ++Ctx.LinePtr;
+                Ctx.TextPtr = 1;
                 continue;
             }
-            TextPtr = first;
+            Ctx.TextPtr = first;
         } else {
             // The end of the script text: return to the frame below, or end the run.
-            if (StackPointer < 1) break;
+            if (Run.StackPointer < 1) break;
             PopFrame();
             AfterReturn();
-            if (RunState > kReturned) break;
-            if (StackType == kFrameDispatch) {
-                TextPtr = CondPos;
+            if (Run.RunState > kReturned) break;
+            if (Ctx.StackType == kFrameDispatch) {
+                Ctx.TextPtr = Ctx.CondPos;
                 DoDispatch();
-                if (RunState > kReturned) break;
-                if (RunState == kMoved) continue;
+                if (Run.RunState > kReturned) break;
+                if (Run.RunState == kMoved) continue;
             }
             if (EndOfCommand()) {
-                if (RunState > kReturned) break;
+                if (Run.RunState > kReturned) break;
                 const int r = CheckLoopEnd();
                 if (r == 0) {
-                    ++LinePtr;
-                    TextPtr = 1;
+                    ++Ctx.LinePtr;
+                    Ctx.TextPtr = 1;
                 } else if (r == 2) {
                     break;
                 }
                 continue;
             }
-            if (RunState > kReturned) break;
+            if (Run.RunState > kReturned) break;
         }
         // A sentence at TextPtr.
         ProcessMessages();
-        if (StepMode != 0) StepDisplayAndWait();
-        if (RunState > kReturned) break;
-        RunState = kGoOn;
+        if (Settings.StepMode != 0) StepDisplayAndWait();
+        if (Run.RunState > kReturned) break;
+        Run.RunState = kGoOn;
         ExecuteSentence();
-        if (RunState == kGoOn) {
+        if (Run.RunState == kGoOn) {
             const int r = CheckLoopEnd();
             if (r == 0) {
-                ++LinePtr;
-                TextPtr = 1;
+                ++Ctx.LinePtr;
+                Ctx.TextPtr = 1;
             } else if (r == 2) {
                 break;
             }
         }
-    } while (RunState < kStopped);
+    } while (Run.RunState < kStopped);
 }
 
 void TScriptEngine::StepDisplayAndWait() {
     // ExtractFileName, since a "\\" byte may be the second byte of a character of the name ("ソ")
-    host_.SetStatus("Step," + platform::ExtractFileName(ScriptFile) + "-" + std::to_string(LinePtr) + ":" + ScriptLine);
-    if (WatchOn != 0) {
+    host_.SetStatus("Step," + platform::ExtractFileName(Ctx.ScriptFile) + "-" + std::to_string(Ctx.LinePtr) + ":" +
+                    Ctx.ScriptLine);
+    if (Settings.WatchOn != 0) {
         TStepView view;
-        view.Position = ScriptLine;
-        view.VName = WatchName + "[" + std::to_string(WatchIndex) + "]";
+        view.Position = Ctx.ScriptLine;
+        view.VName = Settings.WatchName + "[" + std::to_string(Settings.WatchIndex) + "]";
         view.StatusLabel = "Define";
         bool defined = true;
-        switch (WatchKind) {
+        switch (Settings.WatchKind) {
         case 0: {
             TTextPos p;
-            defined = LineVars.GetValue(WatchName, WatchIndex, p);
+            defined = Stores.LineVars.GetValue(Settings.WatchName, Settings.WatchIndex, p);
             if (defined) view.VValue = "Line " + std::to_string(p.Line) + " Position " + std::to_string(p.Column);
             break;
         }
         case 1: {
             int32_t v = 0;
-            defined = NumEval.GetVariable(WatchName, WatchIndex, v);
+            defined = Stores.NumEval.GetVariable(Settings.WatchName, Settings.WatchIndex, v);
             if (defined) view.VValue = std::to_string(v);
             break;
         }
         case 2:
-            defined = StrEval.GetValue(WatchName, WatchIndex, view.VValue);
+            defined = Stores.StrEval.GetValue(Settings.WatchName, Settings.WatchIndex, view.VValue);
             break;
         default:
             break;
@@ -188,13 +189,13 @@ void TScriptEngine::StepDisplayAndWait() {
             view.StatusLabel = "Undefine";
             view.VValue.clear();
         }
-        WatchOn = host_.ShowStepForm(view) ? 1 : 0;
+        Settings.WatchOn = host_.ShowStepForm(view) ? 1 : 0;
     }
     for (;;) {
         ProcessMessagesNow();
-        if (RunState > kReturned) break;
-        if (StepRequest != 0) {
-            StepRequest = 0;
+        if (Run.RunState > kReturned) break;
+        if (Run.StepRequest != 0) {
+            Run.StepRequest = 0;
             break;
         }
         host_.WaitForEvent();
@@ -205,13 +206,13 @@ void TScriptEngine::StepDisplayAndWait() {
 void TScriptEngine::FormKeyDown(int key) {
     switch (key) {
     case 27:
-        RunState = kAborted;
+        Run.RunState = kAborted;
         break;
     case 119:
-        StepRequest = 1;
+        Run.StepRequest = 1;
         break;
     case 114:
-        if (!SearchText.empty() && SearchTarget != -1) host_.FindNext(SearchTarget, SearchText);
+        if (!Panes.SearchText.empty() && Panes.SearchTarget != -1) host_.FindNext(Panes.SearchTarget, Panes.SearchText);
         break;
     default:
         break;
@@ -225,22 +226,22 @@ void TScriptEngine::TraceAdd(std::string_view line) { host_.Trace().Add(line); }
 
 void TScriptEngine::ErrorLine(std::string_view message) {
     std::string line(message);
-    line += platform::Format("%5d:", LinePtr);
-    line += ScriptLine;
+    line += platform::Format("%5d:", Ctx.LinePtr);
+    line += Ctx.ScriptLine;
     TraceAdd(line);
-    RunState = kAborted;
+    Run.RunState = kAborted;
 }
 
 void TScriptEngine::ErrorLineBare(std::string_view message) {
     std::string line(message);
-    line += ScriptLine;
+    line += Ctx.ScriptLine;
     TraceAdd(line);
-    RunState = kAborted;
+    Run.RunState = kAborted;
 }
 
 void TScriptEngine::ErrorAlone(std::string_view message) {
     TraceAdd(message);
-    RunState = kAborted;
+    Run.RunState = kAborted;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -294,9 +295,9 @@ bool TScriptEngine::ParseVarRef(std::string_view text, int32_t& pos, int32_t& in
     index = 0;
     if (ByteAt(text, pos) != '[') return true;
     ++pos;
-    const int32_t v = NumEval.Evaluate(text, pos);
-    if (NumEval.Error) {
-        ErrorLine(NumEval.ErrorMessage + " >");
+    const int32_t v = Stores.NumEval.Evaluate(text, pos);
+    if (Stores.NumEval.Error) {
+        ErrorLine(Stores.NumEval.ErrorMessage + " >");
         return false;
     }
     index = Abs32(v);
@@ -317,7 +318,7 @@ bool TScriptEngine::ArgOutputPosition(TTextPos& at) {
     std::string_view name;
     int32_t index = 0;
     if (!ExpectOpen() || !ArgVar(name, index) || !ExpectClose()) return false;
-    if (!LineVars.GetValue(name, index, at)) {
+    if (!Stores.LineVars.GetValue(name, index, at)) {
         ErrorLine("Line Variable Undef Error >");
         return false;
     }
@@ -330,40 +331,40 @@ bool TScriptEngine::ArgOutputPosition(TTextPos& at) {
 
 
 bool TScriptEngine::ArgString(std::string& value) {
-    if (CompiledStr(ScriptLine, TextPtr, value)) {
+    if (CompiledStr(Ctx.ScriptLine, Ctx.TextPtr, value)) {
         // What Evaluate leaves after a success.
-        StrEval.Error = false;
-        StrEval.ErrorMessage.clear();
-        return RunState < kStopped;
+        Stores.StrEval.Error = false;
+        Stores.StrEval.ErrorMessage.clear();
+        return Run.RunState < kStopped;
     }
-    StrEval.Evaluate(ScriptLine, TextPtr, value);
-    if (StrEval.Error) {
-        ErrorLine(StrEval.ErrorMessage + ">");
+    Stores.StrEval.Evaluate(Ctx.ScriptLine, Ctx.TextPtr, value);
+    if (Stores.StrEval.Error) {
+        ErrorLine(Stores.StrEval.ErrorMessage + ">");
         return false;
     }
-    return RunState < kStopped;
+    return Run.RunState < kStopped;
 }
 
 bool TScriptEngine::ArgNum(int32_t& value) {
-    if (CompiledNum(ScriptLine, TextPtr, value)) {
-        NumEval.Error = false;
-        NumEval.ErrorMessage.clear();
-        return RunState < kStopped;
+    if (CompiledNum(Ctx.ScriptLine, Ctx.TextPtr, value)) {
+        Stores.NumEval.Error = false;
+        Stores.NumEval.ErrorMessage.clear();
+        return Run.RunState < kStopped;
     }
-    value = NumEval.Evaluate(ScriptLine, TextPtr);
-    if (NumEval.Error) {
-        ErrorLine(NumEval.ErrorMessage + " >");
+    value = Stores.NumEval.Evaluate(Ctx.ScriptLine, Ctx.TextPtr);
+    if (Stores.NumEval.Error) {
+        ErrorLine(Stores.NumEval.ErrorMessage + " >");
         return false;
     }
-    return RunState < kStopped;
+    return Run.RunState < kStopped;
 }
 
 bool TScriptEngine::ArgVar(std::string& name, int32_t& index) {
-    return ParseVarRef(ScriptLine, TextPtr, index, name);
+    return ParseVarRef(Ctx.ScriptLine, Ctx.TextPtr, index, name);
 }
 
 bool TScriptEngine::ArgVar(std::string_view& name, int32_t& index) {
-    return ParseVarRef(ScriptLine, TextPtr, index, name);
+    return ParseVarRef(Ctx.ScriptLine, Ctx.TextPtr, index, name);
 }
 
 }  // namespace engine

@@ -1,15 +1,22 @@
 // The script interpreter of Quendrix, free of any toolkit.
 //
-// TScriptEngine holds the whole interpreter state (the run state, the current context, the frame
-// stack, the value stacks, the variable stores and both evaluators) and runs a script over the panes
-// that its host lends it. The workbench window implements TEngineHost with its real panes and
-// dialogs; HeadlessHost (headless_host.h) implements it for tests and tools.
+// TScriptEngine runs a script over the panes that its host lends it. The workbench window implements
+// TEngineHost with its real panes and dialogs; HeadlessHost (headless_host.h) implements it for tests
+// and tools. The interpreter state is held in five parts, so what a piece of code reaches shows in
+// what it names:
+//   Ctx       (TRunContext)   the current context: script, line, parser position, condition, loop
+//                             and folders; exactly what a frame saves and restores
+//   Run       (TRun)          the run state, the script's lines, the frame stack and ResultFlag
+//   Panes     (TPanes)        the Source and Output panes, their cursors and the search over them
+//   Stores    (TValueStores)  the value stacks, the line variables and both evaluators
+//   Settings  (TRunSettings)  what the workbench sets and a run reads: step mode, watch, stack
+//                             traces, compiled lines
 //
 // How a command handler is written
 // --------------------------------
 // * The dispatcher (ExecuteCommand) calls the handler with TextPtr on the byte just after the
-//   keyword; no blank has been skipped. The handler parses its own arguments from ScriptLine at
-//   TextPtr, in order, each exactly where the previous one ended:
+//   keyword; no blank has been skipped. The handler parses its own arguments from Ctx.ScriptLine
+//   at Ctx.TextPtr, in order, each exactly where the previous one ended:
 //     if (!ExpectOpen()) return;           // "(" or the error line "\"(\" Error >"
 //     std::string s; if (!ArgString(s)) return;     // string expression
 //     if (!ExpectComma()) return;          // ","
@@ -19,14 +26,14 @@
 //   A command with optional arguments tests ByteAt(ScriptLine, TextPtr) == '(' first. Nothing skips
 //   blanks. On success TextPtr is left just past the ")" (EndOfCommand takes over from there).
 // * Errors: write exactly one line with ErrorLine(msg) (message + "%5d:" line number + script line)
-//   or ErrorLineBare(msg) (message + script line) or ErrorAlone(msg), all of which set RunState to 4,
+//   or ErrorLineBare(msg) (message + script line) or ErrorAlone(msg), all of which set Run.RunState to 4,
 //   then return at once. Nothing is rolled back. The Arg* and Expect* helpers already do this and
 //   return false; just return when they fail.
 // * Never lower RunState once it is 3 or 4: a handler that moves the position uses SetMoved() (1)
 //   and SetReturned() (2), which keep an abort or a stop in place.
-// * Condition-type commands set ResultFlag to 0 or 1; every other command leaves it alone.
+// * Condition-type commands set Run.ResultFlag to 0 or 1; every other command leaves it alone.
 // * Text selector `sel`: 0 is the Source pane and SourceCursor ("_" form), 1 the Output pane and
-//   OutputCursor. Pane(sel) and Cursor(sel) give them. Pane lines: Pane(sel).Line(i) is empty for a
+//   OutputCursor. Pane(sel) and Cursor(sel) (of Panes, or the engine's shorthands) give them. Pane lines: Pane(sel).Line(i) is empty for a
 //   line out of range; IsLineOver(line, sel) is the script language's range test.
 // * Reading the script line: ByteAt(ScriptLine, p) and MatchAt(ScriptLine, p, "word") (scan.h) are
 //   bounds-safe and give -1 / false past the end; never index ScriptLine directly.
@@ -118,23 +125,93 @@ public:
     virtual void ShowFileError(std::string_view /*message*/) {}
 };
 
-// One saved context (a frame).
-struct TStack {
-    int32_t StackType = 0;
-    std::string ScriptFile;
-    std::string ScriptNative;  // the file system's name of ScriptFile
-    std::string ScriptLine;
-    int32_t LinePtr = 0;
-    int32_t TextPtr = 1;
+// The current context: the position in the script, the open condition and loop, and the script's
+// file and folders. A frame saves and restores exactly these. ScriptFile, RootPath and RefPath may
+// be set between runs; during a run only the engine writes them.
+struct TRunContext {
+    int32_t StackType = 0;     // type of the frame most recently pushed or popped
+    std::string ScriptFile;    // code page 932, as statuses, the trace and Call paths write it
+    std::string ScriptNative;  // the file system's name of ScriptFile, which a return reads again
+    int32_t LinePtr = 0;       // 0-based line of ScriptLines
+    std::string ScriptLine;    // the text of that line
+    int32_t TextPtr = 1;       // 1-based byte position of the parser in ScriptLine
+    uint8_t IfResult = 0;
     int32_t CondPos = 0;
     uint8_t CondSense = 1;
-    uint8_t IfResult = 0;
     int32_t LoopEndLine = 0;
     int32_t LoopEndColumn = 0;
     std::string RootPath;
     std::string RefPath;
+};
+
+// One saved context (a frame).
+struct TStack : TRunContext {
     CompiledLine* Compiled = nullptr;  // the compiled form of ScriptLine, or nullptr
     uint64_t PathsVersion = 0;         // which ScriptFile, RootPath and RefPath these are (0: unknown)
+};
+
+// The run: its state, the lines of the script being executed, the frame stack and the outcome of
+// the last condition. The workbench writes RunState (a stop) and StepRequest (F8) during a run.
+struct TRun {
+    int32_t RunState = 0;  // kGoOn ... kAborted
+    std::array<TStack, 41> Frames;
+    int32_t StackPointer = 0;  // frames stored in Frames
+    uint8_t ResultFlag = 0;    // outcome of the last condition-type command, 0 or 1
+    uint8_t StepRequest = 0;   // one step has been released
+    uint8_t Running = 0;       // a run is in progress
+    std::vector<std::string> ScriptLines;
+    // Statistics of the last run (for benchmarks): sentences and commands executed.
+    uint64_t SentenceCount = 0;
+    uint64_t CommandCount = 0;
+};
+
+// The panes the commands work on, their cursors and the search over them. Pane(sel) and Cursor(sel)
+// give the text and cursor of a text selector: 0 the Source pane and SourceCursor, 1 the Output
+// pane and OutputCursor.
+struct TPanes {
+    explicit TPanes(TEngineHost& host) : host_(host) {}
+    platform::TextModel& Pane(int sel) { return sel == 0 ? host_.Source() : host_.Output(); }
+    TTextPos& Cursor(int sel) { return sel == 0 ? SourceCursor : OutputCursor; }
+
+    TTextPos SourceCursor;
+    TTextPos OutputCursor;
+    std::vector<std::string> SearchLines;  // scratch copy of the lines of a text
+    std::string SearchText;                // the F3 search
+    int32_t SearchTarget = -1;             // its pane, -1 for none
+
+private:
+    TEngineHost& host_;
+};
+
+// The values a script keeps: the three value stacks, the line-variable store and both evaluators
+// (which own the numeric and the string variables).
+struct TValueStores {
+    explicit TValueStores(TScriptEngine& owner) : NumEval(owner), StrEval(owner) {}
+    int32_t LineStackPtr = 0;
+    int32_t StringStackPtr = 0;
+    int32_t NumStackPtr = 0;
+    std::array<TTextPos, 100> LineStack{};
+    std::array<std::string, 100> StringStack;
+    std::array<int32_t, 100> NumStack{};
+    TExpression NumEval;
+    TLineArray LineVars;
+    TStringExpression StrEval;
+};
+
+// What the workbench sets and a run reads: step mode, the watched variable and the stack traces.
+struct TRunSettings {
+    uint8_t StepMode = 0;
+    uint8_t WatchOn = 0;
+    int32_t WatchKind = 0;  // 0 line variable, 1 numeric variable, 2 string variable
+    std::string WatchName;
+    int32_t WatchIndex = 0;
+    uint8_t ShowLineStack = 0;
+    uint8_t ShowNumStack = 0;
+    uint8_t ShowStringStack = 0;
+    // Script lines are compiled the first time they run and the compiled form is reused while the
+    // script file is unchanged (compiled_line.h). Switched off, every pass parses its lines from
+    // the text again; the results are the same either way.
+    bool CompileLines = true;
 };
 
 // The values of a compiled argument list (ArgsCode), by position: a string argument's value or a
@@ -172,60 +249,12 @@ public:
     void RunCmdClick(void* sender = nullptr);  // one whole run; returns when it has ended
     void FormKeyDown(int key);                 // 27 Escape, 119 F8, 114 F3
 
-    // ---- interpreter fields: the current context (saved and restored by a frame). ScriptFile,
-    // RootPath and RefPath may be set between runs; during a run only the engine writes them.
-    int32_t StackType = 0;
-    std::string ScriptFile;    // code page 932, as statuses, the trace and Call paths write it
-    std::string ScriptNative;  // the file system's name of ScriptFile, which a return reads again
-    int32_t LinePtr = 0;
-    std::string ScriptLine;
-    int32_t TextPtr = 1;
-    uint8_t IfResult = 0;
-    int32_t CondPos = 0;
-    uint8_t CondSense = 1;
-    int32_t LoopEndLine = 0;
-    int32_t LoopEndColumn = 0;
-    std::string RootPath;
-    std::string RefPath;
-    // ---- the rest of the interpreter state
-    int32_t RunState = 0;
-    std::array<TStack, 41> Frames;
-    int32_t StackPointer = 0;
-    uint8_t ResultFlag = 0;
-    std::vector<std::string> SearchLines;
-    uint8_t StepRequest = 0;
-    uint8_t Running = 0;
-    int32_t LineStackPtr = 0;
-    int32_t StringStackPtr = 0;
-    int32_t NumStackPtr = 0;
-    std::array<TTextPos, 100> LineStack{};
-    std::array<std::string, 100> StringStack;
-    std::array<int32_t, 100> NumStack{};
-    std::vector<std::string> ScriptLines;
-    TExpression NumEval;
-    TLineArray LineVars;
-    TStringExpression StrEval;
-    TTextPos SourceCursor;
-    TTextPos OutputCursor;
-    uint8_t StepMode = 0;
-    std::string SearchText;
-    int32_t SearchTarget = -1;
-    uint8_t WatchOn = 0;
-    int32_t WatchKind = 0;
-    std::string WatchName;
-    int32_t WatchIndex = 0;
-    uint8_t ShowLineStack = 0;
-    uint8_t ShowNumStack = 0;
-    uint8_t ShowStringStack = 0;
-
-    // Script lines are compiled the first time they run and the compiled form is reused while the
-    // script file is unchanged (compiled_line.h). Switched off, every pass parses its lines from
-    // the text again; the results are the same either way.
-    bool CompileLines = true;
-
-    // Statistics of the last run (for benchmarks): sentences and commands executed.
-    uint64_t SentenceCount = 0;
-    uint64_t CommandCount = 0;
+    // ---- the interpreter state, in its parts
+    TRunContext Ctx;
+    TRun Run;
+    TPanes Panes;
+    TValueStores Stores;
+    TRunSettings Settings;
 
     // ---- run loop and sentences
     void RunLoop();
@@ -247,19 +276,20 @@ public:
     void ErrorLine(std::string_view message);      // message + "%5d:" + ScriptLine; aborts
     void ErrorLineBare(std::string_view message);  // message + ScriptLine; aborts
     void ErrorAlone(std::string_view message);     // message only; aborts
-    void SetMoved() { if (RunState < kStopped) RunState = kMoved; }
-    void SetReturned() { if (RunState < kStopped) RunState = kReturned; }
+    void SetMoved() { if (Run.RunState < kStopped) Run.RunState = kMoved; }
+    void SetReturned() { if (Run.RunState < kStopped) Run.RunState = kReturned; }
     bool IsLineOver(int32_t line, int sel);
     int32_t TextOffset(int32_t line, int32_t column, int sel);
-    platform::TextModel& Pane(int sel) { return sel == 0 ? host_.Source() : host_.Output(); }
-    TTextPos& Cursor(int sel) { return sel == 0 ? SourceCursor : OutputCursor; }
+    platform::TextModel& Pane(int sel) { return Panes.Pane(sel); }
+    TTextPos& Cursor(int sel) { return Panes.Cursor(sel); }
     bool ParseVarRef(std::string_view text, int32_t& pos, int32_t& index, std::string& name);
     // The same with the name as a view into text.
     bool ParseVarRef(std::string_view text, int32_t& pos, int32_t& index, std::string_view& name);
     // Argument readers of the handler contract; each writes its error line and returns false.
     bool Expect(char punctuation, std::string_view message) {
-        if (ByteAt(ScriptLine, TextPtr) != static_cast<unsigned char>(punctuation)) return ExpectFailed(message);
-        ++TextPtr;
+        if (ByteAt(Ctx.ScriptLine, Ctx.TextPtr) != static_cast<unsigned char>(punctuation))
+            return ExpectFailed(message);
+        ++Ctx.TextPtr;
         return true;
     }
     bool ExpectFailed(std::string_view message);
@@ -289,8 +319,9 @@ public:
                       int32_t& end);
     // The slot of position pos of the current line when text is ScriptLine and it is compiled.
     CompiledLine::Slot* SlotAt(std::string_view text, int32_t pos) {
-        if (line_ == nullptr || text.data() != ScriptLine.data() || text.size() != ScriptLine.size()) return nullptr;
-        assert(line_->Holds(ScriptLine));
+        if (line_ == nullptr || text.data() != Ctx.ScriptLine.data() || text.size() != Ctx.ScriptLine.size())
+            return nullptr;
+        assert(line_->Holds(Ctx.ScriptLine));
         return line_->At(pos);
     }
     // Message processing from inside loops: clocked, so it never dominates a run.

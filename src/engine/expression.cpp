@@ -150,7 +150,7 @@ bool TExpression::DistanceFunc(std::string_view t, int32_t& p, int32_t& v, bool 
     ++p;
     TTextPos pa;
     TTextPos pb;
-    if (!owner_.LineVars.GetValue(a, ia, pa) || !owner_.LineVars.GetValue(b, ib, pb)) {
+    if (!owner_.Stores.LineVars.GetValue(a, ia, pa) || !owner_.Stores.LineVars.GetValue(b, ib, pb)) {
         return Fail("Line Variable undef Error");
     }
     v = columns ? PositionDifference(pa.Column, pb.Column) : PositionDifference(pa.Line, pb.Line);
@@ -160,9 +160,9 @@ bool TExpression::DistanceFunc(std::string_view t, int32_t& p, int32_t& v, bool 
 bool TExpression::LengthFunc(std::string_view t, int32_t& p, int32_t& v) {
     ++p;  // the opening parenthesis, unchecked
     std::string s;
-    owner_.StrEval.Evaluate(t, p, s);
-    if (owner_.StrEval.Error) {
-        owner_.TraceAdd(owner_.StrEval.ErrorMessage);
+    owner_.Stores.StrEval.Evaluate(t, p, s);
+    if (owner_.Stores.StrEval.Error) {
+        owner_.TraceAdd(owner_.Stores.StrEval.ErrorMessage);
         return Fail("");
     }
     ++p;  // the closing parenthesis, unchecked

@@ -28,7 +28,7 @@ public:
     void ProcessMessages() override {}
     // Releases the step at once: a headless run never waits.
     void WaitForEvent() override {
-        if (engine_) engine_->StepRequest = 1;
+        if (engine_) engine_->Run.StepRequest = 1;
     }
 
     std::string ExecScript() override { return execScript_; }

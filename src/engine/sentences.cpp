@@ -6,7 +6,7 @@
 namespace engine {
 
 void TScriptEngine::ExecuteSentence() {
-    ++SentenceCount;
+    ++Run.SentenceCount;
     // The sentence keywords in test order. A keyword's blanks after it are skipped before its sentence
     // runs, except after the comment mark and the full-width blank.
     struct Sentence {
@@ -22,23 +22,23 @@ void TScriptEngine::ExecuteSentence() {
         {"For", true, [](TScriptEngine& e) { e.ForSentence(); }},           // loop
         {"Let", true, [](TScriptEngine& e) { e.ExecuteCommandList(); }},    // a command list
         {"//", false, [](TScriptEngine& e) {                                // comment: the rest of the line
-             e.TextPtr = static_cast<int32_t>(e.ScriptLine.size()) + 1;
+             e.Ctx.TextPtr = static_cast<int32_t>(e.Ctx.ScriptLine.size()) + 1;
          }},
         {"IF", true, [](TScriptEngine& e) { e.IFSentence(); }},             // condition
         {kFullWidthBlank, false, [](TScriptEngine& e) { e.ErrorLine("2Byte String Error >"); }},
     };
     constexpr auto kCommandList = static_cast<int32_t>(std::size(kSentences));
     // The row of the keyword at TextPtr, or kCommandList; a compiled line knows it after its first pass.
-    CompiledLine::Slot* slot = SlotAt(ScriptLine, TextPtr);
+    CompiledLine::Slot* slot = SlotAt(Ctx.ScriptLine, Ctx.TextPtr);
     int32_t row = slot != nullptr ? slot->sentence - 1 : -1;
     if (row < 0) {
         row = kCommandList;
         // Only these first bytes can begin a sentence keyword.
-        const int first = ByteAt(ScriptLine, TextPtr);
+        const int first = ByteAt(Ctx.ScriptLine, Ctx.TextPtr);
         if (first == 'R' || first == 'P' || first == 'S' || first == 'F' || first == 'L' || first == '/' ||
             first == 'I' || first == 0x81) {
             for (int32_t i = 0; i < kCommandList; ++i) {
-                if (MatchAt(ScriptLine, TextPtr, kSentences[i].keyword)) {
+                if (MatchAt(Ctx.ScriptLine, Ctx.TextPtr, kSentences[i].keyword)) {
                     row = i;
                     break;
                 }
@@ -51,7 +51,7 @@ void TScriptEngine::ExecuteSentence() {
         return;
     }
     const Sentence& s = kSentences[row];
-    if (s.skip_blanks) TextPtr = SkipSpaces(ScriptLine, TextPtr + static_cast<int32_t>(s.keyword.size()));
+    if (s.skip_blanks) Ctx.TextPtr = SkipSpaces(Ctx.ScriptLine, Ctx.TextPtr + static_cast<int32_t>(s.keyword.size()));
     s.run(*this);
 }
 
@@ -59,42 +59,42 @@ void TScriptEngine::ExecuteCommandList() {
     for (;;) {
         ExecuteCommand();
         ProcessMessages();
-        if (RunState > kGoOn) return;
+        if (Run.RunState > kGoOn) return;
         if (EndOfCommand()) return;
     }
 }
 
 bool TScriptEngine::EndOfCommand() {
-    const auto len = static_cast<int32_t>(ScriptLine.size());
-    if (TextPtr > len) return true;
-    TextPtr = SkipSpaces(ScriptLine, TextPtr);
+    const auto len = static_cast<int32_t>(Ctx.ScriptLine.size());
+    if (Ctx.TextPtr > len) return true;
+    Ctx.TextPtr = SkipSpaces(Ctx.ScriptLine, Ctx.TextPtr);
     // The usual case first: a comma, which neither "Else " nor "//" can begin.
-    if (ByteAt(ScriptLine, TextPtr) == ',') {
-        TextPtr = SkipSpaces(ScriptLine, TextPtr + 1);
-        if (TextPtr > len) {
+    if (ByteAt(Ctx.ScriptLine, Ctx.TextPtr) == ',') {
+        Ctx.TextPtr = SkipSpaces(Ctx.ScriptLine, Ctx.TextPtr + 1);
+        if (Ctx.TextPtr > len) {
             ErrorLine("Function \",\" Error >");
             return true;
         }
         return false;
     }
-    if (MatchAt(ScriptLine, TextPtr, "Else ")) {
+    if (MatchAt(Ctx.ScriptLine, Ctx.TextPtr, "Else ")) {
         // The else part of an IF whose then part ran: skip it, and a block that it opens.
-        const size_t from = static_cast<size_t>(TextPtr) - 1 + 5;
-        if (from < ScriptLine.size() && ScriptLine.find('{', from) != std::string::npos) {
+        const size_t from = static_cast<size_t>(Ctx.TextPtr) - 1 + 5;
+        if (from < Ctx.ScriptLine.size() && Ctx.ScriptLine.find('{', from) != std::string::npos) {
             int32_t col = 0;
             int32_t line = 0;
-            if (FindBlockEnd(LinePtr, TextPtr + 5, col, line)) {
-                LinePtr = line;
+            if (FindBlockEnd(Ctx.LinePtr, Ctx.TextPtr + 5, col, line)) {
+                Ctx.LinePtr = line;
                 SetScriptLine(line);
-                TextPtr = static_cast<int32_t>(ScriptLine.size());
+                Ctx.TextPtr = static_cast<int32_t>(Ctx.ScriptLine.size());
             } else {
                 ErrorAlone("Block \"}\" Error ");
             }
         }
         return true;
     }
-    if (MatchAt(ScriptLine, TextPtr, "//")) return true;
-    if (ByteAt(ScriptLine, TextPtr) >= 0) {
+    if (MatchAt(Ctx.ScriptLine, Ctx.TextPtr, "//")) return true;
+    if (ByteAt(Ctx.ScriptLine, Ctx.TextPtr) >= 0) {
         ErrorLine("Invalidate string Error >");
         return true;
     }
@@ -107,9 +107,9 @@ bool TScriptEngine::FindBlockEnd(int32_t line, int32_t column, int32_t& outColum
 
 bool TScriptEngine::MatchBrace(int32_t line, int32_t column, int32_t& outLine, int32_t& outColumn) {
     int64_t depth = 0;
-    const auto count = static_cast<int32_t>(ScriptLines.size());
+    const auto count = static_cast<int32_t>(Run.ScriptLines.size());
     for (int32_t l = line < 0 ? 0 : line; l < count; ++l) {
-        const std::string& text = ScriptLines[static_cast<size_t>(l)];
+        const std::string& text = Run.ScriptLines[static_cast<size_t>(l)];
         const size_t start = (l == line && column > 1) ? static_cast<size_t>(column) - 1 : 0;
         for (size_t i = start; i < text.size(); ++i) {
             if (text[i] == '{') {
@@ -127,66 +127,66 @@ bool TScriptEngine::MatchBrace(int32_t line, int32_t column, int32_t& outLine, i
 }
 
 void TScriptEngine::IFSentence() {
-    CondSense = 1;
-    if (ByteAt(ScriptLine, TextPtr) == '!') {
-        ++TextPtr;
-        CondSense = 0;
+    Ctx.CondSense = 1;
+    if (ByteAt(Ctx.ScriptLine, Ctx.TextPtr) == '!') {
+        ++Ctx.TextPtr;
+        Ctx.CondSense = 0;
     }
     ExecuteCommand();
-    if (RunState >= kStopped) return;
-    IfResult = CondSense == 1 ? ResultFlag : static_cast<uint8_t>(ResultFlag ^ 1);
-    ++TextPtr;  // the blank before "Then", passed over unread
-    TextPtr = SkipSpaces(ScriptLine, TextPtr);
+    if (Run.RunState >= kStopped) return;
+    Ctx.IfResult = Ctx.CondSense == 1 ? Run.ResultFlag : static_cast<uint8_t>(Run.ResultFlag ^ 1);
+    ++Ctx.TextPtr;  // the blank before "Then", passed over unread
+    Ctx.TextPtr = SkipSpaces(Ctx.ScriptLine, Ctx.TextPtr);
     std::string word;
-    ReadName(ScriptLine, TextPtr, word);
+    ReadName(Ctx.ScriptLine, Ctx.TextPtr, word);
     if (word != "Then") {
         ErrorLineBare("IF Sentence Error >");
         return;
     }
-    if (IfResult != 0) {
-        TextPtr = SkipSpaces(ScriptLine, TextPtr);
+    if (Ctx.IfResult != 0) {
+        Ctx.TextPtr = SkipSpaces(Ctx.ScriptLine, Ctx.TextPtr);
         ExecuteCommandList();
         return;
     }
     // Skip the then part: blocks, up to a comment or an "Else ".
     bool elseFound = false;
-    while (TextPtr <= static_cast<int32_t>(ScriptLine.size())) {
-        if (ByteAt(ScriptLine, TextPtr) == '{') {
+    while (Ctx.TextPtr <= static_cast<int32_t>(Ctx.ScriptLine.size())) {
+        if (ByteAt(Ctx.ScriptLine, Ctx.TextPtr) == '{') {
             int32_t line = 0;
             int32_t col = 0;
-            if (!MatchBrace(LinePtr, TextPtr, line, col)) {
+            if (!MatchBrace(Ctx.LinePtr, Ctx.TextPtr, line, col)) {
                 ErrorLineBare("{ } Error >");
                 return;
             }
-            LinePtr = line;
+            Ctx.LinePtr = line;
             SetScriptLine(line);
-            TextPtr = col + 1;
+            Ctx.TextPtr = col + 1;
             continue;
         }
-        if (MatchAt(ScriptLine, TextPtr, "//")) break;
-        if (MatchAt(ScriptLine, TextPtr, "Else ")) {
-            TextPtr += 4;
+        if (MatchAt(Ctx.ScriptLine, Ctx.TextPtr, "//")) break;
+        if (MatchAt(Ctx.ScriptLine, Ctx.TextPtr, "Else ")) {
+            Ctx.TextPtr += 4;
             elseFound = true;
             break;
         }
-        ++TextPtr;
+        ++Ctx.TextPtr;
     }
-    if (elseFound && RunState <= kReturned) {
-        TextPtr = SkipSpaces(ScriptLine, TextPtr);
+    if (elseFound && Run.RunState <= kReturned) {
+        Ctx.TextPtr = SkipSpaces(Ctx.ScriptLine, Ctx.TextPtr);
         ExecuteCommandList();
     }
 }
 
 void TScriptEngine::PathSentence() {
     std::string value;
-    StrEval.Evaluate(ScriptLine, TextPtr, value);
-    if (StrEval.Error) {
-        ErrorLine(StrEval.ErrorMessage + ">");
+    Stores.StrEval.Evaluate(Ctx.ScriptLine, Ctx.TextPtr, value);
+    if (Stores.StrEval.Error) {
+        ErrorLine(Stores.StrEval.ErrorMessage + ">");
         return;
     }
-    if (RunState >= kStopped) return;
+    if (Run.RunState >= kStopped) return;
     if (DirectoryExists(value)) {
-        RootPath = value;
+        Ctx.RootPath = value;
         PathsChanged();
     } else {
         ErrorLine("Script Folder is missing Error>");
@@ -195,14 +195,14 @@ void TScriptEngine::PathSentence() {
 
 void TScriptEngine::RefPathSentence() {
     std::string value;
-    StrEval.Evaluate(ScriptLine, TextPtr, value);
-    if (StrEval.Error) {
-        ErrorLine(StrEval.ErrorMessage + ">");
+    Stores.StrEval.Evaluate(Ctx.ScriptLine, Ctx.TextPtr, value);
+    if (Stores.StrEval.Error) {
+        ErrorLine(Stores.StrEval.ErrorMessage + ">");
         return;
     }
-    if (RunState >= kStopped) return;
-    if (DirectoryExists(RootPath + value)) {
-        RefPath = value;
+    if (Run.RunState >= kStopped) return;
+    if (DirectoryExists(Ctx.RootPath + value)) {
+        Ctx.RefPath = value;
         PathsChanged();
     } else {
         ErrorLine("Reference Folder is missing Error>");
@@ -210,63 +210,63 @@ void TScriptEngine::RefPathSentence() {
 }
 
 void TScriptEngine::StepSentence() {
-    if (MatchAt(ScriptLine, TextPtr, "ON")) {
-        TextPtr = SkipSpaces(ScriptLine, TextPtr + 2);
-        StepMode = 1;
-    } else if (MatchAt(ScriptLine, TextPtr, "OFF")) {
-        TextPtr = SkipSpaces(ScriptLine, TextPtr + 3);
-        StepMode = 0;
+    if (MatchAt(Ctx.ScriptLine, Ctx.TextPtr, "ON")) {
+        Ctx.TextPtr = SkipSpaces(Ctx.ScriptLine, Ctx.TextPtr + 2);
+        Settings.StepMode = 1;
+    } else if (MatchAt(Ctx.ScriptLine, Ctx.TextPtr, "OFF")) {
+        Ctx.TextPtr = SkipSpaces(Ctx.ScriptLine, Ctx.TextPtr + 3);
+        Settings.StepMode = 0;
     }
 }
 
 void TScriptEngine::FreeSentence() {
     for (;;) {
         int group;
-        if (MatchAt(ScriptLine, TextPtr, "String")) {
+        if (MatchAt(Ctx.ScriptLine, Ctx.TextPtr, "String")) {
             group = 0;
-            TextPtr += 6;
-        } else if (MatchAt(ScriptLine, TextPtr, "Line")) {
+            Ctx.TextPtr += 6;
+        } else if (MatchAt(Ctx.ScriptLine, Ctx.TextPtr, "Line")) {
             group = 1;
-            TextPtr += 4;
-        } else if (MatchAt(ScriptLine, TextPtr, "Num")) {
+            Ctx.TextPtr += 4;
+        } else if (MatchAt(Ctx.ScriptLine, Ctx.TextPtr, "Num")) {
             group = 2;
-            TextPtr += 3;
+            Ctx.TextPtr += 3;
         } else {
             ErrorLineBare("Free Sentence Error >");
             return;
         }
-        if (ByteAt(ScriptLine, TextPtr) != '(') {
+        if (ByteAt(Ctx.ScriptLine, Ctx.TextPtr) != '(') {
             ErrorLine("\"(\" Error >");
             return;
         }
         for (;;) {
-            ++TextPtr;
+            ++Ctx.TextPtr;
             std::string name;
-            ReadName(ScriptLine, TextPtr, name);
+            ReadName(Ctx.ScriptLine, Ctx.TextPtr, name);
             if (name.empty()) {
                 ErrorLine("ValName Error >");
                 return;
             }
             if (group == 0) {
-                StrEval.Delete(name);
+                Stores.StrEval.Delete(name);
             } else if (group == 1) {
-                LineVars.Delete(name);
+                Stores.LineVars.Delete(name);
             } else {
-                NumEval.DeleteVariable(name);
+                Stores.NumEval.DeleteVariable(name);
             }
-            const int b = ByteAt(ScriptLine, TextPtr);
+            const int b = ByteAt(Ctx.ScriptLine, Ctx.TextPtr);
             if (b == ',') continue;
             if (b == ')') {
-                TextPtr = SkipSpaces(ScriptLine, TextPtr + 1);
+                Ctx.TextPtr = SkipSpaces(Ctx.ScriptLine, Ctx.TextPtr + 1);
                 break;
             }
             ErrorLine("\")\" Error >");
             return;
         }
-        if (RunState > kGoOn) return;
-        if (ByteAt(ScriptLine, TextPtr) != ',') return;
-        TextPtr = SkipSpaces(ScriptLine, TextPtr + 1);
-        if (TextPtr >= static_cast<int32_t>(ScriptLine.size())) return;
+        if (Run.RunState > kGoOn) return;
+        if (ByteAt(Ctx.ScriptLine, Ctx.TextPtr) != ',') return;
+        Ctx.TextPtr = SkipSpaces(Ctx.ScriptLine, Ctx.TextPtr + 1);
+        if (Ctx.TextPtr >= static_cast<int32_t>(Ctx.ScriptLine.size())) return;
     }
 }
 

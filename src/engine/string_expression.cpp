@@ -57,9 +57,9 @@ bool TStringExpression::Expr(std::string_view t, int32_t& p, std::string& v) {
 // A numeric argument of Right(, Left( or Mid(: a failure goes to the Trace pane as a line of its
 // own and fails the term with an empty message.
 bool TStringExpression::NumArg(std::string_view t, int32_t& p, int32_t& n) {
-    n = owner_.NumEval.Evaluate(t, p);
-    if (owner_.NumEval.Error) {
-        owner_.TraceAdd(owner_.NumEval.ErrorMessage);
+    n = owner_.Stores.NumEval.Evaluate(t, p);
+    if (owner_.Stores.NumEval.Error) {
+        owner_.TraceAdd(owner_.Stores.NumEval.ErrorMessage);
         return false;
     }
     return true;

@@ -71,23 +71,23 @@ TWorkbench::TWorkbench(WorkbenchUi& ui, platform::Clipboard& clipboard, std::str
 
 void TWorkbench::FormCreate(platform::RegistryStore& registry) {
     Settings.Load(registry);
-    Engine.RunState = 0;
-    Engine.SearchText.clear();
-    Engine.SearchTarget = -1;
+    Engine.Run.RunState = 0;
+    Engine.Panes.SearchText.clear();
+    Engine.Panes.SearchTarget = -1;
     SearchNextLine = 0;
-    Engine.WatchOn = 0;
-    Engine.WatchKind = 0;
-    Engine.WatchName.clear();
-    Engine.WatchIndex = 0;
-    Engine.ShowLineStack = Engine.ShowNumStack = Engine.ShowStringStack = 0;
+    Engine.Settings.WatchOn = 0;
+    Engine.Settings.WatchKind = 0;
+    Engine.Settings.WatchName.clear();
+    Engine.Settings.WatchIndex = 0;
+    Engine.Settings.ShowLineStack = Engine.Settings.ShowNumStack = Engine.Settings.ShowStringStack = 0;
 }
 
 void TWorkbench::FormShow() {
-    Engine.ScriptLines.clear();
+    Engine.Run.ScriptLines.clear();
     OutputPane.Clear();
     OutputPane.SetModified(false);
-    Engine.SourceCursor = engine::TTextPos{0, 1};
-    Engine.OutputCursor = engine::TTextPos{0, 1};
+    Engine.Panes.SourceCursor = engine::TTextPos{0, 1};
+    Engine.Panes.OutputCursor = engine::TTextPos{0, 1};
     // The Script folder beside the program. An installed program's folder is not the user's to write
     // (nor a Script folder that someone else made there), and then the user's data folder holds the
     // Script folder instead.
@@ -97,21 +97,21 @@ void TWorkbench::FormShow() {
         std::filesystem::create_directories(platform::ToNativePath(path), ec);
         return platform::DirectoryExists(path);
     };
-    Engine.RootPath = ProgramFolder + "\\Script";
-    if (!platform::FolderWritable(ProgramFolder) || !make_folder(Engine.RootPath)) {
-        Engine.RootPath = platform::cp932::FromUtf8(platform::UserDataFolder() + "/Corvane/Quendrix/Script");
-        if (!make_folder(Engine.RootPath)) {
+    Engine.Ctx.RootPath = ProgramFolder + "\\Script";
+    if (!platform::FolderWritable(ProgramFolder) || !make_folder(Engine.Ctx.RootPath)) {
+        Engine.Ctx.RootPath = platform::cp932::FromUtf8(platform::UserDataFolder() + "/Corvane/Quendrix/Script");
+        if (!make_folder(Engine.Ctx.RootPath)) {
             SetStatus(msg::kScriptFolderError);
-            Engine.RootPath = ProgramFolder;
+            Engine.Ctx.RootPath = ProgramFolder;
         }
     }
-    Engine.RefPath.clear();
-    Engine.ScriptFile.clear();
-    Engine.ScriptNative.clear();
+    Engine.Ctx.RefPath.clear();
+    Engine.Ctx.ScriptFile.clear();
+    Engine.Ctx.ScriptNative.clear();
     for (int i = 0; i < 10; ++i) ui_.QuickHintChanged(i);
-    Engine.StepMode = 0;
-    Engine.StepRequest = 0;
-    Engine.Running = 0;
+    Engine.Settings.StepMode = 0;
+    Engine.Run.StepRequest = 0;
+    Engine.Run.Running = 0;
     greeting_ = true;
     tabs_shown_ = false;
     exec_enabled_ = false;
@@ -137,9 +137,9 @@ void TWorkbench::ShowTabs() {
 }
 
 bool TWorkbench::CloseQuery() {
-    if (Engine.Running != 0) {
+    if (Engine.Run.Running != 0) {
         // The engine must not be freed under its own loop: abort the run and close once it returns.
-        Engine.RunState = engine::kAborted;
+        Engine.Run.RunState = engine::kAborted;
         close_after_run_ = true;
         return false;
     }
@@ -371,7 +371,7 @@ void TWorkbench::ScriptAllCloseClick() {
 
 void TWorkbench::RunCmdClick() {
     // The run processes window messages, so a second request can arrive while it is under way.
-    if (Engine.Running != 0) return;
+    if (Engine.Run.Running != 0) return;
     Engine.RunCmdClick(this);
     ui_.ExecMenuChanged();
     if (close_after_run_) {
@@ -381,23 +381,23 @@ void TWorkbench::RunCmdClick() {
 }
 
 void TWorkbench::StepOFFMenuClick() {
-    Engine.StepMode = 0;
-    Engine.StepRequest = 1;
+    Engine.Settings.StepMode = 0;
+    Engine.Run.StepRequest = 1;
 }
 
 void TWorkbench::FormKeyUp(int key) {
-    if (key == 120 && Engine.StepMode == 1 && Engine.StepRequest == 0) {
-        Engine.StepMode = 0;
-        Engine.StepRequest = 1;
+    if (key == 120 && Engine.Settings.StepMode == 1 && Engine.Run.StepRequest == 0) {
+        Engine.Settings.StepMode = 0;
+        Engine.Run.StepRequest = 1;
     }
 }
 
 std::vector<MenuItemState> TWorkbench::ExecMenuClick() const {
     return {
-        {"RunCmd", Engine.Running == 0},       // no second run inside a run
+        {"RunCmd", Engine.Run.Running == 0},       // no second run inside a run
         {"BreakCmd", true},                     // always
-        {"StepONMenu", Engine.StepMode == 0},   // only while stepping is off
-        {"StepOFFMenu", Engine.StepMode != 0},  // only while stepping is on
+        {"StepONMenu", Engine.Settings.StepMode == 0},   // only while stepping is off
+        {"StepOFFMenu", Engine.Settings.StepMode != 0},  // only while stepping is on
         {"DebugMenu", true},                    // always
     };
 }
@@ -431,13 +431,13 @@ bool TWorkbench::ExecMenuKey(int key) {
 
 void TWorkbench::DebugMenuClick() {
     ui_.ShowDebugForm(Debug);
-    Engine.WatchOn = Debug.watch ? 1 : 0;
-    Engine.WatchKind = Debug.kind;
-    Engine.WatchName = Debug.name;
-    Engine.WatchIndex = Debug.array_index;
-    Engine.ShowLineStack = Debug.line_stack ? 1 : 0;
-    Engine.ShowNumStack = Debug.num_stack ? 1 : 0;
-    Engine.ShowStringStack = Debug.string_stack ? 1 : 0;
+    Engine.Settings.WatchOn = Debug.watch ? 1 : 0;
+    Engine.Settings.WatchKind = Debug.kind;
+    Engine.Settings.WatchName = Debug.name;
+    Engine.Settings.WatchIndex = Debug.array_index;
+    Engine.Settings.ShowLineStack = Debug.line_stack ? 1 : 0;
+    Engine.Settings.ShowNumStack = Debug.num_stack ? 1 : 0;
+    Engine.Settings.ShowStringStack = Debug.string_stack ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -446,7 +446,7 @@ void TWorkbench::DebugMenuClick() {
 void TWorkbench::ToolButtonMouseUp(int button, bool left_button) {
     if (button < 0 || button > 9) return;
     const auto i = static_cast<size_t>(button);
-    if (left_button && Engine.Running != 0) return;
+    if (left_button && Engine.Run.Running != 0) return;
     SetStatus("");
     if (!left_button) {
         std::string hint = Settings.Hint[i];
@@ -469,8 +469,8 @@ void TWorkbench::ToolButtonMouseUp(int button, bool left_button) {
         return;
     }
     Settings.ExecScript = file;
-    Engine.ScriptNative = file;
-    Engine.ScriptFile = platform::DisplayPath(file);
+    Engine.Ctx.ScriptNative = file;
+    Engine.Ctx.ScriptFile = platform::DisplayPath(file);
     SetStatus(std::string(msg::kQuickLoaded) + platform::ShownPath(file));
     RunCmdClick();
 }
@@ -487,11 +487,11 @@ std::optional<std::string> TWorkbench::DialogPreset(const std::string& no_tab) c
 }
 
 void TWorkbench::PopSrchClick() {
-    const std::optional<std::string> preset = DialogPreset(Engine.SearchText);
-    const auto choice = ui_.AskSearch(preset ? &*preset : nullptr, Engine.SearchTarget);
+    const std::optional<std::string> preset = DialogPreset(Engine.Panes.SearchText);
+    const auto choice = ui_.AskSearch(preset ? &*preset : nullptr, Engine.Panes.SearchTarget);
     if (!choice) return;
-    Engine.SearchText = choice->text;
-    Engine.SearchTarget = choice->target;
+    Engine.Panes.SearchText = choice->text;
+    Engine.Panes.SearchTarget = choice->target;
 }
 
 void TWorkbench::FindNext(int target, std::string_view text) {
@@ -518,7 +518,7 @@ void TWorkbench::FindNext(int target, std::string_view text) {
 
 void TWorkbench::ExchangeClick() {
     SetStatus("");
-    const std::optional<std::string> preset = DialogPreset(Engine.SearchText);
+    const std::optional<std::string> preset = DialogPreset(Engine.Panes.SearchText);
     const auto choice = ui_.AskReplace(preset ? &*preset : nullptr);
     if (!choice) return;
     ReplaceAnswer = 0;
@@ -611,7 +611,7 @@ void TWorkbench::MemoMouseUp(Pane pane) {
 
 void TWorkbench::ScrivantMenuClick() {
     SetStatus("");
-    SetStatus(shared::StartSibling("Scrivant", Engine.ScriptNative, ProgramFolder));
+    SetStatus(shared::StartSibling("Scrivant", Engine.Ctx.ScriptNative, ProgramFolder));
 }
 
 void TWorkbench::PopScrivantClick() {

@@ -163,8 +163,8 @@ public:
 
     // ---- run and debug
     void RunCmdClick();  // ignored while a run is under way
-    void BreakCmdClick() { Engine.RunState = engine::kStopped; }
-    void StepONMenuClick() { Engine.StepMode = 1; }
+    void BreakCmdClick() { Engine.Run.RunState = engine::kStopped; }
+    void StepONMenuClick() { Engine.Settings.StepMode = 1; }
     void StepOFFMenuClick();
     void DebugMenuClick();
     std::vector<MenuItemState> ExecMenuClick() const;

@@ -71,20 +71,20 @@ protected:
         if (fs::exists(work_ / "output.txt")) host.Output().SetText(input("output.txt"));
         if (fs::exists(work_ / "clipboard.txt")) host.Clipboard().SetText(input("clipboard.txt"));
         if (fs::exists(work_ / "answers.txt")) host.SetAnswers(input("answers.txt"));
-        eng.SourceCursor = engine::TTextPos{};
-        eng.OutputCursor = engine::TTextPos{};
-        eng.ScriptFile.clear();
-        eng.RootPath = work_.string();
-        eng.RefPath.clear();
-        eng.StackType = 0;
-        eng.ResultFlag = 0;
-        eng.IfResult = 0;
-        eng.CondPos = 0;
-        eng.CondSense = 1;
-        eng.LoopEndLine = 0;
-        eng.LoopEndColumn = 0;
-        eng.StepRequest = 0;
-        eng.SearchLines.clear();
+        eng.Panes.SourceCursor = engine::TTextPos{};
+        eng.Panes.OutputCursor = engine::TTextPos{};
+        eng.Ctx.ScriptFile.clear();
+        eng.Ctx.RootPath = work_.string();
+        eng.Ctx.RefPath.clear();
+        eng.Ctx.StackType = 0;
+        eng.Run.ResultFlag = 0;
+        eng.Ctx.IfResult = 0;
+        eng.Ctx.CondPos = 0;
+        eng.Ctx.CondSense = 1;
+        eng.Ctx.LoopEndLine = 0;
+        eng.Ctx.LoopEndColumn = 0;
+        eng.Run.StepRequest = 0;
+        eng.Panes.SearchLines.clear();
         host.SetExecScript((work_ / "start.txt").string());
         const fs::path here = fs::current_path();
         fs::current_path(work_);
@@ -109,7 +109,7 @@ TEST_P(GoldenCaseRuns, CompiledTwiceAndInterpretedAlike) {
 
     engine::HeadlessHost plainHost;
     engine::TScriptEngine plain(plainHost);
-    plain.CompileLines = false;
+    plain.Settings.CompileLines = false;
     const Result interpreted = Run(plain, plainHost);
 
     EXPECT_EQ(first, interpreted) << "trace compiled:\n" << first.trace << "\ntrace interpreted:\n" << interpreted.trace;
@@ -199,8 +199,8 @@ TEST_F(CompiledParts, RunAsTheInterpreterRunsThem) {
         engine::HeadlessHost plainHost;
         engine::TScriptEngine plain(plainHost);
         plainHost.SetEngine(&plain);
-        plain.CompileLines = false;
-        plain.RootPath = dir;
+        plain.Settings.CompileLines = false;
+        plain.Ctx.RootPath = dir;
         plainHost.SetExecScript(dir + "/start.txt");
         plain.RunCmdClick();
 

@@ -67,9 +67,9 @@ TEST_F(DispatchTest, LongestKeywordWinsAndTheRestOfAWordGoesToTheHandler) {
     // "Str" must not shadow "String"; "Strings" runs String, whose handler meets the "s".
     EXPECT_EQ(Run("String('ab',s)\nStr(12,t)\nStrings('a',u)\n"), kAborted);
     std::string v;
-    EXPECT_TRUE(eng.StrEval.GetValue("s", 0, v));
+    EXPECT_TRUE(eng.Stores.StrEval.GetValue("s", 0, v));
     EXPECT_EQ(v, "ab");
-    EXPECT_TRUE(eng.StrEval.GetValue("t", 0, v));
+    EXPECT_TRUE(eng.Stores.StrEval.GetValue("t", 0, v));
     EXPECT_EQ(v, "12");
     EXPECT_EQ(TraceText(), "\"(\" Error >    2:Strings('a',u)\r\n");
 }

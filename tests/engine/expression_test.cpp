@@ -6,13 +6,13 @@ namespace {
 class NumericTest : public EngineFixture {
 protected:
     NumericTest() {
-        eng.NumEval.SetVariable("a", 0, 7);
-        eng.NumEval.SetVariable("a", 2, 20);
-        eng.NumEval.SetVariable("m", 0, INT32_MIN);
-        eng.NumEval.SetVariable("big", 0, INT32_MAX);
-        eng.LineVars.SetValue("p", 0, {5, 9});
-        eng.LineVars.SetValue("q", 0, {2, 3});
-        eng.StrEval.SetValue("s", 0, "hello");
+        eng.Stores.NumEval.SetVariable("a", 0, 7);
+        eng.Stores.NumEval.SetVariable("a", 2, 20);
+        eng.Stores.NumEval.SetVariable("m", 0, INT32_MIN);
+        eng.Stores.NumEval.SetVariable("big", 0, INT32_MAX);
+        eng.Stores.LineVars.SetValue("p", 0, {5, 9});
+        eng.Stores.LineVars.SetValue("q", 0, {2, 3});
+        eng.Stores.StrEval.SetValue("s", 0, "hello");
     }
 };
 
@@ -64,8 +64,8 @@ TEST_F(NumericTest, Values) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         int32_t pos = 1;
-        EXPECT_EQ(eng.NumEval.Evaluate(c.text, pos), c.value);
-        EXPECT_FALSE(eng.NumEval.Error) << eng.NumEval.ErrorMessage;
+        EXPECT_EQ(eng.Stores.NumEval.Evaluate(c.text, pos), c.value);
+        EXPECT_FALSE(eng.Stores.NumEval.Error) << eng.Stores.NumEval.ErrorMessage;
         EXPECT_EQ(pos, c.end);
     }
     EXPECT_EQ(TraceText(), "");
@@ -99,17 +99,17 @@ TEST_F(NumericTest, Failures) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         int32_t pos = 1;
-        EXPECT_EQ(eng.NumEval.Evaluate(c.text, pos), 0);
-        EXPECT_TRUE(eng.NumEval.Error);
-        EXPECT_EQ(eng.NumEval.ErrorMessage, c.message);
+        EXPECT_EQ(eng.Stores.NumEval.Evaluate(c.text, pos), 0);
+        EXPECT_TRUE(eng.Stores.NumEval.Error);
+        EXPECT_EQ(eng.Stores.NumEval.ErrorMessage, c.message);
     }
     EXPECT_EQ(TraceText(), "");
-    EXPECT_EQ(eng.RunState, 0);
+    EXPECT_EQ(eng.Run.RunState, 0);
 }
 
 TEST_F(NumericTest, InnerFailuresGoToTheTraceAndFailWithAnEmptyMessage) {
-    eng.ScriptLine = "the line";
-    eng.LinePtr = 4;
+    eng.Ctx.ScriptLine = "the line";
+    eng.Ctx.LinePtr = 4;
     struct Case {
         const char* text;
         const char* trace;
@@ -127,16 +127,16 @@ TEST_F(NumericTest, InnerFailuresGoToTheTraceAndFailWithAnEmptyMessage) {
         SCOPED_TRACE(c.text);
         host.Trace().Clear();
         int32_t pos = 1;
-        EXPECT_EQ(eng.NumEval.Evaluate(c.text, pos), 0);
-        EXPECT_TRUE(eng.NumEval.Error);
-        EXPECT_EQ(eng.NumEval.ErrorMessage, c.message);
+        EXPECT_EQ(eng.Stores.NumEval.Evaluate(c.text, pos), 0);
+        EXPECT_TRUE(eng.Stores.NumEval.Error);
+        EXPECT_EQ(eng.Stores.NumEval.ErrorMessage, c.message);
         EXPECT_EQ(TraceText(), c.trace);
     }
 }
 
 TEST_F(NumericTest, ParseVarRef) {
-    eng.ScriptLine = "x";
-    eng.LinePtr = 12;
+    eng.Ctx.ScriptLine = "x";
+    eng.Ctx.LinePtr = 12;
     struct Case {
         const char* text;
         bool ok;
@@ -156,7 +156,7 @@ TEST_F(NumericTest, ParseVarRef) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         host.Trace().Clear();
-        eng.RunState = 0;
+        eng.Run.RunState = 0;
         int32_t pos = 1;
         int32_t index = -1;
         std::string name;
@@ -164,9 +164,9 @@ TEST_F(NumericTest, ParseVarRef) {
         if (c.ok) {
             EXPECT_EQ(name, c.name);
             EXPECT_EQ(index, c.index);
-            EXPECT_EQ(eng.RunState, 0);
+            EXPECT_EQ(eng.Run.RunState, 0);
         } else {
-            EXPECT_EQ(eng.RunState, 4);
+            EXPECT_EQ(eng.Run.RunState, 4);
         }
         EXPECT_EQ(pos, c.end);
         EXPECT_EQ(TraceText(), c.trace);

@@ -21,10 +21,10 @@ TEST_F(FrameTest, CallRunsTheFileInItsOwnFolderAndReturnsAfterTheCall) {
     EXPECT_EQ(Num("a"), 25);
     EXPECT_EQ(Num("b"), 26);
     // After the return the caller's folders are back.
-    EXPECT_EQ(eng.RootPath, dir);
-    EXPECT_EQ(eng.RefPath, "/lib");
-    EXPECT_EQ(eng.ScriptFile, dir + "/start.txt");
-    eng.RefPath.clear();
+    EXPECT_EQ(eng.Ctx.RootPath, dir);
+    EXPECT_EQ(eng.Ctx.RefPath, "/lib");
+    EXPECT_EQ(eng.Ctx.ScriptFile, dir + "/start.txt");
+    eng.Ctx.RefPath.clear();
 }
 
 TEST_F(FrameTest, CallWithAFolderPartUsesThePathAsItIs) {
@@ -33,7 +33,7 @@ TEST_F(FrameTest, CallWithAFolderPartUsesThePathAsItIs) {
     EXPECT_EQ(Num("a"), 7);
     EXPECT_EQ(Run("Call('" + dir + "/x/none.txt')"), kAborted);
     EXPECT_EQ(TraceText(), "ScriptFile is missing Error >    0:Call('" + dir + "/x/none.txt')\r\n");
-    EXPECT_EQ(eng.StackPointer, 0);
+    EXPECT_EQ(eng.Run.StackPointer, 0);
 }
 
 // The called script's input prompt rewrites the caller's file; the caller goes on with the new
@@ -55,7 +55,7 @@ TEST(FrameReload, TheCallerIsReadAgainFromDiskAfterACall) {
     RewritingHost host;
     engine::TScriptEngine eng(host);
     host.SetEngine(&eng);
-    eng.RootPath = dir;
+    eng.Ctx.RootPath = dir;
     host.file = dir + "/start.txt";
     host.replacement = "Call('sub.txt'),Num(1,a)\nNum(1,new)\n";
     std::ofstream(host.file, std::ios::binary) << "Call('sub.txt'),Num(1,a)\nNum(1,old)\n";
@@ -63,9 +63,9 @@ TEST(FrameReload, TheCallerIsReadAgainFromDiskAfterACall) {
     host.SetExecScript(host.file);
     eng.RunCmdClick();
     int32_t v = 0;
-    EXPECT_TRUE(eng.NumEval.GetVariable("a", 0, v));
-    EXPECT_TRUE(eng.NumEval.GetVariable("new", 0, v));
-    EXPECT_FALSE(eng.NumEval.GetVariable("old", 0, v));
+    EXPECT_TRUE(eng.Stores.NumEval.GetVariable("a", 0, v));
+    EXPECT_TRUE(eng.Stores.NumEval.GetVariable("new", 0, v));
+    EXPECT_FALSE(eng.Stores.NumEval.GetVariable("old", 0, v));
     std::filesystem::remove_all(dir);
 }
 
@@ -75,7 +75,7 @@ TEST_F(FrameTest, FailedReferenceInACallArgumentDoesNothing) {
     EXPECT_EQ(Run("Num(1,n)\nCall('sub.txt'+n[1)\nNum(1,after)"), kAborted);
     EXPECT_EQ(Num("called"), -999);
     EXPECT_EQ(Num("after"), -999);
-    EXPECT_EQ(eng.RunState, 4);
+    EXPECT_EQ(eng.Run.RunState, 4);
     EXPECT_EQ(TraceText(),
               "Array \"]\" Error >    1:Call('sub.txt'+n[1)\r\n"
               ">    1:Call('sub.txt'+n[1)\r\n");
@@ -153,7 +153,7 @@ TEST_F(FrameTest, ForLoops) {
         SCOPED_TRACE(c.script);
         EXPECT_EQ(Run(c.script), kComplete) << TraceText();
         EXPECT_EQ(Num("c"), c.count);
-        EXPECT_EQ(eng.StackPointer, 0);
+        EXPECT_EQ(eng.Run.StackPointer, 0);
     }
 }
 
@@ -164,7 +164,7 @@ TEST_F(FrameTest, NestedOneLineLoopsEndTogether) {
     EXPECT_EQ(Run("Num(0,c)\nFor Input('o',x) Do For Input('i',y) Do Inc(c)\nNum(c+100,c)\n"), kComplete)
         << TraceText();
     EXPECT_EQ(Num("c"), 102);
-    EXPECT_EQ(eng.StackPointer, 0);
+    EXPECT_EQ(eng.Run.StackPointer, 0);
 }
 
 TEST_F(FrameTest, ForErrors) {
@@ -196,7 +196,7 @@ TEST_F(FrameTest, Blocks) {
     // A Path inside a block lasts until its "}".
     WriteFile("lib/x.txt", "");
     EXPECT_EQ(Run("{\nPath '" + dir + "/lib'\n}\n"), kComplete) << TraceText();
-    EXPECT_EQ(eng.RootPath, dir);
+    EXPECT_EQ(eng.Ctx.RootPath, dir);
 }
 
 TEST_F(FrameTest, BlockErrors) {
@@ -229,8 +229,8 @@ TEST_F(FrameTest, StopAndExitEndTheRun) {
     EXPECT_EQ(Run("Call('sub.txt')\nNum(1,y)"), kComplete);
     EXPECT_EQ(Num("x"), -999);
     EXPECT_EQ(Num("y"), -999);
-    EXPECT_EQ(eng.RunState, 3);
-    EXPECT_EQ(eng.ScriptFile, dir + "\\sub.txt");
+    EXPECT_EQ(eng.Run.RunState, 3);
+    EXPECT_EQ(eng.Ctx.ScriptFile, dir + "\\sub.txt");
     EXPECT_EQ(Run("Exit\nNum(1,y)"), kComplete);
     EXPECT_EQ(Num("y"), -999);
 }
@@ -255,7 +255,7 @@ TEST_F(FrameTest, TheStartScriptRunsUnderAnyFileName) {
         eng.RunCmdClick();
         EXPECT_EQ(host.Status(), kComplete) << TraceText();
         EXPECT_EQ(Num("a"), 20);
-        EXPECT_EQ(eng.ScriptFile, dir + "/" + c.shown);
+        EXPECT_EQ(eng.Ctx.ScriptFile, dir + "/" + c.shown);
         const std::string label = c.marked ? "\x1B" + dir + "/" + c.name + "\x1B" : dir + "/" + c.shown;
         EXPECT_EQ(host.StatusHistory().at(host.StatusHistory().size() - 2), "Load : " + label);
     }
@@ -269,7 +269,7 @@ TEST_F(FrameTest, ThirtyEightFramesRunAndTheThirtyNinthOverflows) {
     EXPECT_EQ(Run("Num(0,d),Num(39,limit)\nCall('rec.txt')\n"), kAborted);
     EXPECT_EQ(TraceText(), "Stack OverFlow Error >IF Int(Mid('x1',1+(d<limit),1),k) Then Call('rec.txt')\r\n");
     EXPECT_EQ(Num("d"), 38);
-    EXPECT_EQ(eng.StackPointer, 39);
+    EXPECT_EQ(eng.Run.StackPointer, 39);
 }
 
 }  // namespace

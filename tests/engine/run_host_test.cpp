@@ -62,7 +62,7 @@ protected:
         host.SetEngine(&eng);
         dir = ::testing::TempDir() + "engine_runhost_" + std::to_string(::getpid());
         std::filesystem::create_directories(dir);
-        eng.RootPath = dir;
+        eng.Ctx.RootPath = dir;
         script = dir + "/start.txt";
         std::ofstream(script, std::ios::binary) << "Num(1,ran)\nNum(2,second)\n";
         host.SetExecScript(script);
@@ -70,7 +70,7 @@ protected:
     ~RunHostTest() override { std::filesystem::remove_all(dir); }
     bool Ran() {
         int32_t v = 0;
-        return eng.NumEval.GetVariable("ran", 0, v);
+        return eng.Stores.NumEval.GetVariable("ran", 0, v);
     }
 
     TabHost host;
@@ -88,7 +88,7 @@ TEST_F(RunHostTest, ANoForOneTabRefusesTheRunButTheOthersAreStillAsked) {
     EXPECT_EQ(host.log, std::vector<std::string>{"save 3"});
     EXPECT_EQ(host.Status(), engine::kMsgRunRefused);
     EXPECT_FALSE(Ran());
-    EXPECT_EQ(eng.Running, 0);
+    EXPECT_EQ(eng.Run.Running, 0);
 }
 
 TEST_F(RunHostTest, SaveAllAnswersForTheLaterTabs) {
@@ -107,8 +107,8 @@ TEST_F(RunHostTest, EscapeDuringAStepWaitAbortsAndBreakStops) {
     eng.RunCmdClick();
     EXPECT_FALSE(Ran());
     EXPECT_EQ(host.Status(), kAborted);
-    eng.StepRequest = 0;  // a release left pending would carry over into the next run
-    host.onWait = [this] { eng.RunState = 3; };  // the Break command
+    eng.Run.StepRequest = 0;  // a release left pending would carry over into the next run
+    host.onWait = [this] { eng.Run.RunState = 3; };  // the Break command
     eng.RunCmdClick();
     EXPECT_FALSE(Ran());
     EXPECT_EQ(host.Status(), kComplete);
@@ -116,18 +116,18 @@ TEST_F(RunHostTest, EscapeDuringAStepWaitAbortsAndBreakStops) {
 
 TEST_F(RunHostTest, F3SearchesOnlyWithATextAndATarget) {
     eng.FormKeyDown(114);
-    eng.SearchText = "abc";
+    eng.Panes.SearchText = "abc";
     eng.FormKeyDown(114);
-    eng.SearchTarget = 1;
+    eng.Panes.SearchTarget = 1;
     eng.FormKeyDown(114);
     EXPECT_EQ(host.log, std::vector<std::string>{"find 1 abc"});
 }
 
 TEST_F(RunHostTest, ARunIsNotReentered) {
-    eng.Running = 1;
+    eng.Run.Running = 1;
     eng.RunCmdClick();
     EXPECT_FALSE(Ran());
-    EXPECT_EQ(eng.Running, 1);
+    EXPECT_EQ(eng.Run.Running, 1);
 }
 
 TEST_F(RunHostTest, ARunThatRunsOutOfMemoryEndsWithAnErrorBoxAndTheNextRunWorks) {
@@ -135,7 +135,7 @@ TEST_F(RunHostTest, ARunThatRunsOutOfMemoryEndsWithAnErrorBoxAndTheNextRunWorks)
     host.onWait = [] { throw std::bad_alloc(); };  // as a value too large for memory would
     eng.RunCmdClick();
     EXPECT_EQ(host.log, std::vector<std::string>{std::string("error ") + engine::kMsgOutOfMemory});
-    EXPECT_EQ(eng.Running, 0);
+    EXPECT_EQ(eng.Run.Running, 0);
     EXPECT_FALSE(Ran());
     host.onWait = nullptr;
     eng.RunCmdClick();

@@ -11,7 +11,7 @@ class RunTest : public EngineFixture {};
 
 TEST_F(RunTest, EmptyAndBlankScripts) {
     EXPECT_EQ(Run(""), engine::kMsgNoScript);
-    EXPECT_EQ(eng.Running, 0);
+    EXPECT_EQ(eng.Run.Running, 0);
     EXPECT_EQ(Run("\n   \n\n  "), kComplete);
     EXPECT_EQ(Run("\r\n"), kComplete);  // one empty line
     EXPECT_EQ(TraceText(), "");
@@ -20,7 +20,7 @@ TEST_F(RunTest, EmptyAndBlankScripts) {
 TEST_F(RunTest, UnreadableStartScriptEndsTheRunWithTheFileError) {
     host.SetExecScript(dir + "/missing.txt");
     eng.RunCmdClick();
-    EXPECT_EQ(eng.Running, 0);
+    EXPECT_EQ(eng.Run.Running, 0);
     EXPECT_EQ(host.Status(), "Load : " + dir + "/missing.txt");
 }
 
@@ -124,31 +124,31 @@ TEST_F(RunTest, FreeSentence) {
 TEST_F(RunTest, PathAndRefPathSentences) {
     WriteFile("lib/sub/x.txt", "");
     EXPECT_EQ(Run("Path '" + dir + "/lib'\nRefPath '/sub'\n"), kComplete) << TraceText();
-    EXPECT_EQ(eng.RootPath, dir + "/lib");
-    EXPECT_EQ(eng.RefPath, "/sub");
+    EXPECT_EQ(eng.Ctx.RootPath, dir + "/lib");
+    EXPECT_EQ(eng.Ctx.RefPath, "/sub");
     // Not reset by the next run; a missing folder leaves the value and aborts.
     EXPECT_EQ(Run("Path '" + dir + "/none'"), kAborted);
-    EXPECT_EQ(eng.RootPath, dir + "/lib");
+    EXPECT_EQ(eng.Ctx.RootPath, dir + "/lib");
     EXPECT_EQ(TraceText(), "Script Folder is missing Error>    0:Path '" + dir + "/none'\r\n");
     EXPECT_EQ(Run("RefPath '\\none'"), kAborted);
-    EXPECT_EQ(eng.RefPath, "/sub");
+    EXPECT_EQ(eng.Ctx.RefPath, "/sub");
     EXPECT_EQ(TraceText(), "Reference Folder is missing Error>    0:RefPath '\\none'\r\n");
     EXPECT_EQ(Run("Path 'abc"), kAborted);
     EXPECT_EQ(TraceText(), "Literal Error>    0:Path 'abc\r\n");
 }
 
 TEST_F(RunTest, StepModeShowsTheWatchAndReleasesEachLine) {
-    eng.WatchOn = 1;
-    eng.WatchKind = 1;
-    eng.WatchName = "n";
-    eng.WatchIndex = 0;
+    eng.Settings.WatchOn = 1;
+    eng.Settings.WatchKind = 1;
+    eng.Settings.WatchName = "n";
+    eng.Settings.WatchIndex = 0;
     EXPECT_EQ(Run("Step ON\nNum(5,n)\nNum(6,m)\nStep OFF\nNum(7,k)\n"), kComplete);
     EXPECT_EQ(host.StepFormShown(), 3);  // Num(5,n), Num(6,m), Step OFF
     EXPECT_EQ(host.LastStepView().VName, "n[0]");
     EXPECT_EQ(host.LastStepView().VValue, "5");
     EXPECT_EQ(host.LastStepView().StatusLabel, "Define");
     EXPECT_EQ(host.LastStepView().Position, "Step OFF");
-    EXPECT_EQ(eng.StepMode, 0);
+    EXPECT_EQ(eng.Settings.StepMode, 0);
 }
 
 TEST_F(RunTest, StepWatchOfAnUndefinedVariableAndStepStatus) {
@@ -157,16 +157,16 @@ TEST_F(RunTest, StepWatchOfAnUndefinedVariableAndStepStatus) {
         const char* value;
     } cases[] = {{0, "Line 0 Position 1"}, {1, "4"}, {2, "v"}};
     for (const auto& c : cases) {
-        eng.WatchOn = 1;
-        eng.WatchKind = c.kind;
-        eng.WatchName = "w";
-        eng.WatchIndex = 2;
+        eng.Settings.WatchOn = 1;
+        eng.Settings.WatchKind = c.kind;
+        eng.Settings.WatchName = "w";
+        eng.Settings.WatchIndex = 2;
         Run("Step ON\nNum(4,w[2]),String('v',w[2])\nNum(0,z)\n");
         EXPECT_EQ(host.LastStepView().VName, "w[2]");
         if (c.kind == 0) {
             EXPECT_EQ(host.LastStepView().StatusLabel, "Undefine");
             EXPECT_EQ(host.LastStepView().VValue, "");
-            eng.LineVars.SetValue("w", 2, {0, 1});
+            eng.Stores.LineVars.SetValue("w", 2, {0, 1});
             Run("Step ON\nNum(0,z)\n");
             // Line variables are cleared at the start of the run: still undefined.
             EXPECT_EQ(host.LastStepView().StatusLabel, "Undefine");
@@ -187,26 +187,26 @@ TEST_F(RunTest, StepWatchOfAnUndefinedVariableAndStepStatus) {
 }
 
 TEST_F(RunTest, StepWithoutWatchShowsNoWindowAndStepWordsOtherThanOnOffDoNothing) {
-    eng.WatchOn = 0;
+    eng.Settings.WatchOn = 0;
     EXPECT_EQ(Run("Step on\nStep ON\nNum(1,a)\n"), kComplete);
     EXPECT_EQ(host.StepFormShown(), 0);
-    EXPECT_EQ(eng.StepMode, 1);
+    EXPECT_EQ(eng.Settings.StepMode, 1);
 }
 
 TEST_F(RunTest, KeysAbortReleaseAndFindNext) {
     eng.FormKeyDown(119);
-    EXPECT_EQ(eng.StepRequest, 1);
+    EXPECT_EQ(eng.Run.StepRequest, 1);
     eng.FormKeyDown(27);
-    EXPECT_EQ(eng.RunState, 4);
+    EXPECT_EQ(eng.Run.RunState, 4);
 }
 
 TEST_F(RunTest, ARunResetsVariablesButKeepsTheCursorsAndTheFlag) {
     Run("Num(1,a),Int('5',k)");
-    eng.OutputCursor = {3, 4};
+    eng.Panes.OutputCursor = {3, 4};
     EXPECT_EQ(Run("Num(2,b)"), kComplete);
     EXPECT_EQ(Num("a"), -999);
-    EXPECT_EQ(eng.ResultFlag, 1);
-    EXPECT_EQ(eng.OutputCursor, (engine::TTextPos{3, 4}));
+    EXPECT_EQ(eng.Run.ResultFlag, 1);
+    EXPECT_EQ(eng.Panes.OutputCursor, (engine::TTextPos{3, 4}));
 }
 
 }  // namespace

@@ -6,17 +6,17 @@ namespace {
 class StringExprTest : public EngineFixture {
 protected:
     StringExprTest() {
-        eng.StrEval.SetValue("s", 0, "abc");
-        eng.StrEval.SetValue("s", 2, "two");
-        eng.NumEval.SetVariable("n", 0, 2);
-        eng.NumEval.SetVariable("m", 0, INT32_MIN);
-        eng.ScriptLine = "the line";
-        eng.LinePtr = 3;
+        eng.Stores.StrEval.SetValue("s", 0, "abc");
+        eng.Stores.StrEval.SetValue("s", 2, "two");
+        eng.Stores.NumEval.SetVariable("n", 0, 2);
+        eng.Stores.NumEval.SetVariable("m", 0, INT32_MIN);
+        eng.Ctx.ScriptLine = "the line";
+        eng.Ctx.LinePtr = 3;
     }
     std::string Eval(std::string_view text, int32_t* end = nullptr) {
         int32_t pos = 1;
         std::string v;
-        eng.StrEval.Evaluate(text, pos, v);
+        eng.Stores.StrEval.Evaluate(text, pos, v);
         if (end) *end = pos;
         return v;
     }
@@ -64,7 +64,7 @@ TEST_F(StringExprTest, Values) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Eval(c.text), c.value);
-        EXPECT_FALSE(eng.StrEval.Error) << eng.StrEval.ErrorMessage;
+        EXPECT_FALSE(eng.Stores.StrEval.Error) << eng.Stores.StrEval.ErrorMessage;
     }
     EXPECT_EQ(TraceText(), "");
 }
@@ -97,8 +97,8 @@ TEST_F(StringExprTest, Failures) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Eval(c.text), c.partial);
-        EXPECT_TRUE(eng.StrEval.Error);
-        EXPECT_EQ(eng.StrEval.ErrorMessage, c.message);
+        EXPECT_TRUE(eng.Stores.StrEval.Error);
+        EXPECT_EQ(eng.Stores.StrEval.ErrorMessage, c.message);
     }
     EXPECT_EQ(TraceText(), "");
 }
@@ -118,11 +118,11 @@ TEST_F(StringExprTest, InnerFailuresGoToTheTraceAndFailWithAnEmptyMessage) {
         SCOPED_TRACE(c.text);
         host.Trace().Clear();
         Eval(c.text);
-        EXPECT_TRUE(eng.StrEval.Error);
+        EXPECT_TRUE(eng.Stores.StrEval.Error);
         if (std::string(c.trace).find('\n') == std::string::npos) {
-            EXPECT_EQ(eng.StrEval.ErrorMessage, c.trace);
+            EXPECT_EQ(eng.Stores.StrEval.ErrorMessage, c.trace);
         } else {
-            EXPECT_EQ(eng.StrEval.ErrorMessage, "");
+            EXPECT_EQ(eng.Stores.StrEval.ErrorMessage, "");
             EXPECT_EQ(TraceText(), c.trace);
         }
     }

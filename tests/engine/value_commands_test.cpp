@@ -20,7 +20,7 @@ TEST_F(ValueTest, Assignments) {
     EXPECT_EQ(Str("s", 2), "abc");
     EXPECT_EQ(Str("t"), "abc");
     EXPECT_EQ(Str("neg"), "-15");
-    EXPECT_EQ(eng.ResultFlag, 1);
+    EXPECT_EQ(eng.Run.ResultFlag, 1);
 }
 
 TEST_F(ValueTest, IntConversion) {
@@ -45,10 +45,10 @@ TEST_F(ValueTest, IntConversion) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        eng.ResultFlag = 1 - c.flag;
+        eng.Run.ResultFlag = 1 - c.flag;
         EXPECT_EQ(Run(std::string("Int('") + c.text + "',n)"), kComplete);
         EXPECT_EQ(Num("n"), c.value);
-        EXPECT_EQ(eng.ResultFlag, c.flag);
+        EXPECT_EQ(eng.Run.ResultFlag, c.flag);
     }
 }
 
@@ -58,15 +58,15 @@ TEST_F(ValueTest, Input) {
     EXPECT_EQ(Run("String('old',v)\nInput('" + prompt40 + "',v)\nString(v,first)\nInput('q',v)\n"), kComplete);
     EXPECT_EQ(Str("first"), "12a");
     EXPECT_EQ(Str("v"), "12a");  // the cancel left it
-    EXPECT_EQ(eng.ResultFlag, 0);
+    EXPECT_EQ(eng.Run.ResultFlag, 0);
     EXPECT_EQ(host.LastPrompt(), "q");
     host.SetAnswers("x\n");
     Run("Input('" + prompt40 + "',v)");
     EXPECT_EQ(host.LastPrompt(), std::string(30, 'p'));
-    EXPECT_EQ(eng.ResultFlag, 1);
+    EXPECT_EQ(eng.Run.ResultFlag, 1);
     // No reply left: cancelled.
     Run("Input('p',v)");
-    EXPECT_EQ(eng.ResultFlag, 0);
+    EXPECT_EQ(eng.Run.ResultFlag, 0);
 }
 
 TEST_F(ValueTest, Errors) {

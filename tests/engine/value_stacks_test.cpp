@@ -33,9 +33,9 @@ TEST_F(ValueStackTest, TraceSwitchesPrintTheWholeStackAfterEachPushAndPop) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        eng.ShowLineStack = c.lines;
-        eng.ShowStringStack = c.strings;
-        eng.ShowNumStack = c.numbers;
+        eng.Settings.ShowLineStack = c.lines;
+        eng.Settings.ShowStringStack = c.strings;
+        eng.Settings.ShowNumStack = c.numbers;
         EXPECT_EQ(Run(c.script), kComplete);
         EXPECT_EQ(TraceLines(), c.trace);
     }
@@ -44,9 +44,9 @@ TEST_F(ValueStackTest, TraceSwitchesPrintTheWholeStackAfterEachPushAndPop) {
 TEST_F(ValueStackTest, PopNumStoresItsValueBeforeItLooksForTheClosingParenthesis) {
     EXPECT_EQ(Run("PushNum(7)\nPushNum(8)\nPopNum(n\n"), kAborted);
     int32_t n = 0;
-    EXPECT_TRUE(eng.NumEval.GetVariable("n", 0, n));
+    EXPECT_TRUE(eng.Stores.NumEval.GetVariable("n", 0, n));
     EXPECT_EQ(n, 8);
-    EXPECT_EQ(eng.NumStackPtr, 1);
+    EXPECT_EQ(eng.Stores.NumStackPtr, 1);
     EXPECT_EQ(TraceText(), "\")\" Error >    2:PopNum(n\r\n");
 }
 
@@ -54,9 +54,9 @@ TEST_F(ValueStackTest, EmptyStackErrorsLeaveTheCountAtZero) {
     for (const char* script : {"PopLine(p)\n", "PopString(s)\n", "PopNum(n)\n"}) {
         SCOPED_TRACE(script);
         EXPECT_EQ(Run(script), kAborted);
-        EXPECT_EQ(eng.LineStackPtr, 0);
-        EXPECT_EQ(eng.StringStackPtr, 0);
-        EXPECT_EQ(eng.NumStackPtr, 0);
+        EXPECT_EQ(eng.Stores.LineStackPtr, 0);
+        EXPECT_EQ(eng.Stores.StringStackPtr, 0);
+        EXPECT_EQ(eng.Stores.NumStackPtr, 0);
     }
 }
 

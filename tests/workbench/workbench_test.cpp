@@ -77,8 +77,8 @@ protected:
 
 TEST_F(WorkbenchTest, ShowMakesTheScriptFolderAndStartsWithTheGreeting) {
     EXPECT_TRUE(fs::is_directory(dir / "prog" / "Script"));
-    EXPECT_EQ(wb->Engine.RootPath, (dir / "prog").string() + "\\Script");
-    EXPECT_EQ(wb->Engine.SourceCursor, (engine::TTextPos{0, 1}));
+    EXPECT_EQ(wb->Engine.Ctx.RootPath, (dir / "prog").string() + "\\Script");
+    EXPECT_EQ(wb->Engine.Panes.SourceCursor, (engine::TTextPos{0, 1}));
     EXPECT_FALSE(wb->ExecMenuEnabled());
     EXPECT_EQ(wb->CentreView(), Centre::Greeting);
     wb->Timer1Timer();
@@ -118,7 +118,7 @@ TEST_F(WorkbenchTest, ScriptFolderOfAProgramFolderThatCannotHoldIt) {
         other.FormCreate(registry);
         other.FormShow();
         EXPECT_EQ(other.Status(), c.error ? msg::kScriptFolderError : "") << c.data_home;
-        EXPECT_EQ(other.Engine.RootPath, c.root);
+        EXPECT_EQ(other.Engine.Ctx.RootPath, c.root);
         if (!c.error) {
             EXPECT_TRUE(fs::is_directory(c.root));
         }
@@ -158,7 +158,7 @@ TEST_F(WorkbenchTest, SettingsAreSavedOnlyByTheCloseThatGoesAhead) {
 
 TEST_F(WorkbenchTest, LoadSourceTakesFolderAndFilterAndKeepsTheCursor) {
     const std::string path = Write("src.dat", "one\r\ntwo\nthree");
-    wb->Engine.SourceCursor = engine::TTextPos{5, 3};
+    wb->Engine.Panes.SourceCursor = engine::TTextPos{5, 3};
     ui.source_choice = SourceChoice{path, 2};
     wb->LoadClick();
     EXPECT_EQ(ui.dialog_dirs.back(), "C:\\");
@@ -166,7 +166,7 @@ TEST_F(WorkbenchTest, LoadSourceTakesFolderAndFilterAndKeepsTheCursor) {
     EXPECT_EQ(wb->SourcePane.Line(2), "three");
     EXPECT_EQ(wb->Settings.Source, dir.string());
     EXPECT_EQ(wb->Settings.SourceType, 2);
-    EXPECT_EQ(wb->Engine.SourceCursor, (engine::TTextPos{5, 3}));
+    EXPECT_EQ(wb->Engine.Panes.SourceCursor, (engine::TTextPos{5, 3}));
 }
 
 TEST_F(WorkbenchTest, SourceThatCannotBeReadLeavesPaneAndSettings) {
@@ -484,7 +484,7 @@ TEST_F(WorkbenchTest, ExecuteKeysNeedTheMenuAndTheItem) {
         {65, false, false},   // not a menu key
     };
     for (const KeyCase& c : cases) {
-        wb->Engine.StepMode = c.stepping ? 1 : 0;
+        wb->Engine.Settings.StepMode = c.stepping ? 1 : 0;
         EXPECT_EQ(wb->ExecMenuKey(c.key), c.acts) << c.key << " " << c.stepping;
     }
 }
@@ -495,7 +495,7 @@ void RunStepping(TWorkbench& wb, FakeUi& ui, const std::function<void(int)>& at_
     int pumps = 0;
     ui.on_process_messages = [&] {
         at_pump(++pumps);
-        wb.Engine.StepRequest = 1;
+        wb.Engine.Run.StepRequest = 1;
     };
     wb.RunCmdClick();
     ui.on_process_messages = nullptr;
@@ -514,7 +514,7 @@ TEST_F(WorkbenchTest, DuringARunF10AndQuickButtonsAreIgnoredAndF12Stops) {
     });
     EXPECT_EQ(wb->OutputPane.Text(), "x");  // one run, stopped before its last line
     EXPECT_EQ(wb->Status(), "\x8E\xC0\x8Ds\x8A\xAE\x97\xB9");  // "実行完了"
-    EXPECT_EQ(wb->Engine.Running, 0);
+    EXPECT_EQ(wb->Engine.Run.Running, 0);
     EXPECT_TRUE(wb->ExecMenuClick().front().enabled);  // F10 usable again
 }
 
@@ -527,24 +527,24 @@ TEST_F(WorkbenchTest, CloseDuringARunAbortsAndClosesAfterTheRun) {
             EXPECT_EQ(ui.closed, 0);  // not under the running loop
         }
     });
-    EXPECT_EQ(wb->Engine.RunState, engine::kAborted);
+    EXPECT_EQ(wb->Engine.Run.RunState, engine::kAborted);
     EXPECT_EQ(ui.closed, 1);
     EXPECT_EQ(wb->Status(), "\x92\x86\x92" "f");  // "中断"
 }
 
 TEST_F(WorkbenchTest, StepKeysAndKeyUp) {
     wb->StepONMenuClick();
-    EXPECT_EQ(wb->Engine.StepMode, 1);
+    EXPECT_EQ(wb->Engine.Settings.StepMode, 1);
     wb->FormKeyUp(120);
-    EXPECT_EQ(wb->Engine.StepMode, 0);
-    EXPECT_EQ(wb->Engine.StepRequest, 1);
-    wb->Engine.StepMode = 1;  // a step still waiting to be taken: key-up leaves it
+    EXPECT_EQ(wb->Engine.Settings.StepMode, 0);
+    EXPECT_EQ(wb->Engine.Run.StepRequest, 1);
+    wb->Engine.Settings.StepMode = 1;  // a step still waiting to be taken: key-up leaves it
     wb->FormKeyUp(120);
-    EXPECT_EQ(wb->Engine.StepMode, 1);
+    EXPECT_EQ(wb->Engine.Settings.StepMode, 1);
     wb->StepOFFMenuClick();
-    EXPECT_EQ(wb->Engine.StepMode, 0);
+    EXPECT_EQ(wb->Engine.Settings.StepMode, 0);
     wb->FormKeyDown(27);
-    EXPECT_EQ(wb->Engine.RunState, engine::kAborted);
+    EXPECT_EQ(wb->Engine.Run.RunState, engine::kAborted);
 }
 
 // ---- debug dialog
@@ -602,12 +602,12 @@ TEST_F(WorkbenchTest, DebugDialogCopiesItsControlsWhateverItsResult) {
         o.num_stack = true;
     };
     wb->DebugMenuClick();
-    EXPECT_EQ(wb->Engine.WatchOn, 0);
-    EXPECT_EQ(wb->Engine.WatchKind, 2);
-    EXPECT_EQ(wb->Engine.WatchName, "s");
-    EXPECT_EQ(wb->Engine.WatchIndex, 4);
-    EXPECT_EQ(wb->Engine.ShowNumStack, 1);
-    EXPECT_EQ(wb->Engine.ShowLineStack, 0);
+    EXPECT_EQ(wb->Engine.Settings.WatchOn, 0);
+    EXPECT_EQ(wb->Engine.Settings.WatchKind, 2);
+    EXPECT_EQ(wb->Engine.Settings.WatchName, "s");
+    EXPECT_EQ(wb->Engine.Settings.WatchIndex, 4);
+    EXPECT_EQ(wb->Engine.Settings.ShowNumStack, 1);
+    EXPECT_EQ(wb->Engine.Settings.ShowLineStack, 0);
 }
 
 // ---- quick-script bar
@@ -629,7 +629,7 @@ TEST_F(WorkbenchTest, QuickButtons) {
     wb->ToolButtonMouseUp(3, true);
     EXPECT_EQ(wb->OutputPane.Text(), "q");
     EXPECT_EQ(wb->Settings.ExecScript, script);
-    EXPECT_EQ(wb->Engine.ScriptNative, script);
+    EXPECT_EQ(wb->Engine.Ctx.ScriptNative, script);
     EXPECT_FALSE(wb->ExecMenuEnabled());  // only choosing a start script enables the menu
     EXPECT_EQ(wb->PageControl1.Count(), 0);
 }
@@ -737,17 +737,17 @@ TEST_F(WorkbenchTest, FindNextOverTheFourAreas) {
 }
 
 TEST_F(WorkbenchTest, SearchDialogPresetAndCancel) {
-    wb->Engine.SearchText = "old";
-    wb->Engine.SearchTarget = 1;
+    wb->Engine.Panes.SearchText = "old";
+    wb->Engine.Panes.SearchTarget = 1;
     wb->PopSrchClick();  // no tab: the search text; cancelled: nothing changes
     EXPECT_EQ(ui.search_preset, std::optional<std::string>("old"));
-    EXPECT_EQ(wb->Engine.SearchText, "old");
+    EXPECT_EQ(wb->Engine.Panes.SearchText, "old");
     Open({Write("a.txt", "select me")});
     ui.search_choice = SearchChoice{"new", 3};
     wb->PopSrchClick();  // a tab without selection: the dialog keeps its text
     EXPECT_EQ(ui.search_preset, std::nullopt);
-    EXPECT_EQ(wb->Engine.SearchText, "new");
-    EXPECT_EQ(wb->Engine.SearchTarget, 3);
+    EXPECT_EQ(wb->Engine.Panes.SearchText, "new");
+    EXPECT_EQ(wb->Engine.Panes.SearchTarget, 3);
     Memo(0).Select(0, 6);
     wb->PopSrchClick();
     EXPECT_EQ(ui.search_preset, std::optional<std::string>("select"));
@@ -806,11 +806,12 @@ TEST_F(WorkbenchTest, ScrivantGetsTheScriptPathAsOneArgument) {
     wb->ScrivantMenuClick();
     EXPECT_EQ(wb->Status(), "Scrivant\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81" "B");
     std::ofstream(dir / "prog" / "Scrivant", std::ios::binary) << "#!/bin/sh\n";
-    wb->Engine.ScriptNative = (dir / "my scripts" / "a b.txt").string();
+    wb->Engine.Ctx.ScriptNative = (dir / "my scripts" / "a b.txt").string();
     wb->ScrivantMenuClick();
     ASSERT_EQ(shell.calls.size(), 1u);
     EXPECT_EQ(shell.calls[0].kind, platform::RecordingShell::Call::kStart);
-    EXPECT_EQ(shell.calls[0].args, std::vector<std::string>{wb->Engine.ScriptNative});  // blanks and all, one argument
+    // blanks and all, one argument
+    EXPECT_EQ(shell.calls[0].args, std::vector<std::string>{wb->Engine.Ctx.ScriptNative});
     EXPECT_EQ(wb->Status(), "");
     wb->PopScrivantClick();
     EXPECT_EQ(wb->Status(), "\x83X\x83N\x83\x8a\x83v\x83g\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81" "B");

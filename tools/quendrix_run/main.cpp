@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
 
     ToolHost host;
     engine::TScriptEngine eng(host);
-    eng.CompileLines = !interpret;
+    eng.Settings.CompileLines = !interpret;
     host.SetEngine(&eng);
     const auto load = [&](const char* opt, auto bytes, auto&& apply) {
         auto it = opts.find(opt);
@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
     }
     // The engine's paths are code page 932, as scripts write them; the command line is UTF-8.
     script = platform::cp932::FromUtf8(script);
-    eng.RootPath = opts.count("--root") ? platform::cp932::FromUtf8(opts["--root"]) : engine::FolderOf(script);
-    if (eng.RootPath.empty()) eng.RootPath = ".";
+    eng.Ctx.RootPath = opts.count("--root") ? platform::cp932::FromUtf8(opts["--root"]) : engine::FolderOf(script);
+    if (eng.Ctx.RootPath.empty()) eng.Ctx.RootPath = ".";
     host.SetExecScript(script);
 
     eng.RunCmdClick();

@@ -88,7 +88,7 @@ public:
     // The user holds Escape once the budget is spent. A Dispatch whose function runs no sentence
     // loops without executing any, so the pumps (one every 64 steps of the run loop) count too.
     void ProcessMessages() override {
-        if (engine_ != nullptr && (engine_->SentenceCount >= kSentenceBudget || ++pumps_ >= kPumpBudget))
+        if (engine_ != nullptr && (engine_->Run.SentenceCount >= kSentenceBudget || ++pumps_ >= kPumpBudget))
             engine_->FormKeyDown(27);
     }
 
@@ -194,17 +194,17 @@ Outcome Run(std::string_view start, std::string_view called, std::string_view so
     engine::TScriptEngine* running = nullptr;
     BudgetHost host(running);
     engine::TScriptEngine eng(host);
-    eng.CompileLines = compile;
+    eng.Settings.CompileLines = compile;
     eng.SetMessagePeriod(std::chrono::milliseconds(0));
     host.SetEngine(&eng);
     running = &eng;
     host.Source().SetText(source);
-    eng.RootPath = Folder();
+    eng.Ctx.RootPath = Folder();
     host.SetExecScript(Folder() + "/start.txt");
     g_running = true;
     eng.RunCmdClick();
     g_running = false;
-    if (eng.Running != 0) std::abort();  // every way out of a run ends it
+    if (eng.Run.Running != 0) std::abort();  // every way out of a run ends it
     Outcome out{host.Output().Text(), host.Trace().Text(), host.Clipboard().GetText(), host.Status(), host.FileError(), {}};
     for (const auto& entry : std::filesystem::recursive_directory_iterator(Folder(), ec)) {
         if (entry.is_regular_file())

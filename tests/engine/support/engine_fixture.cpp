@@ -22,7 +22,7 @@ EngineFixture::EngineFixture() {
     dir = ::testing::TempDir() + "engine_fixture_" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    eng.RootPath = dir;
+    eng.Ctx.RootPath = dir;
 }
 
 EngineFixture::~EngineFixture() {

@@ -27,13 +27,13 @@ protected:
     // A numeric variable's value, -999 when it is undefined.
     int32_t Num(const char* name, int32_t index = 0) {
         int32_t v = -999;
-        if (!eng.NumEval.GetVariable(name, index, v)) return -999;
+        if (!eng.Stores.NumEval.GetVariable(name, index, v)) return -999;
         return v;
     }
     // A string variable's value, "<undefined>" when it is undefined.
     std::string Str(const char* name, int32_t index = 0) {
         std::string v;
-        if (!eng.StrEval.GetValue(name, index, v)) return "<undefined>";
+        if (!eng.Stores.StrEval.GetValue(name, index, v)) return "<undefined>";
         return v;
     }
 

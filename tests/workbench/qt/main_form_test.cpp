@@ -138,16 +138,16 @@ private slots:
 
         // Again, from the top (the cursors stay where a run leaves them): F7 during the run makes it
         // wait before each sentence, each F8 lets one go, and F9 lets the rest run.
-        form->Bench().Engine.SourceCursor = engine::TTextPos{0, 1};
-        form->Bench().Engine.OutputCursor = engine::TTextPos{0, 1};
+        form->Bench().Engine.Panes.SourceCursor = engine::TTextPos{0, 1};
+        form->Bench().Engine.Panes.OutputCursor = engine::TTextPos{0, 1};
         std::vector<std::string> steps;
         QTimer stepper;
         stepper.setInterval(1);
         connect(&stepper, &QTimer::timeout, [&] {
-            if (form->Bench().Engine.Running == 0) return;
+            if (form->Bench().Engine.Run.Running == 0) return;
             const std::string status = Status(*form);
             if (status.rfind("Step,", 0) != 0) {
-                if (steps.empty() && form->Bench().Engine.StepMode == 0) Key(*form, Qt::Key_F7);
+                if (steps.empty() && form->Bench().Engine.Settings.StepMode == 0) Key(*form, Qt::Key_F7);
                 return;
             }
             if (!steps.empty() && steps.back() == status) return;
@@ -166,7 +166,7 @@ private slots:
             QVERIFY(steps[i].rfind("Step,start.txt-", 0) == 0);
             QVERIFY(steps[i].substr(0, 17) != steps[i + 1].substr(0, 17));
         }
-        QCOMPARE(form->Bench().Engine.StepMode, uint8_t(0));
+        QCOMPARE(form->Bench().Engine.Settings.StepMode, uint8_t(0));
     }
 
     void escapeEndsALongRunAtOnce() {
@@ -195,7 +195,7 @@ private slots:
         QTimer::singleShot(100, [&] { refused = !form->close(); });
         form->Bench().RunCmdClick();
         QVERIFY(refused);  // the window stayed while the run went on
-        QCOMPARE(form->Bench().Engine.RunState, engine::kAborted);
+        QCOMPARE(form->Bench().Engine.Run.RunState, engine::kAborted);
         QVERIFY(form->isVisible());
         QTRY_VERIFY(!form->isVisible());  // closed once the run had returned
         QVERIFY(!registry_.keys.empty());
@@ -213,13 +213,13 @@ private slots:
         release.setInterval(20);
         int waits = 0;
         connect(&release, &QTimer::timeout, [&] {
-            if (form->Bench().Engine.Running != 0) {
+            if (form->Bench().Engine.Run.Running != 0) {
                 ++waits;
                 Key(*form, Qt::Key_F8);
             }
         });
         release.start();
-        QTRY_VERIFY(waits > 0 && form->Bench().Engine.Running == 0);
+        QTRY_VERIFY(waits > 0 && form->Bench().Engine.Run.Running == 0);
         QTest::qWait(50);
         release.stop();
         QCOMPARE(QByteArray::fromStdString(form->Bench().OutputPane.Text()), QByteArray("q"));
@@ -315,9 +315,9 @@ private slots:
             debug->Button1->click();
         });
         form->Item("DebugMenu")->trigger();
-        QCOMPARE(form->Bench().Engine.WatchOn, uint8_t(1));
-        QCOMPARE(form->Bench().Engine.WatchKind, 1);
-        QCOMPARE(form->Bench().Engine.WatchIndex, 2);
+        QCOMPARE(form->Bench().Engine.Settings.WatchOn, uint8_t(1));
+        QCOMPARE(form->Bench().Engine.Settings.WatchKind, 1);
+        QCOMPARE(form->Bench().Engine.Settings.WatchIndex, 2);
         // With the watch off the dialog closes at once, whatever the boxes hold.
         WhenModal([debug](QWidget*) {
             QVERIFY(debug->ErrMes->text().isEmpty());  // emptied whenever the dialog is shown
@@ -326,7 +326,7 @@ private slots:
             debug->Button1->click();
         });
         form->Item("DebugMenu")->trigger();
-        QCOMPARE(form->Bench().Engine.WatchOn, uint8_t(0));
+        QCOMPARE(form->Bench().Engine.Settings.WatchOn, uint8_t(0));
     }
 
     void editMenuActsOnTheFocusedPaneAndMarksTheTab() {
@@ -373,7 +373,7 @@ private slots:
             search->Button2->click();
         });
         form->Item("SearchStr")->trigger();
-        QCOMPARE(form->Bench().Engine.SearchTarget, -1);
+        QCOMPARE(form->Bench().Engine.Panes.SearchTarget, -1);
         int shown = -2;
         WhenModal([search, &shown](QWidget*) {
             shown = search->RadioGroup1->ItemIndex();
@@ -381,7 +381,7 @@ private slots:
         });
         form->Item("SearchStr")->trigger();
         QCOMPARE(shown, -1);
-        QCOMPARE(form->Bench().Engine.SearchTarget, -1);
+        QCOMPARE(form->Bench().Engine.Panes.SearchTarget, -1);
     }
 
     // Every one-line box keeps a pasted text's first line, through the dialogs' own 貼り付け and
