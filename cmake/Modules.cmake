@@ -1,4 +1,23 @@
 # Helpers that keep the per-folder build files short.
+
+# qdx_include_rules(NAME FOLDER DEPS...): the project folders NAME's sources may include headers of
+# are FOLDER and, through each library of DEPS, the folders that one may include; the test
+# include_rules_NAME fails on any other (cmake/IncludeRules.cmake), and on a Qt header outside qt/.
+# A library's folders are kept for the libraries built on it: the rule follows the DEPS lists.
+function(qdx_include_rules name folder)
+  set(allowed ${folder})
+  foreach(dep ${ARGN})
+    string(REGEX REPLACE "_qt$" "" dep "${dep}")
+    get_property(dep_allowed GLOBAL PROPERTY qdx_includes_${dep})
+    list(APPEND allowed ${dep_allowed})
+  endforeach()
+  list(REMOVE_DUPLICATES allowed)
+  set_property(GLOBAL PROPERTY qdx_includes_${name} ${allowed})
+  string(REPLACE ";" "," allowed_text "${allowed}")
+  add_test(NAME include_rules_${name}
+           COMMAND ${CMAKE_COMMAND} -DFOLDER=${CMAKE_CURRENT_SOURCE_DIR} -DNAME=${name} -DALLOWED=${allowed_text}
+                   -P ${CMAKE_SOURCE_DIR}/cmake/IncludeRules.cmake)
+endfunction()
 #
 # qdx_module(NAME DEPS...): a library NAME from the folder's *.cpp files, which include no Qt header,
 # and, when the folder has a qt/ subfolder, a library NAME_qt from qt/*.cpp (widgets, dialogs, the Qt
@@ -12,6 +31,7 @@ function(qdx_module name)
   add_library(${name} STATIC ${core_sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  qdx_include_rules(${name} ${name} ${ARG_DEPS} ${ARG_QT_DEPS})
   if(QDX_TOOLKIT_FREE)
     return()
   endif()
@@ -44,7 +64,11 @@ function(qdx_tests name)
     # The folder's support/*.cpp as the library NAME_support, which the tests of other folders (and
     # the benchmarks) that need the same helpers link.
     file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
+    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    # A test may also name its folder's helpers from the folder itself ("support/temp_dir.h").
+    qdx_include_rules(${name} "${folder};support" ${ARG_LIBS} ${ARG_QT_LIBS})
     if(support)
+      qdx_include_rules(${name}_support "${folder};support" ${ARG_LIBS})
       add_library(${name}_support STATIC ${support})
       target_link_libraries(${name}_support PUBLIC ${ARG_LIBS} GTest::gtest)
       target_include_directories(${name}_support PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)

@@ -1,0 +1,36 @@
+# cmake -DFOLDER=DIR -DALLOWED=a,b,c -DNAME=LIB -P IncludeRules.cmake: fails when a source of DIR
+# includes a header of a folder the library does not build on. A project header is included as
+# "FOLDER/file.h"; FOLDER must be the library's own or one of ALLOWED (what its DEPS build on, as
+# qdx_module and qdx_tests gather them). The sources outside qt/ also include no Qt header, neither
+# <Q...> nor one of a qt/ folder, so they build without the toolkit.
+cmake_minimum_required(VERSION 3.20)
+string(REPLACE "," ";" allowed "${ALLOWED}")
+file(GLOB_RECURSE sources ${FOLDER}/*.h ${FOLDER}/*.cpp)
+set(faults "")
+foreach(source ${sources})
+  file(RELATIVE_PATH rel ${FOLDER} ${source})
+  set(toolkit_free TRUE)
+  if(rel MATCHES "(^|/)qt/")
+    set(toolkit_free FALSE)
+  endif()
+  file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+  foreach(line ${includes})
+    if(line MATCHES "#[ \t]*include[ \t]*\"([^/\"]+)/([^\"]*)\"")
+      set(folder ${CMAKE_MATCH_1})
+      set(rest ${CMAKE_MATCH_2})
+      # A test folder's own files (support/, a moc file) are named from the tests' root.
+      if(folder IN_LIST allowed)
+        if(toolkit_free AND rest MATCHES "^qt/")
+          string(APPEND faults "  ${rel}: ${line} (a Qt part outside qt/)\n")
+        endif()
+      else()
+        string(APPEND faults "  ${rel}: ${line} (${NAME} builds on ${ALLOWED} only)\n")
+      endif()
+    elseif(toolkit_free AND line MATCHES "#[ \t]*include[ \t]*<Q")
+      string(APPEND faults "  ${rel}: ${line} (a Qt header outside qt/)\n")
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "${FOLDER} includes what ${NAME} may not:\n${faults}")
+endif()
