@@ -29,9 +29,21 @@ int Usage() {
     return 2;
 }
 
+// Writes a pane's text as it hands it out in pieces: a copy of a whole large pane beside the pane
+// would be the largest thing the run ever holds.
+bool WriteAll(const std::string& path, const platform::TextModel& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    text.WriteText([&out](std::string_view piece) {
+        return static_cast<bool>(out.write(piece.data(), static_cast<std::streamsize>(piece.size())));
+    });
+    out.close();
+    return static_cast<bool>(out);
+}
+
 bool WriteAll(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
     return static_cast<bool>(out);
 }
 
@@ -104,15 +116,15 @@ int main(int argc, char** argv) {
     eng.RunCmdClick();
 
     bool ok = true;
-    const auto write = [&](const char* opt, const std::string& text) {
+    const auto write = [&](const char* opt, const auto& text) {
         auto it = opts.find(opt);
         if (it != opts.end() && !WriteAll(it->second, text)) {
             std::cerr << "quendrix-run: cannot write " << it->second << "\n";
             ok = false;
         }
     };
-    write("--write-output", host.Output().Text());
-    write("--write-trace", host.Trace().Text());
+    write("--write-output", host.Output());
+    write("--write-trace", host.Trace());
     write("--write-clipboard", host.Clipboard().GetText());
     std::cout << platform::cp932::ToUtf8(host.Status()) << std::endl;
     return ok ? 0 : 1;
