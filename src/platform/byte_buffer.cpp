@@ -38,7 +38,7 @@ void ByteBuffer::Release() {
     capacity_ = 0;
 }
 
-ByteBuffer ByteBuffer::WithRoom(size_t capacity) {
+ByteBuffer ByteBuffer::WithRoom(size_t capacity, Pages pages) {
     ByteBuffer b;
     if (capacity >= kOwnAreaFrom) {
         // Mapped one huge page larger than needed, so that the area can start on a huge-page boundary
@@ -51,8 +51,10 @@ ByteBuffer ByteBuffer::WithRoom(size_t capacity) {
             if (aligned > start) ::munmap(start, static_cast<size_t>(aligned - start));
             const size_t tail = static_cast<size_t>(start + length + kHugePage - (aligned + length));
             if (tail > 0) ::munmap(aligned + length, tail);
-#ifdef MADV_HUGEPAGE
-            ::madvise(aligned, length, MADV_HUGEPAGE);  // advice only: without huge pages it still works
+            // advice only: without huge pages it still works, and a system that gives them to every
+            // mapping is told not to here
+#if defined(MADV_HUGEPAGE) && defined(MADV_NOHUGEPAGE)
+            ::madvise(aligned, length, pages == Pages::Huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
 #endif
             b.area_ = aligned;
             b.capacity_ = length;

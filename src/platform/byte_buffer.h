@@ -22,8 +22,11 @@ public:
     ByteBuffer(const ByteBuffer&) = delete;
     ByteBuffer& operator=(const ByteBuffer&) = delete;
 
+    // How an own area is backed: huge pages fault in 512 times fewer steps, but a page once touched is
+    // charged whole, so an area that is only partly written (a run's row entries) takes small ones.
+    enum class Pages { Huge, Small };
     // Empty, with room for `capacity` bytes whose contents are unset.
-    static ByteBuffer WithRoom(size_t capacity);
+    static ByteBuffer WithRoom(size_t capacity, Pages pages = Pages::Huge);
 
     const char* data() const { return area_ != nullptr ? area_ : string_.data(); }
     size_t size() const { return size_; }

@@ -39,8 +39,10 @@ struct Span {
 };
 
 // The allocator of a block's row entries. A loaded text's blocks get their first storage from index areas
-// that the model owns: a load then takes a few large areas in huge pages instead of a heap allocation and
-// fresh pages for every block, which costs more than splitting the rows. Storage past that first, and all
+// that the model owns: a load then takes a few large areas instead of a heap allocation for every block,
+// which costs more than splitting the rows. The areas are in small pages: each thread of a split fills
+// its own area only in part, and a huge page would be charged whole for the first entry written in it
+// (eight threads, 8 MB more for a 100 MB text). Storage past that first, and all
 // storage of blocks made by edits, is the heap's. An area's part is never given back on its own; the
 // model frees the areas when the whole text is replaced.
 class SpanAllocator {
@@ -536,7 +538,7 @@ struct TextModel::Rows {
                 cur->block.base = start;
                 if (in_areas) {
                     if (left < kLoadBlockRows) {
-                        ByteBuffer& area = out.areas.emplace_back(ByteBuffer::WithRoom(kIndexArea));
+                        ByteBuffer& area = out.areas.emplace_back(ByteBuffer::WithRoom(kIndexArea, ByteBuffer::Pages::Small));
                         free = reinterpret_cast<Span*>(area.end());
                         left = area.room() / sizeof(Span);
                     }

@@ -18,29 +18,31 @@ std::string Pattern(size_t n, int seed) {
 // cut, tightened and moved: the contents are always the bytes put in.
 TEST(ByteBuffer, KeepsTheBytesPutIn) {
     for (const size_t room : {size_t{0}, size_t{100}, size_t{5} << 20}) {
-        SCOPED_TRACE(room);
-        ByteBuffer b = ByteBuffer::WithRoom(room);
-        EXPECT_EQ(b.size(), 0u);
-        ASSERT_GE(b.room(), room);
-        std::string want = Pattern(room, 1);
-        std::memcpy(b.end(), want.data(), want.size());
-        b.Fill(want.size());
-        EXPECT_EQ(b.view(), want);
-        for (const size_t more : {size_t{1}, size_t{70'000}, size_t{3} << 20, size_t{9} << 20}) {
-            const std::string piece = Pattern(more, static_cast<int>(more));
-            b.Append(piece);
-            want += piece;
+        for (const auto pages : {ByteBuffer::Pages::Huge, ByteBuffer::Pages::Small}) {
+            SCOPED_TRACE(testing::Message() << room << (pages == ByteBuffer::Pages::Huge ? " huge" : " small"));
+            ByteBuffer b = ByteBuffer::WithRoom(room, pages);
+            EXPECT_EQ(b.size(), 0u);
+            ASSERT_GE(b.room(), room);
+            std::string want = Pattern(room, 1);
+            std::memcpy(b.end(), want.data(), want.size());
+            b.Fill(want.size());
+            EXPECT_EQ(b.view(), want);
+            for (const size_t more : {size_t{1}, size_t{70'000}, size_t{3} << 20, size_t{9} << 20}) {
+                const std::string piece = Pattern(more, static_cast<int>(more));
+                b.Append(piece);
+                want += piece;
+            }
+            EXPECT_EQ(b.view(), want);
+            b.Truncate(want.size() - 5);
+            want.resize(want.size() - 5);
+            b.Tighten();
+            EXPECT_EQ(b.view(), want);
+            ByteBuffer moved = std::move(b);
+            EXPECT_EQ(moved.view(), want);
+            EXPECT_EQ(b.size(), 0u);  // NOLINT(bugprone-use-after-move): a moved-from buffer is empty
+            b = std::move(moved);
+            EXPECT_EQ(b.view(), want);
         }
-        EXPECT_EQ(b.view(), want);
-        b.Truncate(want.size() - 5);
-        want.resize(want.size() - 5);
-        b.Tighten();
-        EXPECT_EQ(b.view(), want);
-        ByteBuffer moved = std::move(b);
-        EXPECT_EQ(moved.view(), want);
-        EXPECT_EQ(b.size(), 0u);  // NOLINT(bugprone-use-after-move): a moved-from buffer is empty
-        b = std::move(moved);
-        EXPECT_EQ(b.view(), want);
     }
     ByteBuffer adopted(std::string("short"));
     EXPECT_EQ(adopted.view(), "short");
