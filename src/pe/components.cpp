@@ -197,4 +197,9 @@ void TComponents::DumpSection(int64_t offset, int32_t size, uint32_t address) {
     }
 }
 
+void TComponents::DumpSectionNumber(int i) {
+    const SectionHeader s = ReadSectionHeader(i);
+    DumpSection(s.PointerToRawData(), static_cast<int32_t>(s.VirtualSize()), s.VirtualAddress() + ReadNtHeaders().ImageBase());
+}
+
 }  // namespace peview

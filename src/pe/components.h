@@ -30,6 +30,9 @@ public:
     // Appends the header line and one line per 16 bytes of [offset, offset + size) to SegmentMemo;
     // ends at the end of the file at the latest and when the host reports Escape.
     void DumpSection(int64_t offset, int32_t size, uint32_t address);
+    // The dump of section i's raw data: its virtual size in bytes from its raw data pointer, at its
+    // address in the loaded image.
+    void DumpSectionNumber(int i);
     // The hex part and the character part of the 16 bytes at offset (zeros past the end of the file).
     std::string HexDumpLine(int64_t offset) const;
 

@@ -107,11 +107,8 @@ void TPeViews::ShowSectionDump(int i, bool long_word) {
     panes_.ClearSegmentMemo(i);
     ActivateSegment(i);
     SetSectionTabCaptions();
-    TComponents& parts = Parts();
-    parts.LongWord = long_word;
-    const SectionHeader s = parts.ReadSectionHeader(i);
-    parts.DumpSection(s.PointerToRawData(), static_cast<int32_t>(s.VirtualSize()),
-                      s.VirtualAddress() + parts.ReadNtHeaders().ImageBase());
+    Parts().LongWord = long_word;
+    Parts().DumpSectionNumber(i);
 }
 
 void TPeViews::PrepareDirectoryTab(int i) {
