@@ -1,6 +1,7 @@
 #include "platform/byte_buffer.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +15,15 @@ constexpr size_t kOwnAreaFrom = 4 << 20;  // smaller buffers are strings: a huge
 constexpr size_t kHugePage = 2 << 20;     // the size (and alignment) of a transparent huge page
 
 size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
+
+// The system's page: what an own area's ends are rounded to.
+size_t Page() {
+    static const size_t page = [] {
+        const long p = ::sysconf(_SC_PAGESIZE);
+        return p > 0 ? static_cast<size_t>(p) : size_t{4096};
+    }();
+    return page;
+}
 
 }  // namespace
 
@@ -42,8 +52,11 @@ ByteBuffer ByteBuffer::WithRoom(size_t capacity, Pages pages) {
     ByteBuffer b;
     if (capacity >= kOwnAreaFrom) {
         // Mapped one huge page larger than needed, so that the area can start on a huge-page boundary
-        // and every page of it can be a huge one; the unused ends go back at once.
-        const size_t length = RoundUp(capacity, kHugePage);
+        // and every whole huge page of it can be a huge one; the unused ends go back at once. The area
+        // ends at the page after its capacity, not at the next huge page: its last part, too short for
+        // one, takes small pages, as a huge page there would be charged whole for the few bytes at its
+        // start (a file's last megabyte on average).
+        const size_t length = RoundUp(capacity, Page());
         void* const map = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (map != MAP_FAILED) {
             auto* const start = static_cast<char*>(map);
@@ -81,7 +94,7 @@ void ByteBuffer::Append(std::string_view bytes) {
 
 void ByteBuffer::Tighten() {
     if (area_ != nullptr) {
-        const size_t keep = std::max(RoundUp(size_, kHugePage), kHugePage);
+        const size_t keep = std::max(RoundUp(size_, Page()), Page());
         if (keep < capacity_ && ::munmap(area_ + keep, capacity_ - keep) == 0) capacity_ = keep;
         return;
     }

@@ -40,7 +40,7 @@ public:
     void Truncate(size_t n) { size_ = n; }
     // Appends bytes, moving the contents to a larger area when they do not fit.
     void Append(std::string_view bytes);
-    // Gives back room that is not worth keeping: an own area's whole huge pages past the contents; a
+    // Gives back room that is not worth keeping: an own area's pages past the contents; a
     // string's room, and its spare capacity when that is large (by copying to a tight string).
     void Tighten();
     // Empties the buffer and lets the system take back an own area's pages while the buffer is kept
