@@ -6,69 +6,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
-#include "pe/components.h"
-#include "pe/header_dumps.h"
-#include "pe/pe_file.h"
+#include "pe/support/dumps.h"
 #include "pe/support/fixtures.h"
 #include "pe/support/golden.h"
-#include "platform/text_model.h"
 
 namespace {
 
-using peview::TMemoWriter;
-
-// The text of the panes a dump writes: the main pane, then the notes pane below it.
-std::string Panes(const std::function<void(TMemoWriter& main, TMemoWriter& notes)>& write) {
-    platform::TextModel main;
-    platform::TextModel notes;
-    {
-        TMemoWriter main_out(&main);
-        TMemoWriter notes_out(&notes);
-        write(main_out, notes_out);
-    }
-    return main.Text() + notes.Text();
-}
-
-// The text of a directory's dump (nothing when the header does not list it).
-std::string DirectoryDump(peview::TComponents& parts, int i,
-                          const std::function<void(platform::TextModel* memo)>& show_in) {
-    if (!peview::HasDirectory(parts.ReadNtHeaders(), i)) return {};
-    platform::TextModel memo;
-    show_in(&memo);
-    return memo.Text();
-}
-
 std::string Render(const petest::Fixture& f) {
-    peview::TExe exe;
-    exe.LoadFromBytes(f.bytes);
-    std::string out = "### --dos\r\n" + Panes([&](TMemoWriter& o, TMemoWriter&) {
-        for (const auto& line : exe.DosDump) o.Add(line);
-    });
-    if (!exe.IsPe()) return out;
-    peview::TComponents parts;
-    parts.Attach(&exe.Stream, exe.PeOffset);
-    const peview::NtHeaders nt = parts.ReadNtHeaders();
-    const std::pair<const char*, std::function<std::string()>> kViews[] = {
-        {"--file-header", [&] { return Panes([&](auto& o, auto& n) { DumpFileHeader(nt, exe.PeOffset, o, n); }); }},
-        {"--optional-header", [&] { return Panes([&](auto& o, auto&) { DumpOptionalHeader(nt, exe.PeOffset, o); }); }},
-        {"--directories", [&] { return Panes([&](auto& o, auto& n) { DumpDataDirectory(nt, o, n); }); }},
-        {"--sections", [&] { return Panes([&](auto& o, auto&) { DumpSections(parts, o); }); }},
-        {"--exports", [&] { return DirectoryDump(parts, 0, [&](auto* m) { parts.Exports.ShowIn(m); }); }},
-        {"--imports", [&] { return DirectoryDump(parts, 1, [&](auto* m) { parts.Imports.ShowIn(m); }); }},
-        {"--relocations", [&] { return DirectoryDump(parts, 5, [&](auto* m) { parts.Relocations.ShowIn(m); }); }},
-        {"--resources", [&] { return DirectoryDump(parts, 2, [&](auto* m) { parts.Resources.ShowIn(m); }); }},
-    };
-    for (const auto& [name, dump] : kViews) out += std::string("### ") + name + "\r\n" + dump();
-    const int sections = std::min<int>(nt.NumberOfSections(), 16);
-    for (int i = 0; i < sections; ++i) {
-        platform::TextModel memo;
-        parts.SegmentMemo = &memo;
-        parts.DumpSectionNumber(i);
-        out += "### --section " + std::to_string(i + 1) + "\r\n" + memo.Text();
+    petest::LoadedPe pe(f.bytes);
+    std::string out = "### --dos\r\n" + DumpText(pe, "--dos");
+    if (!pe.exe.IsPe()) return out;
+    for (const char* view : {"--file-header", "--optional-header", "--directories", "--sections", "--exports", "--imports",
+                             "--relocations", "--resources"})
+        out += std::string("### ") + view + "\r\n" + DumpText(pe, view);
+    const int sections = std::min<int>(pe.parts.ReadNtHeaders().NumberOfSections(), 16);
+    for (int i = 1; i <= sections; ++i) {
+        const std::string view = "--section " + std::to_string(i);
+        out += "### " + view + "\r\n" + DumpText(pe, view);
     }
     return out;
 }
