@@ -12,10 +12,10 @@
 #include <fstream>
 #include <random>
 
+#include "pe/support/pe_builder.h"
 #include "peview/dump_text.h"
 #include "peview/pe_model.h"
 #include "peview/resource_viewer.h"
-#include "pe/support/pe_builder.h"
 #include "platform/support/temp_dir.h"
 #include "process_run.h"
 

@@ -17,8 +17,8 @@
 #include <random>
 
 #include "pe/pe_file.h"
-#include "peview/qt/main_form.h"
 #include "pe/support/pe_builder.h"
+#include "peview/qt/main_form.h"
 #include "platform/qt/application.h"
 #include "platform/qt/qt_memo.h"
 #include "platform/registry.h"

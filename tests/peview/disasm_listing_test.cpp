@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "peview/pe_model.h"
 #include "pe/support/pe_builder.h"
+#include "peview/pe_model.h"
 #include "platform/format.h"
 #include "platform/text_model.h"
 

@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "pe/common.h"
-#include "peview/main_controller.h"
 #include "pe/support/fixtures.h"
 #include "pe/support/pe_builder.h"
+#include "peview/main_controller.h"
 #include "platform/clipboard.h"
 #include "platform/format.h"
 #include "platform/registry.h"

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "peview/resource_viewer.h"
 #include "pe/support/fixtures.h"
 #include "pe/support/pe_builder.h"
+#include "peview/resource_viewer.h"
 #include "platform/format.h"
 
 namespace peview {

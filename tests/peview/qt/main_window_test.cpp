@@ -14,10 +14,10 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "pe/support/pe_builder.h"
 #include "peview/qt/main_form.h"
 #include "peview/qt/resource_form.h"
 #include "peview/qt/viewer_forms.h"
-#include "pe/support/pe_builder.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/qt/qt_keys.h"
