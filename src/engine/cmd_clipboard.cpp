@@ -36,11 +36,11 @@ bool TScriptEngine::RangeArgs(int sel, TTextPos& start, TTextPos& end) {
         ErrorLine("Line Variable Undef Error >");
         return false;
     }
-    if (IsLineOver(from.Line, sel)) {
+    if (Panes.IsLineOver(from.Line, sel)) {
         ErrorLine("Line Over Error >");
         return false;
     }
-    if (IsLineOver(to.Line, sel)) {
+    if (Panes.IsLineOver(to.Line, sel)) {
         ErrorLineBare("Line Over Error >");
         return false;
     }
@@ -48,7 +48,7 @@ bool TScriptEngine::RangeArgs(int sel, TTextPos& start, TTextPos& end) {
     const bool swap = to.Line < from.Line || (to.Line == from.Line && to.Column < from.Column);
     start = swap ? to : from;
     end = swap ? from : to;
-    platform::TextModel& pane = Pane(sel);
+    platform::TextModel& pane = Panes.Pane(sel);
     if (start.Column > static_cast<int64_t>(pane.Line(start.Line).size()) + 1) {
         ErrorLineBare("Start Position Error >");
         return false;
@@ -67,11 +67,11 @@ void TScriptEngine::CmdCopy(int sel) {
     TTextPos start;
     TTextPos end;
     if (!RangeArgs(sel, start, end)) return;
-    const int32_t a = TextOffset(start.Line, start.Column, sel);
-    const int32_t n = TextOffset(end.Line, end.Column, sel) - a;
+    const int32_t a = Panes.TextOffset(start.Line, start.Column, sel);
+    const int32_t n = Panes.TextOffset(end.Line, end.Column, sel) - a;
     Run.ResultFlag = 0;
     if (n < 1) return;  // an empty range leaves the clipboard as it was
-    platform::TextModel& pane = Pane(sel);
+    platform::TextModel& pane = Panes.Pane(sel);
     pane.Select(a, n);
     pane.CopyToClipboard(host_.Clipboard());
     Run.ResultFlag = 1;
@@ -81,11 +81,11 @@ void TScriptEngine::CmdCut() {
     TTextPos start;
     TTextPos end;
     if (!RangeArgs(1, start, end)) return;
-    const int32_t a = TextOffset(start.Line, start.Column, 1);
-    const int32_t n = TextOffset(end.Line, end.Column, 1) - a;
+    const int32_t a = Panes.TextOffset(start.Line, start.Column, 1);
+    const int32_t n = Panes.TextOffset(end.Line, end.Column, 1) - a;
     Run.ResultFlag = 0;
     if (n < 1) return;
-    platform::TextModel& pane = Pane(1);
+    platform::TextModel& pane = Panes.Pane(1);
     pane.Select(a, n);
     pane.CutToClipboard(host_.Clipboard());
     Run.ResultFlag = 1;
@@ -94,7 +94,7 @@ void TScriptEngine::CmdCut() {
 void TScriptEngine::CmdPaste() {
     TTextPos at;
     if (!ArgOutputPosition(at)) return;
-    platform::TextModel& out = Pane(1);
+    platform::TextModel& out = Panes.Pane(1);
     // The column must lie on its line (Copy's test), or the text would land inside a line break.
     if (at.Column > static_cast<int64_t>(out.Line(at.Line).size()) + 1) {
         ErrorLineBare("Start Position Error >");
@@ -103,7 +103,7 @@ void TScriptEngine::CmdPaste() {
     at.Column = std::max<int32_t>(at.Column, 1);
     Run.ResultFlag = 0;
     if (at.Line >= out.Count()) return;  // an Output without lines takes nothing
-    out.SetSelStart(TextOffset(at.Line, at.Column, 1));
+    out.SetSelStart(Panes.TextOffset(at.Line, at.Column, 1));
     out.PasteFromClipboard(host_.Clipboard());
     Run.ResultFlag = 1;
 }
@@ -148,7 +148,7 @@ void TScriptEngine::CmdSave() {
     } else if (!host_.ShowSaveDialog(host_.OutputFolder(), file)) {
         return;
     }
-    if (SaveTextReplacing(Pane(1), file)) Run.ResultFlag = 1;
+    if (SaveTextReplacing(Panes.Pane(1), file)) Run.ResultFlag = 1;
 }
 
 }  // namespace engine

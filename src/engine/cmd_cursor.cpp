@@ -46,25 +46,8 @@ bool TScriptEngine::OptionalNumArg(int32_t& value, std::string_view message, boo
     return ExpectClose();
 }
 
-int32_t TScriptEngine::LineLength(int sel, int32_t line) {
-    return static_cast<int32_t>(LineOf(Pane(sel), line).size());
-}
-
-void TScriptEngine::CmdPosBegin(int sel) {
-    Run.ResultFlag = 0;
-    TTextPos& cur = Cursor(sel);
-    if (IsLineOver(cur.Line, sel)) return;
-    cur.Column = 1;
-    Run.ResultFlag = 1;
-}
-
-void TScriptEngine::CmdPosEnd(int sel) {
-    Run.ResultFlag = 0;
-    TTextPos& cur = Cursor(sel);
-    if (IsLineOver(cur.Line, sel)) return;
-    cur.Column = LineLength(sel, cur.Line) + 1;
-    Run.ResultFlag = 1;
-}
+// ---------------------------------------------------------------------------------------------
+// The commands: arguments, checks and the error path
 
 void TScriptEngine::CmdPos(int sel) {
     if (!ExpectOpen()) return;
@@ -73,12 +56,8 @@ void TScriptEngine::CmdPos(int sel) {
     if (!ExpectClose()) return;
     Run.ResultFlag = 0;
     if (n < 1) return;
-    TTextPos& cur = Cursor(sel);
-    if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
-    if (n <= LineLength(sel, cur.Line)) {
-        cur.Column = n;
-        Run.ResultFlag = 1;
-    }
+    if (Panes.IsLineOver(Panes.Cursor(sel).Line, sel)) return ErrorLine("Current Line Over Error >");
+    Run.ResultFlag = Panes.MoveTo(sel, n);
 }
 
 void TScriptEngine::CmdRelPos(int sel) {
@@ -92,25 +71,17 @@ void TScriptEngine::CmdRelPos(int sel) {
         if (!ExpectClose()) return;
     }
     Run.ResultFlag = 0;
-    TTextPos& cur = Cursor(sel);
-    if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
-    int32_t c = WrapAdd(cur.Column, n);
-    if (c < 1) c = 1;
-    const int32_t length = LineLength(sel, cur.Line);
-    if (c > length) c = length;  // on an empty line this leaves column 0
-    cur.Column = c;
+    if (Panes.IsLineOver(Panes.Cursor(sel).Line, sel)) return ErrorLine("Current Line Over Error >");
+    Panes.MoveBy(sel, n);
     Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdNextChar(int sel) {
     int32_t n = 1;
     if (!OptionalNumArg(n, "Expression Error >", false)) return;
-    TTextPos& cur = Cursor(sel);
-    if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
+    if (Panes.IsLineOver(Panes.Cursor(sel).Line, sel)) return ErrorLine("Current Line Over Error >");
     if (n < 1) return ErrorLine("Increment Error >");
-    Run.ResultFlag = 0;
-    cur.Column = WrapAdd(cur.Column, n);
-    if (cur.Column <= LineLength(sel, cur.Line)) Run.ResultFlag = 1;
+    Run.ResultFlag = Panes.NextChar(sel, n);
 }
 
 bool TScriptEngine::OptionalSetArg(std::string& set) {
@@ -124,96 +95,20 @@ bool TScriptEngine::OptionalSetArg(std::string& set) {
 void TScriptEngine::CmdSkip(int sel) {
     std::string set;
     if (!OptionalSetArg(set)) return;
-    TTextPos& cur = Cursor(sel);
-    if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
-    Run.ResultFlag = 0;
-    const std::string_view line = LineOf(Pane(sel), cur.Line);
-    const int64_t length = static_cast<int64_t>(line.size());
-    int64_t c = cur.Column;
-    bool moved = false;
-    // Every column below 1 reads the first byte, so stepping from there up to column 1 either
-    // moves over that byte each time or not at all.
-    if (c < 1) {
-        if (!InSet(set, ColumnByte(line, 1))) return;
-        moved = true;
-        c = 1;
-    }
-    while (c <= length && InSet(set, ColumnByte(line, c))) {
-        moved = true;
-        ++c;
-    }
-    if (!moved) return;
-    cur.Column = static_cast<int32_t>(c);
-    Run.ResultFlag = 1;
+    if (Panes.IsLineOver(Panes.Cursor(sel).Line, sel)) return ErrorLine("Current Line Over Error >");
+    Run.ResultFlag = Panes.Skip(sel, set);
 }
 
 void TScriptEngine::CmdBackSkip(int sel) {
     std::string set;
     if (!OptionalSetArg(set)) return;
-    TTextPos& cur = Cursor(sel);
-    if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
-    Run.ResultFlag = 0;
-    const std::string_view line = LineOf(Pane(sel), cur.Line);
-    int64_t c = cur.Column;
-    bool moved = false;
-    while (InSet(set, ColumnByte(line, c))) {
-        moved = true;
-        --c;
-        if (c < 1) break;
-    }
-    if (!moved) return;
-    cur.Column = static_cast<int32_t>(c + 1);
-    Run.ResultFlag = 1;
-}
-
-void TScriptEngine::CmdSkipLetter(int sel) {
-    Run.ResultFlag = 0;
-    TTextPos& cur = Cursor(sel);
-    const std::string_view line = LineOf(Pane(sel), cur.Line);
-    const int64_t length = static_cast<int64_t>(line.size());
-    int64_t c = cur.Column;
-    bool moved = false;
-    if (c < 1) {  // the columns below 1 all read the first byte
-        const int b = ColumnByte(line, 1);
-        if (b < 0 || b == ' ') return;
-        moved = true;
-        c = 1;
-    }
-    while (c <= length && line[static_cast<size_t>(c - 1)] != ' ') {
-        moved = true;
-        ++c;
-    }
-    if (!moved) return;
-    cur.Column = static_cast<int32_t>(c);
-    Run.ResultFlag = 1;
-}
-
-void TScriptEngine::CmdNext(int sel) {
-    TTextPos& cur = Cursor(sel);
-    cur.Line = WrapAdd(cur.Line, 1);
-    cur.Column = 1;
-}
-
-void TScriptEngine::CmdPrior(int sel) {
-    TTextPos& cur = Cursor(sel);
-    cur.Line = WrapAdd(cur.Line, -1);
-    cur.Column = 1;
-}
-
-void TScriptEngine::CmdEol(int sel) {
-    const TTextPos& cur = Cursor(sel);
-    Run.ResultFlag = (cur.Column < 1 || cur.Column > LineLength(sel, cur.Line)) ? 1 : 0;
-}
-
-void TScriptEngine::CmdEof(int sel) {
-    Run.ResultFlag = IsLineOver(Cursor(sel).Line, sel) ? 1 : 0;
+    if (Panes.IsLineOver(Panes.Cursor(sel).Line, sel)) return ErrorLine("Current Line Over Error >");
+    Run.ResultFlag = Panes.BackSkip(sel, set);
 }
 
 void TScriptEngine::SkipRestOfLine(int sel) {
     Ctx.TextPtr = static_cast<int32_t>(Ctx.ScriptLine.size()) + 1;
-    TTextPos& cur = Cursor(sel);
-    cur.Line = WrapAdd(cur.Line, 1);
-    cur.Column = 1;
+    Panes.Next(sel);
 }
 
 void TScriptEngine::CmdDone(int sel) {
@@ -236,22 +131,139 @@ void TScriptEngine::CmdSetLine(int sel) {
     if (!OneVarArg(name, index)) return;
     TTextPos pos;
     if (!Stores.LineVars.GetValue(name, index, pos)) return ErrorLine("Line Variable Undef Error >");
-    if (IsLineOver(pos.Line, sel)) return ErrorLine("Line Over Error >");
-    Cursor(sel) = pos;
+    if (Panes.IsLineOver(pos.Line, sel)) return ErrorLine("Line Over Error >");
+    Panes.Cursor(sel) = pos;
 }
 
 void TScriptEngine::CmdGetLine(int sel) {
     std::string name;
     int32_t index = 0;
     if (!OneVarArg(name, index)) return;
-    Stores.LineVars.SetValue(name, index, Cursor(sel));
+    Stores.LineVars.SetValue(name, index, Panes.Cursor(sel));
 }
 
 void TScriptEngine::CmdGetPos(int sel) {
     std::string name;
     int32_t index = 0;
     if (!OneVarArg(name, index)) return;
-    Stores.NumEval.SetVariable(name, index, Cursor(sel).Column);
+    Stores.NumEval.SetVariable(name, index, Panes.Cursor(sel).Column);
 }
+
+// ---------------------------------------------------------------------------------------------
+// The moves, on the panes alone
+
+bool TPanes::PosBegin(int sel) {
+    TTextPos& cur = Cursor(sel);
+    if (IsLineOver(cur.Line, sel)) return false;
+    cur.Column = 1;
+    return true;
+}
+
+bool TPanes::PosEnd(int sel) {
+    TTextPos& cur = Cursor(sel);
+    if (IsLineOver(cur.Line, sel)) return false;
+    cur.Column = LineLength(sel, cur.Line) + 1;
+    return true;
+}
+
+bool TPanes::MoveTo(int sel, int32_t n) {
+    TTextPos& cur = Cursor(sel);
+    if (n > LineLength(sel, cur.Line)) return false;
+    cur.Column = n;
+    return true;
+}
+
+void TPanes::MoveBy(int sel, int32_t n) {
+    TTextPos& cur = Cursor(sel);
+    int32_t c = WrapAdd(cur.Column, n);
+    if (c < 1) c = 1;
+    const int32_t length = LineLength(sel, cur.Line);
+    if (c > length) c = length;  // on an empty line this leaves column 0
+    cur.Column = c;
+}
+
+// The cursor moves even when it leaves the line; the flag tells whether it is still on it.
+bool TPanes::NextChar(int sel, int32_t n) {
+    TTextPos& cur = Cursor(sel);
+    cur.Column = WrapAdd(cur.Column, n);
+    return cur.Column <= LineLength(sel, cur.Line);
+}
+
+bool TPanes::Skip(int sel, std::string_view set) {
+    TTextPos& cur = Cursor(sel);
+    const std::string_view line = LineOf(Pane(sel), cur.Line);
+    const int64_t length = static_cast<int64_t>(line.size());
+    int64_t c = cur.Column;
+    bool moved = false;
+    // Every column below 1 reads the first byte, so stepping from there up to column 1 either
+    // moves over that byte each time or not at all.
+    if (c < 1) {
+        if (!InSet(set, ColumnByte(line, 1))) return false;
+        moved = true;
+        c = 1;
+    }
+    while (c <= length && InSet(set, ColumnByte(line, c))) {
+        moved = true;
+        ++c;
+    }
+    if (!moved) return false;
+    cur.Column = static_cast<int32_t>(c);
+    return true;
+}
+
+bool TPanes::BackSkip(int sel, std::string_view set) {
+    TTextPos& cur = Cursor(sel);
+    const std::string_view line = LineOf(Pane(sel), cur.Line);
+    int64_t c = cur.Column;
+    bool moved = false;
+    while (InSet(set, ColumnByte(line, c))) {
+        moved = true;
+        --c;
+        if (c < 1) break;
+    }
+    if (!moved) return false;
+    cur.Column = static_cast<int32_t>(c + 1);
+    return true;
+}
+
+bool TPanes::SkipLetter(int sel) {
+    TTextPos& cur = Cursor(sel);
+    const std::string_view line = LineOf(Pane(sel), cur.Line);
+    const int64_t length = static_cast<int64_t>(line.size());
+    int64_t c = cur.Column;
+    bool moved = false;
+    if (c < 1) {  // the columns below 1 all read the first byte
+        const int b = ColumnByte(line, 1);
+        if (b < 0 || b == ' ') return false;
+        moved = true;
+        c = 1;
+    }
+    while (c <= length && line[static_cast<size_t>(c - 1)] != ' ') {
+        moved = true;
+        ++c;
+    }
+    if (!moved) return false;
+    cur.Column = static_cast<int32_t>(c);
+    return true;
+}
+
+void TPanes::Next(int sel) {
+    TTextPos& cur = Cursor(sel);
+    cur.Line = WrapAdd(cur.Line, 1);
+    cur.Column = 1;
+}
+
+void TPanes::Prior(int sel) {
+    TTextPos& cur = Cursor(sel);
+    cur.Line = WrapAdd(cur.Line, -1);
+    cur.Column = 1;
+}
+
+bool TPanes::Eol(int sel) {
+    const TTextPos& cur = Cursor(sel);
+    return cur.Column < 1 || cur.Column > LineLength(sel, cur.Line);
+}
+
+bool TPanes::Eof(int sel) { return IsLineOver(Cursor(sel).Line, sel); }
 
 }  // namespace engine

@@ -57,8 +57,8 @@ void TScriptEngine::CmdInsert() {
 
 void TScriptEngine::InsertWith(std::string_view s) {
     TTextPos& cur = Panes.OutputCursor;
-    if (IsLineOver(cur.Line, kOutput)) return ErrorLine("Line Over Error >");
-    platform::TextModel& out = Pane(kOutput);
+    if (Panes.IsLineOver(cur.Line, kOutput)) return ErrorLine("Line Over Error >");
+    platform::TextModel& out = Panes.Pane(kOutput);
     const std::string_view line = LineOf(out, cur.Line);
     const auto inserted = static_cast<int32_t>(s.size());
     const size_t cut = ColumnOffset(line, cur.Column);
@@ -77,9 +77,9 @@ void TScriptEngine::CmdDelete() {
     bool given = false;
     if (!OptionalStringArg(s, given)) return;
     const TTextPos& cur = Panes.OutputCursor;
-    if (IsLineOver(cur.Line, kOutput)) return ErrorLine("Line Over Error >");
+    if (Panes.IsLineOver(cur.Line, kOutput)) return ErrorLine("Line Over Error >");
     Run.ResultFlag = 0;
-    platform::TextModel& out = Pane(kOutput);
+    platform::TextModel& out = Panes.Pane(kOutput);
     const std::string_view line = LineOf(out, cur.Line);
     if (!given) {
         // Written back also when nothing is cut: the command counts as done either way.
@@ -98,11 +98,11 @@ void TScriptEngine::CmdConcatenate() {
     bool given = false;
     if (!OptionalStringArg(s, given)) return;
     const int32_t l = Panes.OutputCursor.Line;
-    if (IsLineOver(l, kOutput)) return ErrorLine("Line Over Error >");
+    if (Panes.IsLineOver(l, kOutput)) return ErrorLine("Line Over Error >");
     Run.ResultFlag = 0;
-    platform::TextModel& out = Pane(kOutput);
+    platform::TextModel& out = Panes.Pane(kOutput);
     const std::string_view line = LineOf(out, l);
-    const bool hasNext = !IsLineOver(WrapAdd(l, 1), kOutput);
+    const bool hasNext = !Panes.IsLineOver(WrapAdd(l, 1), kOutput);
     std::string joined;
     if (!given) {
         if (!hasNext) return;
@@ -121,21 +121,21 @@ void TScriptEngine::CmdConcatenate() {
 void TScriptEngine::CmdCRLF() {
     TTextPos pos = Panes.OutputCursor;
     if (ByteAt(Ctx.ScriptLine, Ctx.TextPtr) != '(') {
-        if (IsLineOver(pos.Line, kOutput)) return ErrorLine("Current Line Over Error >");
+        if (Panes.IsLineOver(pos.Line, kOutput)) return ErrorLine("Current Line Over Error >");
     } else {
         ++Ctx.TextPtr;
         std::string name;
         int32_t index = 0;
         if (!ArgVar(name, index) || !ExpectClose()) return;
         if (!Stores.LineVars.GetValue(name, index, pos)) return ErrorLine("Line Variable Undef Error >");
-        if (IsLineOver(pos.Line, kOutput)) return ErrorLine("Line Over Error >");
+        if (Panes.IsLineOver(pos.Line, kOutput)) return ErrorLine("Line Over Error >");
     }
-    textops::SplitLine(Pane(kOutput), pos.Line, pos.Column);
+    textops::SplitLine(Panes.Pane(kOutput), pos.Line, pos.Column);
     Panes.OutputCursor = TTextPos{WrapAdd(pos.Line, 1), 1};
 }
 
 void TScriptEngine::CmdClear() {
-    platform::TextModel& out = Pane(kOutput);
+    platform::TextModel& out = Panes.Pane(kOutput);
     out.Clear();
     out.Add("\r\n");  // leaves CR LF CR LF: two empty lines
 }
@@ -143,7 +143,7 @@ void TScriptEngine::CmdClear() {
 void TScriptEngine::CmdAppend() {
     std::string s;
     if (!ExpectOpen() || !ArgString(s) || !ExpectClose()) return;
-    platform::TextModel& out = Pane(kOutput);
+    platform::TextModel& out = Panes.Pane(kOutput);
     out.Add(s);
     Panes.OutputCursor = TTextPos{out.Count() - 1, WrapAdd(static_cast<int32_t>(s.size()), 1)};
 }
@@ -152,9 +152,9 @@ void TScriptEngine::CmdChange() {
     std::string find, repl;
     if (!TwoStringArgs(find, repl)) return;
     TTextPos& cur = Panes.OutputCursor;
-    if (IsLineOver(cur.Line, kOutput)) return ErrorLine("Current Line Over Error >");
+    if (Panes.IsLineOver(cur.Line, kOutput)) return ErrorLine("Current Line Over Error >");
     Run.ResultFlag = 0;
-    platform::TextModel& out = Pane(kOutput);
+    platform::TextModel& out = Panes.Pane(kOutput);
     const std::string_view line = LineOf(out, cur.Line);
     if (find.empty() || line.empty() || cur.Column < 1) return;
     const int32_t p = FindFrom(line, find, cur.Column);
@@ -168,9 +168,9 @@ void TScriptEngine::CmdEdit() {
     std::string find, repl;
     if (!TwoStringArgs(find, repl)) return;
     const TTextPos& cur = Panes.OutputCursor;
-    if (IsLineOver(cur.Line, kOutput)) return ErrorLine("Current Line Over Error >");
+    if (Panes.IsLineOver(cur.Line, kOutput)) return ErrorLine("Current Line Over Error >");
     Run.ResultFlag = 0;
-    platform::TextModel& out = Pane(kOutput);
+    platform::TextModel& out = Panes.Pane(kOutput);
     const std::string_view line = LineOf(out, cur.Line);
     const int64_t col = cur.Column < 1 ? 1 : cur.Column;  // a column below 1 compares from column 1
     if (SubStr(line, col, static_cast<int64_t>(find.size())) != find) return;
@@ -212,15 +212,15 @@ void TScriptEngine::CmdExchange() {
     TTextPos first, second;
     if (!Stores.LineVars.GetValue(firstName, firstIndex, first)) return ErrorLine("Line Variable Undef Error >");
     if (!Stores.LineVars.GetValue(secondName, secondIndex, second)) return ErrorLine("Line Variable Undef Error >");
-    if (IsLineOver(first.Line, kOutput)) return ErrorLine("Line Over Error >");
-    if (IsLineOver(second.Line, kOutput)) return ErrorLineBare("Line Over Error >");
+    if (Panes.IsLineOver(first.Line, kOutput)) return ErrorLine("Line Over Error >");
+    if (Panes.IsLineOver(second.Line, kOutput)) return ErrorLineBare("Line Over Error >");
     // On equal positions the first is the start.
     const bool firstIsStart =
         first.Line < second.Line || (first.Line == second.Line && first.Column <= second.Column);
     const TTextPos start = firstIsStart ? first : second;
     const TTextPos end = firstIsStart ? second : first;
     Run.ResultFlag = 0;
-    platform::TextModel& out = Pane(kOutput);
+    platform::TextModel& out = Panes.Pane(kOutput);
     const int64_t findLength = static_cast<int64_t>(find.size());
     for (int32_t l = start.Line; l <= end.Line; ++l) {
         // Only the first occurrence of each line is looked at.

@@ -39,8 +39,8 @@ void TScriptEngine::CmdFirstLetter(int sel) {
     int32_t index = 0;
     if (!OneVarArg(name, index)) return;
     Run.ResultFlag = 0;
-    TTextPos& cur = Cursor(sel);
-    const std::string_view line = LineOf(Pane(sel), cur.Line);
+    TTextPos& cur = Panes.Cursor(sel);
+    const std::string_view line = LineOf(Panes.Pane(sel), cur.Line);
     const size_t first = line.find_first_not_of(' ');
     size_t end = first;
     std::string word;
@@ -60,8 +60,8 @@ void TScriptEngine::CmdLastLetter(int sel) {
     int32_t index = 0;
     if (!OneVarArg(name, index)) return;
     Run.ResultFlag = 0;
-    TTextPos& cur = Cursor(sel);
-    const std::string_view line = LineOf(Pane(sel), cur.Line);
+    TTextPos& cur = Panes.Cursor(sel);
+    const std::string_view line = LineOf(Panes.Pane(sel), cur.Line);
     const size_t last = line.find_last_not_of(' ');
     size_t begin = 0;  // offset of the word's first byte
     std::string word;
@@ -86,11 +86,11 @@ void TScriptEngine::CmdGetString(int sel, int mode) {
 
 void TScriptEngine::GetStringWith(int sel, int mode, std::string_view delimiters, std::string_view name, int32_t index,
                                   VarSlot<std::string>* slot) {
-    TTextPos& cur = Cursor(sel);
-    if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
+    TTextPos& cur = Panes.Cursor(sel);
+    if (Panes.IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
     Run.ResultFlag = 0;
     if (delimiters.empty()) return ErrorLine("Delimit Char Error >");
-    const std::string_view line = LineOf(Pane(sel), cur.Line);
+    const std::string_view line = LineOf(Panes.Pane(sel), cur.Line);
     const size_t from = ColumnOffset(line, cur.Column);  // a column below 1 reads from column 1
     size_t stop = FindAnyOf(line, from, delimiters);
     if (stop == std::string_view::npos) stop = line.size();
@@ -108,12 +108,12 @@ void TScriptEngine::CmdBackString(int sel) {
     std::string delimiters, name;
     int32_t index = 0;
     if (!ExpectOpen() || !ArgString(delimiters) || !ExpectComma() || !ArgVar(name, index) || !ExpectClose()) return;
-    TTextPos& cur = Cursor(sel);
-    if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
+    TTextPos& cur = Panes.Cursor(sel);
+    if (Panes.IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
     if (delimiters.empty()) return ErrorLine("Delimit Char Error >");
     Run.ResultFlag = 0;
     if (cur.Column < 2) return;
-    const std::string_view line = LineOf(Pane(sel), cur.Line);
+    const std::string_view line = LineOf(Panes.Pane(sel), cur.Line);
     // The bytes before the cursor that exist: columns past the end contribute nothing.
     const std::string_view before = Before(line, cur.Column);
     size_t i = before.find_last_of(delimiters);
@@ -129,11 +129,11 @@ void TScriptEngine::CmdDelString() {
     int32_t n = 0;
     if (!ExpectOpen() || !ArgString(check) || !ExpectComma() || !ArgNum(n) || !ExpectClose()) return;
     const TTextPos& cur = Panes.OutputCursor;
-    if (IsLineOver(cur.Line, kOutput)) return ErrorLine("Current Line Over Error >");
+    if (Panes.IsLineOver(cur.Line, kOutput)) return ErrorLine("Current Line Over Error >");
     if (check.empty()) return ErrorLine("Check String Error >");
     if (n < 1) return ErrorLine("Delete String Length Error >");
     Run.ResultFlag = 0;
-    platform::TextModel& out = Pane(kOutput);
+    platform::TextModel& out = Panes.Pane(kOutput);
     const std::string_view line = LineOf(out, cur.Line);
     const int64_t col = cur.Column < 1 ? 1 : cur.Column;  // a column below 1 compares from column 1
     if (SubStr(line, col, static_cast<int64_t>(check.size())) != check) return;
@@ -155,8 +155,8 @@ void TScriptEngine::CmdToken(int sel) {
     // abs() of the lowest value stays negative, and a negative count takes no bytes on both sides.
     const int32_t k = Abs32(n);
     Run.ResultFlag = 0;
-    TTextPos& cur = Cursor(sel);
-    const std::string_view line = LineOf(Pane(sel), cur.Line);
+    TTextPos& cur = Panes.Cursor(sel);
+    const std::string_view line = LineOf(Panes.Pane(sel), cur.Line);
     if (SubStr(line, cur.Column, k) != SubStr(s, 1, k)) return;
     Run.ResultFlag = 1;
     cur.Column = WrapAdd(cur.Column, WrapAdd(k, m));
@@ -166,9 +166,9 @@ void TScriptEngine::CmdLineString(int sel) {
     std::string name;
     int32_t index = 0;
     if (!OneVarArg(name, index)) return;
-    const TTextPos& cur = Cursor(sel);
-    if (IsLineOver(cur.Line, sel)) return ErrorLine("Line Over Error >");
-    Stores.StrEval.SetValue(name, index, std::string(RestFrom(LineOf(Pane(sel), cur.Line), cur.Column)));
+    const TTextPos& cur = Panes.Cursor(sel);
+    if (Panes.IsLineOver(cur.Line, sel)) return ErrorLine("Line Over Error >");
+    Stores.StrEval.SetValue(name, index, std::string(RestFrom(LineOf(Panes.Pane(sel), cur.Line), cur.Column)));
 }
 
 void TScriptEngine::CmdArea(int sel) {
@@ -178,12 +178,12 @@ void TScriptEngine::CmdArea(int sel) {
     TTextPos a, b;
     if (!Stores.LineVars.GetValue(aName, aIndex, a)) return ErrorLine("Line Variable Undef Error >");
     if (!Stores.LineVars.GetValue(bName, bIndex, b)) return ErrorLine("Line Variable Undef Error >");
-    if (IsLineOver(a.Line, sel)) return ErrorLine("Line Over Error >");
-    if (IsLineOver(b.Line, sel)) return ErrorLineBare("Line Over Error >");
+    if (Panes.IsLineOver(a.Line, sel)) return ErrorLine("Line Over Error >");
+    if (Panes.IsLineOver(b.Line, sel)) return ErrorLineBare("Line Over Error >");
     const bool aFirst = a.Line < b.Line || (a.Line == b.Line && a.Column <= b.Column);
     const TTextPos start = aFirst ? a : b;
     const TTextPos end = aFirst ? b : a;
-    const TTextPos cur = Cursor(sel);
+    const TTextPos cur = Panes.Cursor(sel);
     Run.ResultFlag = 0;
     if (start.Line <= cur.Line && cur.Line <= end.Line && !(cur.Line == start.Line && cur.Column < start.Column) &&
         !(cur.Line == end.Line && cur.Column > end.Column))
@@ -195,8 +195,8 @@ void TScriptEngine::CmdChar(int sel) {
     std::string name;
     int32_t index = 0;
     if (!ExpectOpen() || !ArgNum(n) || !ExpectComma() || !ArgVar(name, index) || !ExpectClose()) return;
-    const TTextPos& cur = Cursor(sel);
-    Stores.StrEval.SetValue(name, index, std::string(SubStr(LineOf(Pane(sel), cur.Line), cur.Column, Abs32(n))));
+    const TTextPos& cur = Panes.Cursor(sel);
+    Stores.StrEval.SetValue(name, index, std::string(SubStr(LineOf(Panes.Pane(sel), cur.Line), cur.Column, Abs32(n))));
 }
 
 }  // namespace engine

@@ -31,9 +31,9 @@ int TScriptEngine::ListSeparator() {
 }
 
 void TScriptEngine::CmdFind(int sel) {
-    TTextPos& cur = Cursor(sel);
+    TTextPos& cur = Panes.Cursor(sel);
     // The range test comes before the argument list is read.
-    if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
+    if (Panes.IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
     Run.ResultFlag = 0;
     if (!ExpectOpen()) return;
     for (;;) {
@@ -41,7 +41,7 @@ void TScriptEngine::CmdFind(int sel) {
         if (!ArgString(s)) return;
         // Every string is read; only the first one that occurs is searched to the end.
         if (Run.ResultFlag == 0) {
-            const int32_t p = FindFrom(LineOf(Pane(sel), cur.Line), s, cur.Column);
+            const int32_t p = FindFrom(LineOf(Panes.Pane(sel), cur.Line), s, cur.Column);
             if (p != 0) {
                 cur.Column = p;
                 Run.ResultFlag = 1;
@@ -53,8 +53,8 @@ void TScriptEngine::CmdFind(int sel) {
 }
 
 void TScriptEngine::CmdFindAnd(int sel) {
-    TTextPos& cur = Cursor(sel);
-    if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
+    TTextPos& cur = Panes.Cursor(sel);
+    if (Panes.IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
     Run.ResultFlag = 1;
     if (!ExpectOpen()) return;
     const int32_t from = cur.Column;  // every string is searched from here
@@ -62,7 +62,7 @@ void TScriptEngine::CmdFindAnd(int sel) {
         std::string s;
         if (!ArgString(s)) return;
         if (Run.ResultFlag != 0) {
-            const int32_t p = FindFrom(LineOf(Pane(sel), cur.Line), s, from);
+            const int32_t p = FindFrom(LineOf(Panes.Pane(sel), cur.Line), s, from);
             if (p != 0) cur.Column = p;
             else Run.ResultFlag = 0;
         }
@@ -78,10 +78,10 @@ void TScriptEngine::CmdFindSkip(int sel) {
 }
 
 void TScriptEngine::FindSkipWith(int sel, std::string_view s) {
-    TTextPos& cur = Cursor(sel);
-    if (IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
+    TTextPos& cur = Panes.Cursor(sel);
+    if (Panes.IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
     Run.ResultFlag = 0;
-    const int32_t p = FindFrom(LineOf(Pane(sel), cur.Line), s, cur.Column);
+    const int32_t p = FindFrom(LineOf(Panes.Pane(sel), cur.Line), s, cur.Column);
     if (p == 0) return;
     cur.Column = WrapAdd(p, static_cast<int32_t>(s.size()));
     Run.ResultFlag = 1;
@@ -95,9 +95,9 @@ void TScriptEngine::CmdFindEnd(int sel) {
         return;
     TTextPos from;
     if (!Stores.LineVars.GetValue(fromName, fromIndex, from)) return ErrorLine("Line Variable Undef Error >");
-    if (IsLineOver(from.Line, sel)) return ErrorLine("Line Over Error >");
+    if (Panes.IsLineOver(from.Line, sel)) return ErrorLine("Line Over Error >");
     Run.ResultFlag = 0;
-    const std::string_view line = LineOf(Pane(sel), from.Line);
+    const std::string_view line = LineOf(Panes.Pane(sel), from.Line);
     if (FindFrom(line, s, from.Column) == 0) return;
     // The result is the end of the line, not the end of the hit.
     Stores.LineVars.SetValue(resultName, resultIndex, TTextPos{from.Line, static_cast<int32_t>(line.size()) + 1});

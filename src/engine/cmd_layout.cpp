@@ -22,7 +22,7 @@ bool TScriptEngine::LayoutNum(int32_t& value, const char* message) {
 void TScriptEngine::CmdSpacePack() {
     int32_t keep = 0;
     if (!ExpectOpen() || !LayoutNum(keep, "Numerical1 Error >") || !ExpectClose()) return;
-    if (IsLineOver(Panes.OutputCursor.Line, 1)) {
+    if (Panes.IsLineOver(Panes.OutputCursor.Line, 1)) {
         ErrorLine("Current Line Over Error >");
         return;
     }
@@ -30,7 +30,7 @@ void TScriptEngine::CmdSpacePack() {
         ErrorLine("Parameter Value Error >");
         return;
     }
-    platform::TextModel& out = Pane(1);
+    platform::TextModel& out = Panes.Pane(1);
     std::string line(out.Line(Panes.OutputCursor.Line));
     if (layout::SpacePack(line, Panes.OutputCursor.Column, keep) == layout::Outcome::Changed) {
         out.Put(Panes.OutputCursor.Line, line);
@@ -44,7 +44,7 @@ void TScriptEngine::CmdSpace() {
         !LayoutNum(blanks, "Numerical2 Error >") || !ExpectClose()) {
         return;
     }
-    if (IsLineOver(Panes.OutputCursor.Line, 1)) {
+    if (Panes.IsLineOver(Panes.OutputCursor.Line, 1)) {
         ErrorLine("Current Line Over Error >");
         return;
     }
@@ -54,7 +54,7 @@ void TScriptEngine::CmdSpace() {
         ErrorLine("Parameter Value Error >");
         return;
     }
-    platform::TextModel& out = Pane(1);
+    platform::TextModel& out = Panes.Pane(1);
     std::string line(out.Line(Panes.OutputCursor.Line));
     switch (layout::Space(line, k, blanks)) {
         case layout::Outcome::Changed: out.Put(Panes.OutputCursor.Line, line); break;
@@ -94,11 +94,11 @@ void TScriptEngine::CmdTab() {
         // a list that runs to (almost) the end of the script line ends there without a word
         if (static_cast<int64_t>(Ctx.ScriptLine.size()) - Ctx.TextPtr + 1 <= 1) break;
     }
-    if (IsLineOver(Panes.OutputCursor.Line, 1)) {
+    if (Panes.IsLineOver(Panes.OutputCursor.Line, 1)) {
         ErrorLine("Current Line Over Error >");
         return;
     }
-    platform::TextModel& out = Pane(1);
+    platform::TextModel& out = Panes.Pane(1);
     const std::string before(out.Line(Panes.OutputCursor.Line));
     if (before.empty()) return;
     const std::string after = layout::Tab(before, stops, [&](layout::TabWarning w) {

@@ -35,7 +35,7 @@ void TScriptEngine::CmdStart(int sel) {
     int32_t index = 0;
     if (!OneVarArg(name, index)) return;
     Run.ResultFlag = 0;
-    if (Pane(sel).Count() == 0) return;
+    if (Panes.Pane(sel).Count() == 0) return;
     Stores.LineVars.SetValue(name, index, TTextPos{0, 1});
     Run.ResultFlag = 1;
 }
@@ -45,9 +45,9 @@ void TScriptEngine::CmdFinal(int sel) {
     int32_t index = 0;
     if (!OneVarArg(name, index)) return;
     Run.ResultFlag = 0;
-    const int32_t count = Pane(sel).Count();
+    const int32_t count = Panes.Pane(sel).Count();
     if (count == 0) return;
-    Stores.LineVars.SetValue(name, index, TTextPos{count - 1, LineLength(sel, count - 1) + 1});
+    Stores.LineVars.SetValue(name, index, TTextPos{count - 1, Panes.LineLength(sel, count - 1) + 1});
     Run.ResultFlag = 1;
 }
 
@@ -59,7 +59,7 @@ void TScriptEngine::CmdBeforeLine(int sel) {
     if (!Stores.LineVars.GetValue(fromName, fromIndex, from)) return ErrorLine("Line Variable Undef Error >");
     Run.ResultFlag = 0;
     const int32_t p = WrapAdd(from.Line, -1);
-    if (IsLineOver(p, sel)) return ErrorLine("Line Over Error >");
+    if (Panes.IsLineOver(p, sel)) return ErrorLine("Line Over Error >");
     Stores.LineVars.SetValue(resultName, resultIndex, TTextPos{p, 1});
     Run.ResultFlag = 1;
 }
@@ -70,11 +70,11 @@ void TScriptEngine::CmdNextLine(int sel) {
     if (!FromResultArgs(fromName, fromIndex, resultName, resultIndex)) return;
     TTextPos from;
     if (!Stores.LineVars.GetValue(fromName, fromIndex, from)) return ErrorLine("Line Variable Undef Error >");
-    if (IsLineOver(from.Line, sel)) return ErrorLine("Line Over Error >");
+    if (Panes.IsLineOver(from.Line, sel)) return ErrorLine("Line Over Error >");
     Run.ResultFlag = 0;
     const int32_t next = WrapAdd(from.Line, 1);
     Stores.LineVars.SetValue(resultName, resultIndex, TTextPos{next, 1});  // written even past the text
-    if (static_cast<int64_t>(next) <= static_cast<int64_t>(Pane(sel).Count()) - 1) Run.ResultFlag = 1;
+    if (static_cast<int64_t>(next) <= static_cast<int64_t>(Panes.Pane(sel).Count()) - 1) Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdLineStartEnd(int start, int sel) {
@@ -84,8 +84,8 @@ void TScriptEngine::CmdLineStartEnd(int start, int sel) {
     TTextPos from;
     if (!Stores.LineVars.GetValue(fromName, fromIndex, from)) return ErrorLine("Line Variable Undef Error >");
     Run.ResultFlag = 0;
-    if (IsLineOver(from.Line, sel)) return;
-    const int32_t column = start != 0 ? 1 : LineLength(sel, from.Line) + 1;
+    if (Panes.IsLineOver(from.Line, sel)) return;
+    const int32_t column = start != 0 ? 1 : Panes.LineLength(sel, from.Line) + 1;
     Stores.LineVars.SetValue(resultName, resultIndex, TTextPos{from.Line, column});
     Run.ResultFlag = 1;
 }

@@ -65,7 +65,7 @@ int TScriptEngine::ReadSearchList(std::vector<std::string>& list) {
 // Writes (line, 1) into the result and sets the flag on the first line that matches.
 void TScriptEngine::ScanLines(int sel, int32_t first, const std::vector<std::string>& list, bool all,
                               const std::string& resultName, int32_t resultIndex) {
-    const platform::TextModel& pane = Pane(sel);
+    const platform::TextModel& pane = Panes.Pane(sel);
     const int32_t count = pane.Count();
     for (int32_t l = first < 0 ? 0 : first; l < count; ++l) {
         const std::string_view line = pane.Line(l);
@@ -103,7 +103,7 @@ void TScriptEngine::SearchFrom(int sel, bool all, std::string_view undefMessage)
     if (ReadSearchList(list) <= 0) return;
     TTextPos from;
     if (!Stores.LineVars.GetValue(fromName, fromIndex, from)) return ErrorLine(undefMessage);
-    if (IsLineOver(from.Line, sel)) return ErrorLine("Line Over Error >");
+    if (Panes.IsLineOver(from.Line, sel)) return ErrorLine("Line Over Error >");
     // The column of from plays no part: the whole of each line is searched.
     ScanLines(sel, from.Line, list, all, resultName, resultIndex);
 }
@@ -120,9 +120,9 @@ void TScriptEngine::CmdFindReverse(int sel) {
         return;
     TTextPos from;
     if (!Stores.LineVars.GetValue(fromName, fromIndex, from)) return ErrorLine("Line Variable Undef Error >");
-    if (IsLineOver(from.Line, sel)) return ErrorLine("Line Over Error >");
+    if (Panes.IsLineOver(from.Line, sel)) return ErrorLine("Line Over Error >");
     Run.ResultFlag = 0;
-    const platform::TextModel& pane = Pane(sel);
+    const platform::TextModel& pane = Panes.Pane(sel);
     for (int32_t l = from.Line; l >= 0; --l) {
         if (FindFrom(LineOf(pane, l), s, 1) != 0) {
             Stores.LineVars.SetValue(resultName, resultIndex, TTextPos{l, 1});
@@ -141,13 +141,13 @@ void TScriptEngine::RegionSearch(int sel, bool atEnd) {
     TTextPos p1, p2;
     if (!Stores.LineVars.GetValue(p1Name, p1Index, p1)) return ErrorLine("Line Variable Undef Error >");
     if (!Stores.LineVars.GetValue(p2Name, p2Index, p2)) return ErrorLine("Line Variable Undef Error >");
-    if (IsLineOver(p1.Line, sel)) return ErrorLine("Line Over Error >");
-    if (IsLineOver(p2.Line, sel)) return ErrorLineBare("Line Over Error >");
+    if (Panes.IsLineOver(p1.Line, sel)) return ErrorLine("Line Over Error >");
+    if (Panes.IsLineOver(p2.Line, sel)) return ErrorLineBare("Line Over Error >");
     const bool p1First = p1.Line < p2.Line || (p1.Line == p2.Line && p1.Column <= p2.Column);
     const TTextPos start = p1First ? p1 : p2;
     const TTextPos end = p1First ? p2 : p1;
     Run.ResultFlag = 0;
-    const platform::TextModel& pane = Pane(sel);
+    const platform::TextModel& pane = Panes.Pane(sel);
     const int64_t length = static_cast<int64_t>(s.size());
     for (int32_t l = start.Line; l <= end.Line; ++l) {
         // Only the first occurrence of each line is looked at.

@@ -71,7 +71,7 @@ bool TScriptEngine::SquareArgs(int sel, bool builds, TTextPos& topLeft, TTextPos
         ErrorLine("Line Variable Undef Error >");
         return false;
     }
-    if (IsLineOver(topLeft.Line, sel) || IsLineOver(bottomRight.Line, sel)) {
+    if (Panes.IsLineOver(topLeft.Line, sel) || Panes.IsLineOver(bottomRight.Line, sel)) {
         ErrorLine("Line Over Error >");
         return false;
     }
@@ -89,7 +89,7 @@ bool TScriptEngine::SquareArgs(int sel, bool builds, TTextPos& topLeft, TTextPos
 }
 
 void TScriptEngine::SquareCopyPhase(int sel, const TTextPos& topLeft, const TTextPos& bottomRight) {
-    const platform::TextModel& pane = Pane(sel);
+    const platform::TextModel& pane = Panes.Pane(sel);
     platform::TextModel& work = host_.Work();
     const auto width = static_cast<size_t>(Width(topLeft, bottomRight));
     // the rows, each followed by a line break, go into `work` as one appended text
@@ -107,7 +107,7 @@ void TScriptEngine::SquareCopyPhase(int sel, const TTextPos& topLeft, const TTex
 
 int TScriptEngine::RewriteLines(const TTextPos& topLeft, const TTextPos& bottomRight,
                                 const std::function<bool(std::string_view, std::string&)>& change) {
-    platform::TextModel& out = Pane(1);
+    platform::TextModel& out = Panes.Pane(1);
     std::string joined;
     std::string line;
     int result = 0;
@@ -161,7 +161,7 @@ int TScriptEngine::SquareCut(const TTextPos& topLeft, const TTextPos& bottomRigh
 }
 
 int TScriptEngine::SquarePaste(const TTextPos& at, bool overwrite) {
-    platform::TextModel& out = Pane(1);
+    platform::TextModel& out = Panes.Pane(1);
     platform::TextModel& work = host_.Work();
     const int64_t c = at.Column;
     const int rows = work.Count();

@@ -24,14 +24,14 @@ const std::vector<E::KeywordRow> kTable = {
     {"SqOverWrite", [](E& e) { e.CmdSqPaste(1); }},       // lay the clipboard over a rectangle
     {"Concatenate", [](E& e) { e.CmdConcatenate(); }},    // join Output lines
     {"FindReverse", [](E& e) { e.CmdFindReverse(1); }},   // last line before the cursor holding a string (Output)
-    {"_SkipLetter", [](E& e) { e.CmdSkipLetter(0); }},    // skip the given bytes (Source)
+    {"_SkipLetter", [](E& e) { e.Run.ResultFlag = e.Panes.SkipLetter(0); }},  // skip up to a blank (Source)
     {"_BeforeLine", [](E& e) { e.CmdBeforeLine(0); }},    // line variable to the line before (Source)
     {"_BackString", [](E& e) { e.CmdBackString(0); }},    // field back to a delimiter (Source)
     {"_LineString", [](E& e) { e.CmdLineString(0); }},    // rest of the cursor line (Source)
     {"_SearchLine", [](E& e) { e.CmdSearchLine(0); }},    // line holding all strings of a list (Source)
     {"_LastLetter", [](E& e) { e.CmdLastLetter(0); }},    // last non-blank of the cursor line (Source)
     // 10 bytes
-    {"SkipLetter", [](E& e) { e.CmdSkipLetter(1); }},     // skip the given bytes (Output)
+    {"SkipLetter", [](E& e) { e.Run.ResultFlag = e.Panes.SkipLetter(1); }},  // skip up to a blank (Output)
     {"BackString", [](E& e) { e.CmdBackString(1); }},     // field back to a delimiter (Output)
     {"BeforeLine", [](E& e) { e.CmdBeforeLine(1); }},     // line variable to the line before (Output)
     {"LineString", [](E& e) { e.CmdLineString(1); }},     // rest of the cursor line (Output)
@@ -50,7 +50,7 @@ const std::vector<E::KeywordRow> kTable = {
     {"_FindSkip", [](E& e) { e.CmdFindSkip(0); }},        // find and move past (Source)
     {"_NextLine", [](E& e) { e.CmdNextLine(0); }},        // line variable to the next line (Source)
     {"_NextChar", [](E& e) { e.CmdNextChar(0); }},        // cursor one byte on (Source)
-    {"_PosBegin", [](E& e) { e.CmdPosBegin(0); }},        // cursor to the text start (Source)
+    {"_PosBegin", [](E& e) { e.Run.ResultFlag = e.Panes.PosBegin(0); }},  // cursor to the text start (Source)
     {"_BackSkip", [](E& e) { e.CmdBackSkip(0); }},        // skip bytes backwards (Source)
     // 8 bytes
     {"Position", [](E& e) { e.CmdPosition(); }},          // set a line variable from numbers
@@ -62,7 +62,7 @@ const std::vector<E::KeywordRow> kTable = {
     {"DispBool", [](E& e) { e.CmdDispBool(); }},          // trace the result flag
     {"FindSkip", [](E& e) { e.CmdFindSkip(1); }},         // find and move past (Output)
     {"SqDelete", [](E& e) { e.CmdSquare(1); }},           // remove a rectangle
-    {"PosBegin", [](E& e) { e.CmdPosBegin(1); }},         // cursor to the text start (Output)
+    {"PosBegin", [](E& e) { e.Run.ResultFlag = e.Panes.PosBegin(1); }},  // cursor to the text start (Output)
     {"BackSkip", [](E& e) { e.CmdBackSkip(1); }},         // skip bytes backwards (Output)
     {"PushLine", [](E& e) { e.CmdPushLine(); }},          // push onto the line stack
     {"Dispatch", [](E& e) { e.CmdDispatch(); }},          // call a function while a number is not 0
@@ -87,12 +87,12 @@ const std::vector<E::KeywordRow> kTable = {
     {"PushNum", [](E& e) { e.CmdPushNum(); }},            // push onto the number stack
     {"_Search", [](E& e) { e.CmdSearch(0); }},            // first hit of a list from the cursor on (Source)
     {"_SqCopy", [](E& e) { e.CmdSqCopy(0); }},            // copy a rectangle (Source)
-    {"_PosEnd", [](E& e) { e.CmdPosEnd(0); }},            // cursor to the text end (Source)
+    {"_PosEnd", [](E& e) { e.Run.ResultFlag = e.Panes.PosEnd(0); }},  // cursor to the text end (Source)
     {"_GetPos", [](E& e) { e.CmdGetPos(0); }},            // cursor into a line variable (Source)
     {"_RelPos", [](E& e) { e.CmdRelPos(0); }},            // move the cursor relatively (Source)
     {"_GetStr", [](E& e) { e.CmdGetString(0, 1); }},     // field up to a delimiter, cursor on it (Source)
     // 6 bytes
-    {"PosEnd", [](E& e) { e.CmdPosEnd(1); }},             // cursor to the text end (Output)
+    {"PosEnd", [](E& e) { e.Run.ResultFlag = e.Panes.PosEnd(1); }},  // cursor to the text end (Output)
     {"SqCopy", [](E& e) { e.CmdSqCopy(1); }},             // copy a rectangle (Output)
     {"Change", [](E& e) { e.CmdChange(); }},              // replace in the cursor line
     {"GetPos", [](E& e) { e.CmdGetPos(1); }},             // cursor into a line variable (Output)
@@ -110,7 +110,7 @@ const std::vector<E::KeywordRow> kTable = {
     {"_Final", [](E& e) { e.CmdFinal(0); }},              // line variable to the text end (Source)
     {"_Begin", [](E& e) { e.CmdBegin(0); }},              // first line of the text holding a string (Source)
     {"_Token", [](E& e) { e.CmdToken(0); }},              // next blank-separated word (Source)
-    {"_Prior", [](E& e) { e.CmdPrior(0); }},              // cursor to the line before (Source)
+    {"_Prior", [](E& e) { e.Panes.Prior(0); }},             // cursor to the line before (Source)
     // 5 bytes
     {"SqCut", [](E& e) { e.CmdSquare(3); }},              // copy a rectangle and remove it
     {"Start", [](E& e) { e.CmdStart(1); }},               // line variable to the text start (Output)
@@ -121,13 +121,13 @@ const std::vector<E::KeywordRow> kTable = {
     {"Token", [](E& e) { e.CmdToken(1); }},               // next blank-separated word (Output)
     {"Space", [](E& e) { e.CmdSpace(); }},                // set the length of a blank run
     {"Clear", [](E& e) { e.CmdClear(); }},                // empty the Output
-    {"Prior", [](E& e) { e.CmdPrior(1); }},               // cursor to the line before (Output)
+    {"Prior", [](E& e) { e.Panes.Prior(1); }},              // cursor to the line before (Output)
     {"Input", [](E& e) { e.CmdInput(); }},                // ask the user for a string
     {"_Area", [](E& e) { e.CmdArea(0); }},                // text between two positions (Source)
     {"_Char", [](E& e) { e.CmdChar(0); }},                // bytes at the cursor (Source)
     {"_Skip", [](E& e) { e.CmdSkip(0); }},                // skip the given bytes (Source)
     {"_Copy", [](E& e) { e.CmdCopy(0); }},                // copy a range to the clipboard (Source)
-    {"_Next", [](E& e) { e.CmdNext(0); }},                // cursor to the next line (Source)
+    {"_Next", [](E& e) { e.Panes.Next(0); }},               // cursor to the next line (Source)
     {"_Find", [](E& e) { e.CmdFind(0); }},                // find in the cursor line (Source)
     {"_Done", [](E& e) { e.CmdDone(0); }},                // next line when the flag is set (Source)
     // 4 bytes
@@ -142,14 +142,14 @@ const std::vector<E::KeywordRow> kTable = {
     {"Dump", [](E& e) { e.CmdDump(); }},                  // trace a line variable
     {"Area", [](E& e) { e.CmdArea(1); }},                 // text between two positions (Output)
     {"Done", [](E& e) { e.CmdDone(1); }},                 // next line when the flag is set (Output)
-    {"Next", [](E& e) { e.CmdNext(1); }},                 // cursor to the next line (Output)
+    {"Next", [](E& e) { e.Panes.Next(1); }},                // cursor to the next line (Output)
     {"Find", [](E& e) { e.CmdFind(1); }},                 // find in the cursor line (Output)
     {"Edit", [](E& e) { e.CmdEdit(); }},                  // replace a field of the cursor line
     {"Line", [](E& e) { e.CmdLine(); }},                  // move a line variable by lines
     {"_Pos", [](E& e) { e.CmdPos(0); }},                  // cursor to a position (Source)
     {"_End", [](E& e) { e.CmdEnd(0); }},                  // last line of the text holding a string (Source)
-    {"_Eof", [](E& e) { e.CmdEof(0); }},                  // is the cursor line out of range (Source)
-    {"_Eol", [](E& e) { e.CmdEol(0); }},                  // is the cursor at the line end (Source)
+    {"_Eof", [](E& e) { e.Run.ResultFlag = e.Panes.Eof(0); }},  // is the cursor line out of range (Source)
+    {"_Eol", [](E& e) { e.Run.ResultFlag = e.Panes.Eol(0); }},  // is the cursor at the line end (Source)
     {"Save", [](E& e) { e.CmdSave(); }},                  // write the Output to a file
     {"Load", [](E& e) { e.CmdLoad(); }},                  // read a file onto the clipboard
     // 3 bytes
@@ -161,8 +161,8 @@ const std::vector<E::KeywordRow> kTable = {
     {"Num", [](E& e) { e.CmdNum(); }},                    // assign a numeric variable
     {"Int", [](E& e) { e.CmdInt(); }},                    // decimal text to a number
     {"Exp", [](E& e) { e.CmdExp(); }},                    // trace a text and a number
-    {"Eof", [](E& e) { e.CmdEof(1); }},                   // is the cursor line out of range (Output)
-    {"Eol", [](E& e) { e.CmdEol(1); }},                   // is the cursor at the line end (Output)
+    {"Eof", [](E& e) { e.Run.ResultFlag = e.Panes.Eof(1); }},  // is the cursor line out of range (Output)
+    {"Eol", [](E& e) { e.Run.ResultFlag = e.Panes.Eol(1); }},  // is the cursor at the line end (Output)
     {"Inc", [](E& e) { e.CmdInc(); }},                    // add 1 to a numeric variable
     {"Dec", [](E& e) { e.CmdDec(); }},                    // subtract 1 from a numeric variable
     {"Yes", [](E& e) { e.CmdYes(); }},                    // leave the line (and a For loop) when the flag is clear

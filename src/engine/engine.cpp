@@ -247,36 +247,6 @@ void TScriptEngine::ErrorAlone(std::string_view message) {
 // ---------------------------------------------------------------------------------------------
 // Shared helpers
 
-bool TScriptEngine::IsLineOver(int32_t line, int sel) {
-    if (line < 0) return true;
-    if (sel != 0 && sel != 1) return line != 0;
-    const platform::TextModel& pane = Pane(sel);
-    // The line count is the row count, or one less when the last row is empty: a line before the
-    // last row is in range without looking at the last row, which is the costly part.
-    if (line < pane.RowCount() - 1) return false;
-    return line >= pane.Count() && line != 0;
-}
-
-int32_t TScriptEngine::TextOffset(int32_t line, int32_t column, int sel) {
-    int64_t offset = 0;
-    if (sel == 0 || sel == 1) {
-        platform::TextModel& pane = Pane(sel);
-        const int32_t count = pane.Count();
-        if (line > 0) {
-            // Whole rows before the line: the row offset when the line exists, else the sum of
-            // the rows that do exist (lines beyond the count add nothing but their break).
-            const int32_t existing = std::min(line, count);
-            offset = existing > 0 ? pane.RowOffset(existing - 1) + static_cast<int64_t>(pane.Line(existing - 1).size()) + 2
-                                  : 0;
-            offset += 2LL * (line - existing);
-        }
-    } else if (line > 0) {
-        offset = 2LL * line;
-    }
-    offset += static_cast<int64_t>(column) - 1;
-    return static_cast<int32_t>(offset);
-}
-
 bool TScriptEngine::ParseVarRef(std::string_view text, int32_t& pos, int32_t& index, std::string& name) {
     std::string_view view;
     const bool ok = ParseVarRef(text, pos, index, view);
@@ -322,7 +292,7 @@ bool TScriptEngine::ArgOutputPosition(TTextPos& at) {
         ErrorLine("Line Variable Undef Error >");
         return false;
     }
-    if (IsLineOver(at.Line, 1)) {
+    if (Panes.IsLineOver(at.Line, 1)) {
         ErrorLine("Line Over Error >");
         return false;
     }

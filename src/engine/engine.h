@@ -33,8 +33,8 @@
 //   and SetReturned() (2), which keep an abort or a stop in place.
 // * Condition-type commands set Run.ResultFlag to 0 or 1; every other command leaves it alone.
 // * Text selector `sel`: 0 is the Source pane and SourceCursor ("_" form), 1 the Output pane and
-//   OutputCursor. Pane(sel) and Cursor(sel) (of Panes, or the engine's shorthands) give them. Pane lines: Pane(sel).Line(i) is empty for a
-//   line out of range; IsLineOver(line, sel) is the script language's range test.
+//   OutputCursor. Panes.Pane(sel) and Panes.Cursor(sel) give them. Pane lines: Pane(sel).Line(i) is
+//   empty for a line out of range; Panes.IsLineOver(line, sel) is the script language's range test.
 // * Reading the script line: ByteAt(ScriptLine, p) and MatchAt(ScriptLine, p, "word") (scan.h) are
 //   bounds-safe and give -1 / false past the end; never index ScriptLine directly.
 #pragma once
@@ -172,6 +172,28 @@ struct TPanes {
     explicit TPanes(TEngineHost& host) : host_(host) {}
     platform::TextModel& Pane(int sel) { return sel == 0 ? host_.Source() : host_.Output(); }
     TTextPos& Cursor(int sel) { return sel == 0 ? SourceCursor : OutputCursor; }
+    // The script language's range test of a line of a pane (panes.cpp).
+    bool IsLineOver(int32_t line, int sel);
+    // The byte offset of (line, column) in the pane's text with its line breaks.
+    int32_t TextOffset(int32_t line, int32_t column, int sel);
+    // The byte length of a line of the pane (0 outside the text).
+    int32_t LineLength(int sel, int32_t line);
+
+    // The cursor moves and tests of the cursor commands (cmd_cursor.cpp), once the command has read
+    // its arguments and checked the cursor line. Those that return bool give the command's result
+    // flag; a move whose flag is false leaves the cursor where it was.
+    bool PosBegin(int sel);             // column 1 of the cursor line
+    bool PosEnd(int sel);               // just past the end of the cursor line
+    bool MoveTo(int sel, int32_t n);    // column n of the cursor line, when it has one
+    void MoveBy(int sel, int32_t n);    // n columns on (back when negative), kept within the line
+    bool NextChar(int sel, int32_t n);  // n columns on; true while the cursor stays on the line
+    bool Skip(int sel, std::string_view set);      // over the bytes of set
+    bool BackSkip(int sel, std::string_view set);  // back over the bytes of set
+    bool SkipLetter(int sel);           // over the bytes up to a blank
+    void Next(int sel);                 // column 1 of the next line
+    void Prior(int sel);                // column 1 of the line before
+    bool Eol(int sel);                  // the cursor is outside its line
+    bool Eof(int sel);                  // the cursor line is outside the text
 
     TTextPos SourceCursor;
     TTextPos OutputCursor;
@@ -278,10 +300,6 @@ public:
     void ErrorAlone(std::string_view message);     // message only; aborts
     void SetMoved() { if (Run.RunState < kStopped) Run.RunState = kMoved; }
     void SetReturned() { if (Run.RunState < kStopped) Run.RunState = kReturned; }
-    bool IsLineOver(int32_t line, int sel);
-    int32_t TextOffset(int32_t line, int32_t column, int sel);
-    platform::TextModel& Pane(int sel) { return Panes.Pane(sel); }
-    TTextPos& Cursor(int sel) { return Panes.Cursor(sel); }
     bool ParseVarRef(std::string_view text, int32_t& pos, int32_t& index, std::string& name);
     // The same with the name as a view into text.
     bool ParseVarRef(std::string_view text, int32_t& pos, int32_t& index, std::string_view& name);
@@ -374,18 +392,13 @@ public:
     void CmdYes();
 
     // ===== Handlers: cursor commands (cmd_cursor.cpp)
-    void CmdPosBegin(int sel);
-    void CmdPosEnd(int sel);
+    // The commands without arguments are the panes' own (TPanes::PosBegin ...): the dispatcher
+    // calls them directly.
     void CmdPos(int sel);
     void CmdRelPos(int sel);
     void CmdNextChar(int sel);
     void CmdSkip(int sel);
     void CmdBackSkip(int sel);
-    void CmdSkipLetter(int sel);
-    void CmdNext(int sel);
-    void CmdPrior(int sel);
-    void CmdEol(int sel);
-    void CmdEof(int sel);
     void CmdDone(int sel);
     void CmdNeglect(int sel);
     void CmdSetLine(int sel);
@@ -400,8 +413,6 @@ public:
     bool OptionalSetArg(std::string& set);
     // "(" name[index] ")".
     bool OneVarArg(std::string& name, int32_t& index);
-    // The byte length of a line of the pane (0 outside the text).
-    int32_t LineLength(int sel, int32_t line);
     // Done and Neglect: skip the rest of the script line, cursor to the start of the next line.
     void SkipRestOfLine(int sel);
 

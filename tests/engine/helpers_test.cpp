@@ -93,23 +93,23 @@ TEST(VarStores, AgreeWithAPlainMapThroughSetsDeletesAndClears) {
 class PaneHelpers : public EngineFixture {};
 
 TEST_F(PaneHelpers, IsLineOver) {
-    EXPECT_FALSE(eng.IsLineOver(0, 1));  // line 0 of an empty text is in range
-    EXPECT_TRUE(eng.IsLineOver(1, 1));
-    EXPECT_TRUE(eng.IsLineOver(-1, 1));
+    EXPECT_FALSE(eng.Panes.IsLineOver(0, 1));  // line 0 of an empty text is in range
+    EXPECT_TRUE(eng.Panes.IsLineOver(1, 1));
+    EXPECT_TRUE(eng.Panes.IsLineOver(-1, 1));
     host.Source().SetText("a\r\nb\r\nc\r\n");  // three lines; the empty last row does not count
-    EXPECT_FALSE(eng.IsLineOver(2, 0));
-    EXPECT_TRUE(eng.IsLineOver(3, 0));
-    EXPECT_TRUE(eng.IsLineOver(1, 7));  // any other selector has no lines
+    EXPECT_FALSE(eng.Panes.IsLineOver(2, 0));
+    EXPECT_TRUE(eng.Panes.IsLineOver(3, 0));
+    EXPECT_TRUE(eng.Panes.IsLineOver(1, 7));  // any other selector has no lines
 }
 
 TEST_F(PaneHelpers, TextOffset) {
     host.Output().SetText("abcde\r\n\r\nxyz");
-    EXPECT_EQ(eng.TextOffset(2, 1, 1), 9);
-    EXPECT_EQ(eng.TextOffset(0, 4, 1), 3);
-    EXPECT_EQ(eng.TextOffset(1, 1, 1), 7);
-    EXPECT_EQ(eng.TextOffset(5, 1, 1), 14 + 2 + 2);  // lines beyond the text add only a break
-    EXPECT_EQ(eng.TextOffset(0, 1, 0), 0);                   // empty Source
-    EXPECT_EQ(eng.TextOffset(2, 3, 0), 6);
+    EXPECT_EQ(eng.Panes.TextOffset(2, 1, 1), 9);
+    EXPECT_EQ(eng.Panes.TextOffset(0, 4, 1), 3);
+    EXPECT_EQ(eng.Panes.TextOffset(1, 1, 1), 7);
+    EXPECT_EQ(eng.Panes.TextOffset(5, 1, 1), 14 + 2 + 2);  // lines beyond the text add only a break
+    EXPECT_EQ(eng.Panes.TextOffset(0, 1, 0), 0);                   // empty Source
+    EXPECT_EQ(eng.Panes.TextOffset(2, 3, 0), 6);
 }
 
 TEST(ScriptFiles, LinesFoldersAndFolderParts) {
