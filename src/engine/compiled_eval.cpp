@@ -53,6 +53,17 @@ void TScriptEngine::SetScriptLine(int32_t i) {
     line_ = compiled;
 }
 
+void TScriptEngine::AttachCompiledLine() {
+    // A frame pushed while its line ran for the first time holds no compiled form: a For loop's
+    // frame is pushed by the For sentence, which runs once, so without this its condition would be
+    // parsed from the text at every pass. The line's compiled form belongs to the current image when
+    // the frame's text is still that line's text (a caller's file may have been rewritten meanwhile).
+    if (line_ != nullptr || image_ == nullptr || Ctx.LinePtr < 0) return;
+    const auto at = static_cast<size_t>(Ctx.LinePtr);
+    if (at >= Run.ScriptLines.size() || Run.ScriptLines[at] != Ctx.ScriptLine) return;
+    line_ = image_->ToRun(at, Run.ScriptLines[at]);
+}
+
 bool TScriptEngine::ImageInUse(const ScriptImage* image) const {
     if (line_ != nullptr && line_->Image() == image) return true;
     // Slots above the stack pointer count too: SaveContext compares their line with the current

@@ -323,6 +323,9 @@ public:
     bool ArgOutputPosition(TTextPos& at);
     // ScriptLine := line i of ScriptLines, with its compiled form.
     void SetScriptLine(int32_t i);
+    // After a frame without a compiled form is restored: the compiled form of line LinePtr when
+    // ScriptLine is still its text.
+    void AttachCompiledLine();
     // The compiled forms of the part at pos of text, when text is ScriptLine: true with the value
     // and pos past the part, as the interpreter would give them; false when the part is not
     // compiled or its evaluation fails, and then nothing has changed and the caller interprets it.
@@ -563,7 +566,9 @@ private:
     void Reset();
     bool AskSaveBeforeRun(void* sender);
     void SaveContext(TStack& f) const;
-    void RestoreContext(const TStack& f);
+    // Restores the context of frame f; without `position`, the line, its compiled form and the
+    // position in it stay as they are.
+    void RestoreContext(const TStack& f, bool position = true);
     // Does the current line or a stored frame refer to a line of this image?
     bool ImageInUse(const ScriptImage* image) const;
     // Evaluation of compiled parts (compiled_eval.cpp); false on any failure.

@@ -32,7 +32,7 @@ void TScriptEngine::SaveContext(TStack& f) const {
     f.Compiled = line_;
 }
 
-void TScriptEngine::RestoreContext(const TStack& f) {
+void TScriptEngine::RestoreContext(const TStack& f, bool position) {
     Ctx.StackType = f.StackType;
     if (f.PathsVersion != pathsVersion_) {
         Ctx.ScriptFile = f.ScriptFile;
@@ -41,15 +41,17 @@ void TScriptEngine::RestoreContext(const TStack& f) {
         Ctx.RefPath = f.RefPath;
         pathsVersion_ = f.PathsVersion;
     }
-    if (f.Compiled == nullptr || f.Compiled != line_) Ctx.ScriptLine = f.ScriptLine;
-    Ctx.LinePtr = f.LinePtr;
-    Ctx.TextPtr = f.TextPtr;
+    if (position) {
+        if (f.Compiled == nullptr || f.Compiled != line_) Ctx.ScriptLine = f.ScriptLine;
+        Ctx.LinePtr = f.LinePtr;
+        Ctx.TextPtr = f.TextPtr;
+        line_ = f.Compiled;
+    }
     Ctx.CondPos = f.CondPos;
     Ctx.CondSense = f.CondSense;
     Ctx.IfResult = f.IfResult;
     Ctx.LoopEndLine = f.LoopEndLine;
     Ctx.LoopEndColumn = f.LoopEndColumn;
-    line_ = f.Compiled;
 }
 
 void TScriptEngine::PushFrame() {
@@ -89,6 +91,7 @@ int TScriptEngine::CheckLoopEnd() {
     // ..."), so the test repeats while a For frame is on top.
     while (Run.StackPointer > 0 && Run.Frames[static_cast<size_t>(Run.StackPointer) - 1].StackType == kFrameFor) {
         PopFrame();
+        AttachCompiledLine();
         const int32_t keep = Ctx.TextPtr;
         Ctx.TextPtr = Ctx.CondPos;
         ExecuteCommand();
@@ -295,6 +298,13 @@ void TScriptEngine::CmdBlockBegin() {
 }
 
 void TScriptEngine::CmdBlockEnd() {
+    if (Run.StackPointer >= 1 && Run.Frames[static_cast<size_t>(Run.StackPointer) - 1].StackType == kFrameBlock) {
+        // The usual case: the block's frame gives back everything but the position, which stays on
+        // this line; so its line is never copied in only to be put back.
+        --Run.StackPointer;
+        RestoreContext(Run.Frames[static_cast<size_t>(Run.StackPointer)], false);
+        return;
+    }
     const int32_t keepLine = Ctx.LinePtr;
     keptLine_ = Ctx.ScriptLine;
     CompiledLine* const keepCompiled = line_;
