@@ -127,10 +127,10 @@ bool TScriptEngine::CompiledVar(std::string_view text, int32_t& pos, int32_t& in
     return true;
 }
 
-bool TScriptEngine::CompiledArgs(CompiledLine::Slot& slot, int32_t argsAt, std::string_view signature,
-                                 FastArgs& args, int32_t& end) {
+bool TScriptEngine::CompiledArgs(int32_t& list, int32_t argsAt, std::string_view signature, FastArgs& args,
+                                 int32_t& end) {
     const std::string_view text = Ctx.ScriptLine;
-    const int32_t id = PartOf(slot.args, [&] { return line_->CompileArgs(text, argsAt, signature); });
+    const int32_t id = PartOf(list, [&] { return line_->CompileArgs(text, argsAt, signature); });
     if (id < 0) return false;
     ArgsCode& code = line_->argLists[static_cast<size_t>(id)];
     bool strings = false;

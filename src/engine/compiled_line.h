@@ -45,11 +45,24 @@ struct ScriptImage;
 
 // A command found at a position of a line: its handler, its form with compiled arguments (nullptr when
 // it has none, dispatcher.cpp) and the length of its keyword. A line keeps the few it runs together,
-// so a pass over it touches no table.
+// in the order they first ran, so a pass over it touches no table.
+//
+// A command also keeps what came after it the last time it ended normally: where it left the parse
+// position (`after`), and what the end of a command made of that position (`resume`, and whether the
+// command list ended there). Both are functions of the line's bytes alone, so when the next command
+// ends at the same position the list goes on at `resume` without reading the separator again; `next`
+// is the command found there (1 + its number, 0 while unknown).
 struct CommandCode {
     void (*run)(TScriptEngine&) = nullptr;
     const FastForm* fast = nullptr;
     int32_t size = 0;
+    int32_t pos = 0;   // the position of its keyword
+    int32_t args = 0;  // its compiled argument list: 0 not looked at, kNone none, else 1 + its number
+    bool ended = false;  // after, resume and ends hold once it has ended normally
+    bool ends = false;
+    int32_t after = 0;
+    int32_t resume = 0;
+    int32_t next = 0;
 };
 
 // One step of a numeric program. The operators and functions compute through operations.h.
@@ -152,7 +165,6 @@ public:
         int32_t num = 0;
         int32_t str = 0;
         int32_t var = 0;
-        int32_t args = 0;  // the argument list of the command that begins here
     };
     static constexpr int32_t kNone = -1;
 

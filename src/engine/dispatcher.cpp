@@ -346,37 +346,58 @@ std::string_view TScriptEngine::KeywordAt(std::string_view text, int32_t pos) {
     return entry ? std::string_view(kTable[entry->row].Keyword) : std::string_view{};
 }
 
-void TScriptEngine::ExecuteCommand() {
+void TScriptEngine::ExecuteCommand() { RunCommand(0); }
+
+int32_t TScriptEngine::RunCommand(int32_t known) {
     ++Run.CommandCount;
     // A compiled line keeps the command found at each position: 1 + its number, or kNone.
-    if (CompiledLine::Slot* slot = SlotAt(Ctx.ScriptLine, Ctx.TextPtr)) {
+    int32_t id = known;
+    if (id == 0) {
+        CompiledLine::Slot* slot = SlotAt(Ctx.ScriptLine, Ctx.TextPtr);
+        if (slot == nullptr) {
+            if (const Entry* entry = Lookup(Ctx.ScriptLine, Ctx.TextPtr)) {
+                Ctx.TextPtr += entry->size;
+                entry->run(*this);
+                return 0;
+            }
+            ErrorLine("Command or Function Error >");
+            return 0;
+        }
         if (slot->keyword == 0) {
             const Entry* entry = Lookup(Ctx.ScriptLine, Ctx.TextPtr);
-            if (entry != nullptr) line_->commands.push_back(CommandCode{entry->run, entry->fast, entry->size});
+            if (entry != nullptr) {
+                CommandCode made;
+                made.run = entry->run;
+                made.fast = entry->fast;
+                made.size = entry->size;
+                made.pos = Ctx.TextPtr;
+                line_->commands.push_back(made);
+            }
             slot->keyword = entry ? static_cast<int32_t>(line_->commands.size()) : CompiledLine::kNone;
         }
-        if (slot->keyword < 0) return ErrorLine("Command or Function Error >");
-        // A copy: the handler may move to another line.
-        const CommandCode command = line_->commands[static_cast<size_t>(slot->keyword) - 1];
-        if (command.fast != nullptr && Run.RunState < kStopped) {
-            FastArgs args;
-            int32_t end = 0;
-            if (CompiledArgs(*slot, Ctx.TextPtr + command.size, command.fast->signature, args, end)) {
-                Ctx.TextPtr = end;
-                command.fast->act(*this, args);
-                return;
-            }
+        if (slot->keyword < 0) {
+            ErrorLine("Command or Function Error >");
+            return 0;
         }
-        Ctx.TextPtr += command.size;
-        command.run(*this);
-        return;
+        id = slot->keyword;
     }
-    if (const Entry* entry = Lookup(Ctx.ScriptLine, Ctx.TextPtr)) {
-        Ctx.TextPtr += entry->size;
-        entry->run(*this);
-        return;
+    CommandCode& command = line_->commands[static_cast<size_t>(id) - 1];
+    assert(command.pos == Ctx.TextPtr);
+    // Copies: the handler may move to another line.
+    void (*const run)(TScriptEngine&) = command.run;
+    const int32_t size = command.size;
+    if (const FastForm* fast = command.fast; fast != nullptr && Run.RunState < kStopped) {
+        FastArgs args;
+        int32_t end = 0;
+        if (CompiledArgs(command.args, Ctx.TextPtr + size, fast->signature, args, end)) {
+            Ctx.TextPtr = end;
+            fast->act(*this, args);
+            return id;
+        }
     }
-    ErrorLine("Command or Function Error >");
+    Ctx.TextPtr += size;
+    run(*this);
+    return id;
 }
 
 }  // namespace engine

@@ -283,7 +283,10 @@ public:
     void StepDisplayAndWait();
     void ExecuteSentence();
     void ExecuteCommandList();
-    bool EndOfCommand();
+    // The end of a command at TextPtr: true when the command list ends. `pure`, when given, tells
+    // whether the outcome and the position it left follow from the line's bytes and TextPtr alone
+    // (no error line, no block skipped), so that a compiled line may keep them.
+    bool EndOfCommand(bool* pure = nullptr);
     bool FindBlockEnd(int32_t line, int32_t column, int32_t& outColumn, int32_t& outLine);
     bool MatchBrace(int32_t line, int32_t column, int32_t& outLine, int32_t& outColumn);
     void IFSentence();
@@ -294,6 +297,10 @@ public:
 
     // ---- dispatcher, errors and shared helpers
     void ExecuteCommand();  // one command at TextPtr in ScriptLine
+    // The same where the caller may know the command: `known` is 1 + the number of the compiled
+    // line's command that stands at TextPtr, or 0. Returns 1 + the number of the command that ran
+    // on the compiled line, or 0 when the line is not compiled or no command ran.
+    int32_t RunCommand(int32_t known);
     void TraceAdd(std::string_view line);   // appends one line to the Trace pane
     void ErrorLine(std::string_view message);      // message + "%5d:" + ScriptLine; aborts
     void ErrorLineBare(std::string_view message);  // message + ScriptLine; aborts
@@ -336,8 +343,8 @@ public:
     // compiled at its first use and evaluated: true with the values and the position after its ")"
     // when it parses and evaluates without a failure; false, having changed nothing, when the
     // handler must read its arguments itself.
-    bool CompiledArgs(CompiledLine::Slot& slot, int32_t argsAt, std::string_view signature, FastArgs& args,
-                      int32_t& end);
+    // list: the command's field for its compiled argument list (CommandCode::args).
+    bool CompiledArgs(int32_t& list, int32_t argsAt, std::string_view signature, FastArgs& args, int32_t& end);
     // The slot of position pos of the current line when text is ScriptLine and it is compiled.
     CompiledLine::Slot* SlotAt(std::string_view text, int32_t pos) {
         if (line_ == nullptr || text.data() != Ctx.ScriptLine.data() || text.size() != Ctx.ScriptLine.size())
@@ -564,6 +571,7 @@ public:
 
 private:
     void Reset();
+    bool CommandEnd(bool& plain);  // EndOfCommand, clearing plain where its outcome is not pure
     bool AskSaveBeforeRun(void* sender);
     void SaveContext(TStack& f) const;
     // Restores the context of frame f; without `position`, the line, its compiled form and the
