@@ -24,129 +24,142 @@ const char* FrameTypeName(int32_t type) {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// The commands: arguments, the error path and the trace switches
+
 void TScriptEngine::CmdPushLine() {
     std::string name;
     int32_t index = 0;
     if (!ExpectOpen() || !ArgVar(name, index) || !ExpectClose()) return;
-    if (Stores.LineStackPtr >= kStackSize) {
-        ErrorLine("Stack Over Error >");
-        return;
-    }
-    TTextPos pos;
-    if (!Stores.LineVars.GetValue(name, index, pos)) {
-        ErrorLine("Line Variable Undef Error >");
-        return;
-    }
-    Stores.LineStack[static_cast<size_t>(Stores.LineStackPtr++)] = pos;
-    TraceLineStack(false);
+    if (const char* error = Stores.PushLine(name, index)) return ErrorLine(error);
+    if (Settings.ShowLineStack != 0) Stores.TraceLineStack(host_.Trace(), false);
 }
 
 void TScriptEngine::CmdPopLine() {
     std::string name;
     int32_t index = 0;
     if (!ExpectOpen() || !ArgVar(name, index) || !ExpectClose()) return;
-    if (--Stores.LineStackPtr < 0) {
-        Stores.LineStackPtr = 0;
-        ErrorLine("Line Stack Error >");
-        return;
-    }
-    Stores.LineVars.SetValue(name, index, Stores.LineStack[static_cast<size_t>(Stores.LineStackPtr)]);
-    TraceLineStack(true);
+    if (const char* error = Stores.PopLine(name, index)) return ErrorLine(error);
+    if (Settings.ShowLineStack != 0) Stores.TraceLineStack(host_.Trace(), true);
 }
 
 void TScriptEngine::CmdPushString() {
     std::string value;
     if (!ExpectOpen() || !ArgString(value) || !ExpectClose()) return;
-    if (Stores.StringStackPtr >= kStackSize) {
-        ErrorLine("Stack Over Error >");
-        return;
-    }
-    Stores.StringStack[static_cast<size_t>(Stores.StringStackPtr++)] = std::move(value);
-    TraceStringStack(false);
+    if (const char* error = Stores.PushString(std::move(value))) return ErrorLine(error);
+    if (Settings.ShowStringStack != 0) Stores.TraceStringStack(host_.Trace(), false);
 }
 
 void TScriptEngine::CmdPopString() {
     std::string name;
     int32_t index = 0;
     if (!ExpectOpen() || !ArgVar(name, index) || !ExpectClose()) return;
-    if (--Stores.StringStackPtr < 0) {
-        Stores.StringStackPtr = 0;
-        ErrorLine("String Stack Error >");
-        return;
-    }
-    Stores.StrEval.SetValue(name, index, Stores.StringStack[static_cast<size_t>(Stores.StringStackPtr)]);
-    TraceStringStack(true);
+    if (const char* error = Stores.PopString(name, index)) return ErrorLine(error);
+    if (Settings.ShowStringStack != 0) Stores.TraceStringStack(host_.Trace(), true);
 }
 
 void TScriptEngine::CmdPushNum() {
     int32_t value = 0;
     if (!ExpectOpen() || !ArgNum(value) || !ExpectClose()) return;
-    if (Stores.NumStackPtr >= kStackSize) {
-        ErrorLine("Stack Over Error >");
-        return;
-    }
-    Stores.NumStack[static_cast<size_t>(Stores.NumStackPtr++)] = value;
-    TraceNumStack(false);
+    if (const char* error = Stores.PushNum(value)) return ErrorLine(error);
+    if (Settings.ShowNumStack != 0) Stores.TraceNumStack(host_.Trace(), false);
 }
 
 // PopNum takes the entry before it reads its variable, and stores it before it looks for the ")":
 // scripts see the count lowered, and the variable written, even when the command then fails.
 void TScriptEngine::CmdPopNum() {
     if (!ExpectOpen()) return;
-    if (--Stores.NumStackPtr < 0) {
-        Stores.NumStackPtr = 0;
-        ErrorLine("Numerical Stack Error >");
-        return;
-    }
-    const int32_t value = Stores.NumStack[static_cast<size_t>(Stores.NumStackPtr)];
+    int32_t value = 0;
+    if (const char* error = Stores.TakeNum(value)) return ErrorLine(error);
     std::string name;
     int32_t index = 0;
     if (!ArgVar(name, index)) return;
     Stores.NumEval.SetVariable(name, index, value);
     if (!ExpectClose()) return;
-    TraceNumStack(true);
+    if (Settings.ShowNumStack != 0) Stores.TraceNumStack(host_.Trace(), true);
 }
 
-void TScriptEngine::TraceLineStack(bool pop) {
-    if (Settings.ShowLineStack == 0) return;
+// ---------------------------------------------------------------------------------------------
+// The stacks, on the value stores alone
+
+const char* TValueStores::PushLine(std::string_view name, int32_t index) {
+    if (LineStackPtr >= kStackSize) return "Stack Over Error >";
+    TTextPos pos;
+    if (!LineVars.GetValue(name, index, pos)) return "Line Variable Undef Error >";
+    LineStack[static_cast<size_t>(LineStackPtr++)] = pos;
+    return nullptr;
+}
+
+const char* TValueStores::PopLine(std::string_view name, int32_t index) {
+    if (LineStackPtr == 0) return "Line Stack Error >";
+    LineVars.SetValue(name, index, LineStack[static_cast<size_t>(--LineStackPtr)]);
+    return nullptr;
+}
+
+const char* TValueStores::PushString(std::string value) {
+    if (StringStackPtr >= kStackSize) return "Stack Over Error >";
+    StringStack[static_cast<size_t>(StringStackPtr++)] = std::move(value);
+    return nullptr;
+}
+
+const char* TValueStores::PopString(std::string_view name, int32_t index) {
+    if (StringStackPtr == 0) return "String Stack Error >";
+    StrEval.SetValue(name, index, StringStack[static_cast<size_t>(--StringStackPtr)]);
+    return nullptr;
+}
+
+const char* TValueStores::PushNum(int32_t value) {
+    if (NumStackPtr >= kStackSize) return "Stack Over Error >";
+    NumStack[static_cast<size_t>(NumStackPtr++)] = value;
+    return nullptr;
+}
+
+const char* TValueStores::TakeNum(int32_t& value) {
+    if (NumStackPtr == 0) return "Numerical Stack Error >";
+    value = NumStack[static_cast<size_t>(--NumStackPtr)];
+    return nullptr;
+}
+
+void TValueStores::TraceLineStack(platform::TextModel& trace, bool pop) const {
     const char* format = pop ? "Pop Stk:%3d Line:%10d Pos:%10d" : "Push Stk:%3d Line:%10d Pos:%10d";
-    for (int32_t i = 0; i < Stores.LineStackPtr; ++i) {
-        const TTextPos& p = Stores.LineStack[static_cast<size_t>(i)];
-        TraceAdd(platform::Format(format, i, p.Line, p.Column));
+    for (int32_t i = 0; i < LineStackPtr; ++i) {
+        const TTextPos& p = LineStack[static_cast<size_t>(i)];
+        trace.Add(platform::Format(format, i, p.Line, p.Column));
     }
 }
 
-void TScriptEngine::TraceStringStack(bool pop) {
-    if (Settings.ShowStringStack == 0) return;
+void TValueStores::TraceStringStack(platform::TextModel& trace, bool pop) const {
     const char* format = pop ? "Pop Stk:%3d String:%20s" : "Push Stk:%3d String:%20s";
-    for (int32_t i = 0; i < Stores.StringStackPtr; ++i) {
-        TraceAdd(platform::Format(format, i, Stores.StringStack[static_cast<size_t>(i)]));
+    for (int32_t i = 0; i < StringStackPtr; ++i) {
+        trace.Add(platform::Format(format, i, StringStack[static_cast<size_t>(i)]));
     }
 }
 
-void TScriptEngine::TraceNumStack(bool pop) {
-    if (Settings.ShowNumStack == 0) return;
+void TValueStores::TraceNumStack(platform::TextModel& trace, bool pop) const {
     const char* format = pop ? "Pop Stk:%3d Num:%10d" : "Push Stk:%3d Num:%10d";
-    for (int32_t i = 0; i < Stores.NumStackPtr; ++i) {
-        TraceAdd(platform::Format(format, i, Stores.NumStack[static_cast<size_t>(i)]));
+    for (int32_t i = 0; i < NumStackPtr; ++i) {
+        trace.Add(platform::Format(format, i, NumStack[static_cast<size_t>(i)]));
     }
 }
 
-void TScriptEngine::CmdStackDump() {
-    TraceAdd("-------- Stack Dump  --------");
-    TraceAdd("Stack Pointer : " + std::to_string(Run.StackPointer));
-    for (int32_t i = 0; i < Run.StackPointer; ++i) {
-        const TStack& f = Run.Frames[static_cast<size_t>(i)];
-        TraceAdd("--- Stack " + std::to_string(i));
-        TraceAdd(std::string("StackType ->") + FrameTypeName(f.StackType));
-        TraceAdd("ScriptFile->" + f.ScriptFile);
-        TraceAdd("ScriptLine->" + f.ScriptLine);
-        TraceAdd("LinePtr   ->" + std::to_string(f.LinePtr));
-        TraceAdd("TextPtr   ->" + std::to_string(f.TextPtr));
-        TraceAdd("RootPath  ->" + f.RootPath);
-        TraceAdd("RefPath   ->" + f.RefPath);
+// ---------------------------------------------------------------------------------------------
+// The frame dump, on the run alone
+
+void TRun::DumpFrames(platform::TextModel& trace) const {
+    trace.Add("-------- Stack Dump  --------");
+    trace.Add("Stack Pointer : " + std::to_string(StackPointer));
+    for (int32_t i = 0; i < StackPointer; ++i) {
+        const TStack& f = Frames[static_cast<size_t>(i)];
+        trace.Add("--- Stack " + std::to_string(i));
+        trace.Add(std::string("StackType ->") + FrameTypeName(f.StackType));
+        trace.Add("ScriptFile->" + f.ScriptFile);
+        trace.Add("ScriptLine->" + f.ScriptLine);
+        trace.Add("LinePtr   ->" + std::to_string(f.LinePtr));
+        trace.Add("TextPtr   ->" + std::to_string(f.TextPtr));
+        trace.Add("RootPath  ->" + f.RootPath);
+        trace.Add("RefPath   ->" + f.RefPath);
     }
-    TraceAdd("-----------------------------");
+    trace.Add("-----------------------------");
 }
 
 }  // namespace engine

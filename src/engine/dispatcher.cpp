@@ -172,7 +172,7 @@ const std::vector<E::KeywordRow> kTable = {
     {"{", [](E& e) { e.CmdBlockBegin(); }},               // open a block
     {"}", [](E& e) { e.CmdBlockEnd(); }},                 // close a block
     // last
-    {"StackDump", [](E& e) { e.CmdStackDump(); }},        // list the frames in the Trace pane
+    {"StackDump", [](E& e) { e.Run.DumpFrames(e.Host().Trace()); }},  // list the frames in the Trace pane
 };
 
 // Commands whose arguments are all expressions and references, by signature ('S' string expression,

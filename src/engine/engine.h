@@ -163,6 +163,9 @@ struct TRun {
     // Statistics of the last run (for benchmarks): sentences and commands executed.
     uint64_t SentenceCount = 0;
     uint64_t CommandCount = 0;
+
+    // Lists the stored frames in the trace (the StackDump command, cmd_stack.cpp).
+    void DumpFrames(platform::TextModel& trace) const;
 };
 
 // The panes the commands work on, their cursors and the search over them. Pane(sel) and Cursor(sel)
@@ -218,6 +221,19 @@ struct TValueStores {
     TExpression NumEval;
     TLineArray LineVars;
     TStringExpression StrEval;
+
+    // The value-stack commands once their arguments are read (cmd_stack.cpp): each gives the
+    // message of its error line, or nullptr; a command that fails changes nothing.
+    const char* PushLine(std::string_view name, int32_t index);  // the line variable's value
+    const char* PopLine(std::string_view name, int32_t index);   // into the line variable
+    const char* PushString(std::string value);
+    const char* PopString(std::string_view name, int32_t index);  // into the string variable
+    const char* PushNum(int32_t value);
+    const char* TakeNum(int32_t& value);  // PopNum's entry, taken before its variable is read
+    // A stack's entries in the trace after a push (pop = false) or a pop.
+    void TraceLineStack(platform::TextModel& trace, bool pop) const;
+    void TraceStringStack(platform::TextModel& trace, bool pop) const;
+    void TraceNumStack(platform::TextModel& trace, bool pop) const;
 };
 
 // What the workbench sets and a run reads: step mode, the watched variable and the stack traces.
@@ -505,12 +521,8 @@ public:
     void CmdPopString();
     void CmdPushNum();
     void CmdPopNum();
-    void CmdStackDump();
-    // ----- value stacks: helpers
-    // Print a stack after a push (pop = false) or a pop, when its trace switch is on.
-    void TraceLineStack(bool pop);
-    void TraceStringStack(bool pop);
-    void TraceNumStack(bool pop);
+    // They read their arguments and report errors; the stacks are the value stores' own
+    // (TValueStores::PushLine ...), and StackDump is the run's (TRun::DumpFrames).
 
     // ===== Handlers: trace and test commands (cmd_trace.cpp)
     void CmdTrace();
