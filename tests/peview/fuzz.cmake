@@ -1,13 +1,8 @@
-# The PE fuzz target: the reader, the header views and one long view over arbitrary bytes, the long
-# view chosen by the DOS header's checksum byte; the corpus holds each named file once for every long
-# view (NAME-viewK) (cmake/Fuzz.cmake).
-#
-# Two configurations of the one target. peview_fuzz keeps inputs to 4 KB: every structure the views
-# read (headers, directories, sixteen sections, three resource levels) fits, and small inputs run
-# fast and find the structures' edges soonest. But a file that costs work out of proportion to its
-# size needs room to repeat entries (hundreds of entries naming one directory, long thunk tables):
-# peview_fuzz_large takes inputs up to 64 KB, starting from the slow shapes (corpus_large), and counts
-# a run over 2 s as a failure, so work the file's size does not bound shows as a timeout.
-qdx_fuzz_target(peview_fuzz SOURCE fuzz/pe_fuzz.cpp CORPUS fuzz/corpus LIBS peview OPTIONS -max_len=4096)
-qdx_fuzz_target(peview_fuzz_large SOURCE fuzz/pe_fuzz.cpp CORPUS fuzz/corpus_large LIBS peview
+# The viewer's fuzz target: the loaded file opened as the window opens it, the header views into the
+# panes and one long view, chosen by the DOS header's checksum byte (cmake/Fuzz.cmake). It replays
+# the PE reader's corpora (tests/pe/fuzz), whose inputs are named NAME-viewK for each long view;
+# peview_fuzz keeps inputs to 4 KB and peview_fuzz_large takes the slow shapes up to 64 KB, a run
+# over 2 s failing, as the reader's targets do (tests/pe/fuzz.cmake says why).
+qdx_fuzz_target(peview_fuzz SOURCE fuzz/viewer_fuzz.cpp CORPUS ../pe/fuzz/corpus LIBS peview OPTIONS -max_len=4096)
+qdx_fuzz_target(peview_fuzz_large SOURCE fuzz/viewer_fuzz.cpp CORPUS ../pe/fuzz/corpus_large LIBS peview
                 OPTIONS -max_len=65536 -timeout=2)

@@ -18,7 +18,7 @@ add_test(NAME corvex_dump_bad_view
                  ${CMAKE_CURRENT_BINARY_DIR}/pe-files/basic_exe.exe)
 add_test(NAME corvex_dump_not_exe
          COMMAND sh -c "\"$0\" \"$1\" --dos --exports | grep -q 'Not Exe File Error'" $<TARGET_FILE:corvex-dump>
-                 ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/not_mz.exe)
+                 ${CMAKE_SOURCE_DIR}/tests/pe/fuzz/corpus/not_mz.exe)
 set_tests_properties(corvex_dump_bad_view PROPERTIES FIXTURES_REQUIRED peview_pe_files)
 
 # The listing's first line is the opened file's name as the window keeps it: ".exe" appended when

@@ -1,6 +1,7 @@
 // Fuzz target: loads arbitrary bytes as the opened file and runs the header views over them, then one
 // of the long views (the section dumps, the export entries and the import slot lookup, the directory
-// dumps, the resource dialog, the listing) as the input chooses.
+// dumps, the resource dialog, the listing) as the input chooses: the viewer's panes, dialog and
+// listing over the PE reader, whose own target (tests/pe/fuzz/pe_fuzz.cpp) runs it alone.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
