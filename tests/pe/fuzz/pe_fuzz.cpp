@@ -8,20 +8,11 @@
 #include <cstdint>
 #include <string>
 
-#include "pe/host.h"
 #include "pe/support/dumps.h"
 
 namespace {
 
-// The user holding Escape once a dump has run long: the resource dump of a small file can name one
-// subdirectory from many entries and grow without bound in size (though not in depth).
-class PatientUser : public peview::TViewerHost {
-public:
-    bool EscapeHeld() override { return ++polls_ > 100000; }
-
-private:
-    int polls_ = 0;
-};
+using petest::PatientUser;
 
 // The long dumps, chosen by the DOS header's checksum byte (offset 0x12) as the viewer's target
 // chooses its long views, so one corpus serves both: 4 and 5 are the viewer's alone (the resource

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "pe/components.h"
+#include "pe/host.h"
 #include "pe/pe_file.h"
 
 namespace petest {
@@ -23,5 +24,16 @@ struct LoadedPe {
 // "--section N" for section N from 1): its pane's text, then its notes pane's. A directory dump is
 // empty when the header does not list the directory, as the view shows nothing then.
 std::string DumpText(LoadedPe& pe, const std::string& view);
+
+// The user holding Escape once a dump has run long (the fuzz targets' host): the resource dump or
+// tree of a small file can name one subdirectory from many entries and grow without bound in size
+// (though not in depth).
+class PatientUser : public peview::TViewerHost {
+public:
+    bool EscapeHeld() override { return ++polls_ > 100000; }
+
+private:
+    int polls_ = 0;
+};
 
 }  // namespace petest

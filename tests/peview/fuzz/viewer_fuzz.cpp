@@ -9,21 +9,14 @@
 #include <string>
 #include <utility>
 
+#include "pe/support/dumps.h"
 #include "peview/dump_text.h"
 #include "peview/pe_model.h"
 #include "peview/resource_viewer.h"
 
 namespace {
 
-// The user holding Escape once a dump has run long: the resource tree of a small file can name one
-// subdirectory from many entries and grow without bound in size (though not in depth).
-class PatientUser : public peview::TViewerHost {
-public:
-    bool EscapeHeld() override { return ++polls_ > 100000; }
-
-private:
-    int polls_ = 0;
-};
+using petest::PatientUser;
 
 // The long views. Each input runs the reader, the header views and one of these, chosen by the DOS
 // header's checksum byte (offset 0x12), which no reader checks and mutations of the structures rarely
