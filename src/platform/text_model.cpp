@@ -1085,9 +1085,12 @@ static void TellAll(std::vector<TextObserver*>& observers, int& telling, Tell te
     if (--telling == 0) std::erase(observers, nullptr);
 }
 
-void TextModel::Notify(int first, int removed, int added) {
+void TextModel::Notify(int first, int removed, int added, bool reset) {
     if (observers_.empty()) return;
-    TellAll(observers_, telling_, [&](TextObserver& o) { o.RowsReplaced(first, removed, added); });
+    TellAll(observers_, telling_, [&](TextObserver& o) {
+        if (reset) o.TextReset();
+        o.RowsReplaced(first, removed, added);
+    });
 }
 
 void TextModel::NotifySelection() {
@@ -1152,7 +1155,7 @@ void TextModel::SetText(std::string&& text) {
     rows_->Assign(std::move(text), false);
     sel_start_ = sel_length_ = 0;
     modified_ = false;
-    Notify(0, old, RowCount());
+    Notify(0, old, RowCount(), true);
 }
 
 void TextModel::LoadText(std::string_view bytes) { LoadText(std::string(bytes)); }
@@ -1164,7 +1167,7 @@ void TextModel::LoadText(ByteBuffer&& bytes) {
     rows_->Assign(std::move(bytes), true);
     sel_start_ = sel_length_ = 0;
     modified_ = false;
-    Notify(0, old, RowCount());
+    Notify(0, old, RowCount(), true);
 }
 
 int64_t TextModel::Length() const { return rows_->Length(); }
@@ -1280,7 +1283,7 @@ void TextModel::Clear() {
     if (!rows_->Empty()) rows_->Assign(ByteBuffer(), false);  // panes are emptied again and again
     modified_ = true;
     sel_start_ = sel_length_ = 0;
-    Notify(0, old, 1);
+    Notify(0, old, 1, true);
 }
 
 int64_t TextModel::RowOffset(int row) const {

@@ -43,6 +43,9 @@ public:
     virtual ~TextObserver() = default;
     // Rows [first, first + removed) were replaced by `added` rows.
     virtual void RowsReplaced(int first, int removed, int added) = 0;
+    // The whole text was set anew (SetText, LoadText, Clear), not edited: told just before the
+    // RowsReplaced of that change.
+    virtual void TextReset() {}
     // The selection was set by program code.
     virtual void SelectionChanged() {}
 };
@@ -141,7 +144,7 @@ public:
 
 private:
     struct Rows;
-    void Notify(int first, int removed, int added);
+    void Notify(int first, int removed, int added, bool reset = false);
     void NotifySelection();
     void ClampSelection();
 
