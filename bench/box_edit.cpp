@@ -10,6 +10,7 @@
 #include "editor/string_exchange.h"
 #include "platform/clipboard.h"
 #include "platform/text_model.h"
+#include "platform/text_selection.h"
 
 namespace {
 
@@ -85,14 +86,15 @@ BENCHMARK(BM_FixedStringPaste)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 void BM_StringExchange(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
     platform::TextModel memo(Document(lines));
-    memo.SelectAll();
+    platform::TextSelection all(memo);
+    all.SelectAll();
     platform::TextModel work;
     platform::MemoryClipboard clipboard;
     std::string delimiter = "=";
     std::string end_text = ";";
     auto ask = [](const editor::ExchangeChoice& c) { return std::optional<editor::ExchangeChoice>(c); };
     for (auto _ : state) {
-        editor::StringExchange(&memo, delimiter, end_text, work, clipboard, ask);
+        editor::StringExchange(&all, delimiter, end_text, work, clipboard, ask);
         benchmark::DoNotOptimize(clipboard.GetText().size());
     }
     state.SetItemsProcessed(state.iterations() * lines);

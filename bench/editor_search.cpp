@@ -16,6 +16,7 @@
 #include "editor/search.h"
 #include "platform/support/temp_dir.h"
 #include "platform/text_model.h"
+#include "platform/text_selection.h"
 #include "shared/replace.h"
 
 #include "large_document.h"
@@ -117,11 +118,12 @@ void BM_ReplaceAll(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         platform::TextModel memo;
+        platform::TextSelection selection(memo);
         memo.LoadText(std::string(Document()));
         const int64_t before = memo.Length();
         state.ResumeTiming();
         int answer = shared::kAnswerAll;
-        shared::ReplaceInMemo(memo, {"Needle", "Pins", false}, answer, nullptr);
+        shared::ReplaceInMemo(selection, {"Needle", "Pins", false}, answer, nullptr);
         grown = before - memo.Length();
     }
     state.counters["replaced"] = static_cast<double>(grown / 2);  // each replacement is two bytes shorter

@@ -62,7 +62,7 @@ void BM_ShownReplaceAll(benchmark::State& state) {
         const int64_t before = document.Model().Length();
         state.ResumeTiming();
         int answer = shared::kAnswerAll;
-        shared::ReplaceInMemo(document.Model(), {"Needle", "Pins", false}, answer, nullptr);
+        shared::ReplaceInMemo(document.Selection(), {"Needle", "Pins", false}, answer, nullptr);
         PaintNow(document);
         shorter = before - document.Model().Length();
     }

@@ -136,7 +136,7 @@ bool BoxCut(platform::TextModel& memo, const TBox& box, platform::TextModel& wor
 void BoxPaste(platform::TextModel& memo, int32_t col, int32_t line, platform::TextModel& work,
               const platform::Clipboard& clipboard) {
     work.Clear();
-    work.PasteFromClipboard(clipboard);
+    work.Replace(0, 0, clipboard.GetText());
     PlacePieces(memo, col, line, work.Count(), [&work](int k) { return work.Line(k); });
 }
 

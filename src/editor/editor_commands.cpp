@@ -10,14 +10,14 @@ namespace editor {
 
 // ---- box corners: shared by every tab, so a corner taken in one tab is used as it is in another
 
-void TEditorModel::OnMouseDownClick(const platform::TextModel& memo) {
+void TEditorModel::OnMouseDownClick(const platform::TextSelection& memo) {
     const shared::TPoint start = shared::GetMemoSelStartPos(memo);
     BoxStartCol = start.X;
     BoxStartLine = start.Y;
     SetStatus(0, StartCornerStatus(Box()));
 }
 
-void TEditorModel::OnMouseUpClick(const platform::TextModel& memo) {
+void TEditorModel::OnMouseUpClick(const platform::TextSelection& memo) {
     // A tab drag never survives a release over a memo.
     Drag.Cancel();
     const shared::TPoint end = shared::GetMemoCursorPos(memo);
@@ -26,7 +26,7 @@ void TEditorModel::OnMouseUpClick(const platform::TextModel& memo) {
     SetStatus(0, CornersStatus(Box()));
 }
 
-void TEditorModel::OnMemoKeyUp(const platform::TextModel& memo) {
+void TEditorModel::OnMemoKeyUp(const platform::TextSelection& memo) {
     // The keyboard moves the end corner only; the status bar stays as it is.
     const shared::TPoint end = shared::GetMemoCursorPos(memo);
     BoxEndCol = end.X;
@@ -62,7 +62,7 @@ void TEditorModel::SquareStringClick() {
 void TEditorModel::StringExchangeClick() {
     SetStatus(1, "");
     const std::string message =
-        StringExchange(PageControl1.ActiveMemo(), Settings.Delmiter, Settings.Endstring, Work, clipboard_,
+        StringExchange(PageControl1.ActiveSelection(), Settings.Delmiter, Settings.Endstring, Work, clipboard_,
                        [this](const ExchangeChoice& shown) { return ui_.AskStringExchange(shown); });
     if (!message.empty()) SetStatus(1, message);
 }
@@ -76,29 +76,29 @@ void TEditorModel::RelExecMenuClick() {
 // ---- clipboard commands on the active document
 
 void TEditorModel::CopyMenuClick() {
-    const platform::TextModel* memo = PageControl1.ActiveMemo();
+    const platform::TextSelection* memo = PageControl1.ActiveSelection();
     if (memo != nullptr && memo->SelLength() >= 1) memo->CopyToClipboard(clipboard_);
 }
 
 void TEditorModel::CutMenuClick() {
     SetStatus(1, "");
-    platform::TextModel* memo = PageControl1.ActiveMemo();
+    platform::TextSelection* memo = PageControl1.ActiveSelection();
     if (memo == nullptr || memo->SelLength() < 1) return;
     memo->CutToClipboard(clipboard_);
-    memo->SetModified(true);
+    memo->Model().SetModified(true);
 }
 
 void TEditorModel::PasteMenuClick() {
     SetStatus(1, "");
-    platform::TextModel* memo = PageControl1.ActiveMemo();
+    platform::TextSelection* memo = PageControl1.ActiveSelection();
     if (memo == nullptr) return;
     memo->PasteFromClipboard(clipboard_);
-    memo->SetModified(true);  // also when the clipboard held no text
+    memo->Model().SetModified(true);  // also when the clipboard held no text
 }
 
 void TEditorModel::AllSelectMenuClick() {
     SetStatus(1, "");
-    if (platform::TextModel* memo = PageControl1.ActiveMemo()) memo->SelectAll();
+    if (platform::TextSelection* memo = PageControl1.ActiveSelection()) memo->SelectAll();
 }
 
 void TEditorModel::CreatNewFileClick() {
@@ -130,7 +130,7 @@ std::vector<MenuItemState> TEditorModel::EditMenuClick() {
     if (!tabs) SetStatus(1, msg::kNoFile);
     const shared::TDocumentTab* tab = PageControl1.Active();
     const platform::TextModel* memo = tab != nullptr ? tab->Memo() : nullptr;
-    const bool selection = memo != nullptr && memo->SelLength() >= 1;
+    const bool selection = memo != nullptr && tab->Selection()->SelLength() >= 1;
     const bool named = tab != nullptr && !tab->Path().empty();
     const bool lines = memo != nullptr && memo->Count() >= 1;
     const bool clipboard_text = tabs && !clipboard_.GetText().empty();

@@ -24,7 +24,7 @@ void TEditorModel::SetResultPane(bool shown) {
 }
 
 std::optional<std::string> TEditorModel::ActiveSelection() {
-    const platform::TextModel* memo = PageControl1.ActiveMemo();
+    const platform::TextSelection* memo = PageControl1.ActiveSelection();
     if (memo == nullptr || memo->SelLength() < 1) return std::nullopt;
     return memo->SelText();
 }
@@ -257,15 +257,15 @@ void TEditorModel::SearchPage(int tab_index) {
 }
 
 void TEditorModel::WMemoDblClick() {
-    const int line = shared::GetMemoSelStartPos(WMemo).Y;
+    const int line = shared::GetMemoSelStartPos(WMemoSel).Y;
     if (line >= WMemo.Count() || line >= FindList.Count()) return;
     const FindHit hit = FindList.GetItem(line);
     const int index = PageControl1.IndexOfId(hit.Page);
     if (index < 0) return;  // that tab has been closed since the search
     PageControl1.SetActive(index);
-    platform::TextModel* memo = PageControl1.Tab(index).Memo();
+    platform::TextSelection* memo = PageControl1.Tab(index).Selection();
     if (memo == nullptr) return;
-    memo->Select(shared::MemoTextOffset(*memo, hit.Line, hit.Column), hit.Length);
+    memo->Select(shared::MemoTextOffset(memo->Model(), hit.Line, hit.Column), hit.Length);
 }
 
 void TEditorModel::AddStringMenuClick() {

@@ -146,9 +146,9 @@ public:
     void Label1Click() { SetResultPane(false); }
 
     // ---- box editing: the memo events give the corners, shared by every tab
-    void OnMouseDownClick(const platform::TextModel& memo);
-    void OnMouseUpClick(const platform::TextModel& memo);
-    void OnMemoKeyUp(const platform::TextModel& memo);
+    void OnMouseDownClick(const platform::TextSelection& memo);
+    void OnMouseUpClick(const platform::TextSelection& memo);
+    void OnMemoKeyUp(const platform::TextSelection& memo);
     TBox Box() const { return TBox{BoxStartCol, BoxStartLine, BoxEndCol, BoxEndLine}; }
     void SquareCopyClick();
     void SquareCutClick();
@@ -190,6 +190,7 @@ public:
 
     shared::TDocumentTabs PageControl1;
     platform::TextModel WMemo;  // the result pane's lines
+    platform::TextSelection WMemoSel{WMemo};  // the result pane's selection, which its memo shows
     TRegistory Settings;
     TFindList FindList;
     std::string SearchText;

@@ -37,7 +37,7 @@ std::string ExchangeLine(std::string_view line, std::string_view delimiter, std:
     return out;
 }
 
-std::string StringExchange(const platform::TextModel* memo, std::string& delimiter, std::string& end_text,
+std::string StringExchange(const platform::TextSelection* memo, std::string& delimiter, std::string& end_text,
                            platform::TextModel& work, platform::Clipboard& clipboard,
                            const std::function<std::optional<ExchangeChoice>(const ExchangeChoice&)>& ask) {
     if (memo == nullptr) return {};

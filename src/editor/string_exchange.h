@@ -10,6 +10,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/text_model.h"
+#include "platform/text_selection.h"
 
 namespace editor {
 
@@ -38,7 +39,7 @@ struct ExchangeChoice {
 // memo's selection is copied to the clipboard (no selection leaves the clipboard's earlier text),
 // and that text, each of its lines exchanged and its line breaks kept, goes back to the clipboard.
 // Returns the message for the status panel: empty, or the error of an empty delimiter.
-std::string StringExchange(const platform::TextModel* memo, std::string& delimiter, std::string& end_text,
+std::string StringExchange(const platform::TextSelection* memo, std::string& delimiter, std::string& end_text,
                            platform::TextModel& work, platform::Clipboard& clipboard,
                            const std::function<std::optional<ExchangeChoice>(const ExchangeChoice&)>& ask);
 

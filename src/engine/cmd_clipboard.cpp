@@ -71,7 +71,7 @@ void TScriptEngine::CmdCopy(int sel) {
     const int32_t n = Panes.TextOffset(end.Line, end.Column, sel) - a;
     Run.ResultFlag = 0;
     if (n < 1) return;  // an empty range leaves the clipboard as it was
-    platform::TextModel& pane = Panes.Pane(sel);
+    platform::TextSelection& pane = Panes.Selection(sel);
     pane.Select(a, n);
     pane.CopyToClipboard(host_.Clipboard());
     Run.ResultFlag = 1;
@@ -85,7 +85,7 @@ void TScriptEngine::CmdCut() {
     const int32_t n = Panes.TextOffset(end.Line, end.Column, 1) - a;
     Run.ResultFlag = 0;
     if (n < 1) return;
-    platform::TextModel& pane = Panes.Pane(1);
+    platform::TextSelection& pane = Panes.Selection(1);
     pane.Select(a, n);
     pane.CutToClipboard(host_.Clipboard());
     Run.ResultFlag = 1;
@@ -103,8 +103,9 @@ void TScriptEngine::CmdPaste() {
     at.Column = std::max<int32_t>(at.Column, 1);
     Run.ResultFlag = 0;
     if (at.Line >= out.Count()) return;  // an Output without lines takes nothing
-    out.SetSelStart(Panes.TextOffset(at.Line, at.Column, 1));
-    out.PasteFromClipboard(host_.Clipboard());
+    platform::TextSelection& caret = Panes.Selection(1);
+    caret.SetSelStart(Panes.TextOffset(at.Line, at.Column, 1));
+    caret.PasteFromClipboard(host_.Clipboard());
     Run.ResultFlag = 1;
 }
 
@@ -129,13 +130,14 @@ void TScriptEngine::CmdLoad() {
     }
     work.LoadText(bytes);  // bare CR and bare LF become CR LF
     bytes = std::string();
-    work.SelectAll();
-    if (work.SelLength() == 0) {
+    platform::TextSelection& all = host_.WorkSelection();
+    all.SelectAll();
+    if (all.SelLength() == 0) {
         // an empty file empties the clipboard, so a following Paste does not bring back old text
         host_.Clipboard().SetText({});
         return;
     }
-    work.CopyToClipboard(host_.Clipboard());
+    all.CopyToClipboard(host_.Clipboard());
 }
 
 void TScriptEngine::CmdSave() {

@@ -101,8 +101,9 @@ void TScriptEngine::SquareCopyPhase(int sel, const TTextPos& topLeft, const TTex
     }
     work.Clear();
     work.Add(rows);
-    work.SelectAll();
-    work.CopyToClipboard(host_.Clipboard());
+    platform::TextSelection& all = host_.WorkSelection();
+    all.SelectAll();
+    all.CopyToClipboard(host_.Clipboard());
 }
 
 int TScriptEngine::RewriteLines(const TTextPos& topLeft, const TTextPos& bottomRight,
@@ -219,15 +220,16 @@ void TScriptEngine::CmdSqPaste(int op) {
     if (!ArgOutputPosition(at)) return;
     platform::TextModel& work = host_.Work();
     work.Clear();
-    work.PasteFromClipboard(host_.Clipboard());
-    work.SelectAll();
+    platform::TextSelection& all = host_.WorkSelection();
+    all.PasteFromClipboard(host_.Clipboard());
+    all.SelectAll();
     // Blanks up to a huge column would exhaust memory: refuse it as a bad value. Every row builds a
     // line of at least column - 1 bytes and the row, so their sum bounds what the paste would build.
     const int64_t indent = std::max<int64_t>(int64_t{at.Column} - 1, 0);
     int64_t built = 0;
     for (int i = 0; i < work.Count() && built <= kMaxBuiltText; ++i)
         built += indent + static_cast<int64_t>(work.Line(i).size());
-    if (work.SelLength() > 0 && built > kMaxBuiltText) {
+    if (all.SelLength() > 0 && built > kMaxBuiltText) {
         ErrorLine("Square Value Error >");
         return;
     }

@@ -57,6 +57,7 @@
 #include "platform/clipboard.h"
 #include "platform/message_clock.h"
 #include "platform/text_model.h"
+#include "platform/text_selection.h"
 
 namespace engine {
 
@@ -78,6 +79,11 @@ public:
     virtual platform::TextModel& Output() = 0;
     virtual platform::TextModel& Trace() = 0;
     virtual platform::TextModel& Work() = 0;
+    // The selections of Source, Output and `work`, as their views keep them (the clipboard commands
+    // select and paste through them).
+    virtual platform::TextSelection& SourceSelection() = 0;
+    virtual platform::TextSelection& OutputSelection() = 0;
+    virtual platform::TextSelection& WorkSelection() = 0;
     virtual platform::Clipboard& Clipboard() = 0;
     // The status bar's one text.
     virtual void SetStatus(std::string_view text) = 0;
@@ -174,6 +180,9 @@ struct TRun {
 struct TPanes {
     explicit TPanes(TEngineHost& host) : host_(host) {}
     platform::TextModel& Pane(int sel) { return sel == 0 ? host_.Source() : host_.Output(); }
+    platform::TextSelection& Selection(int sel) {
+        return sel == 0 ? host_.SourceSelection() : host_.OutputSelection();
+    }
     TTextPos& Cursor(int sel) { return sel == 0 ? SourceCursor : OutputCursor; }
     // The script language's range test of a line of a pane (panes.cpp).
     bool IsLineOver(int32_t line, int sel);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,9 @@ public:
     platform::TextModel& Output() override { return output_; }
     platform::TextModel& Trace() override { return trace_; }
     platform::TextModel& Work() override { return work_; }
+    platform::TextSelection& SourceSelection() override { return Selection(source_, sourceSelection_); }
+    platform::TextSelection& OutputSelection() override { return Selection(output_, outputSelection_); }
+    platform::TextSelection& WorkSelection() override { return Selection(work_, workSelection_); }
     platform::Clipboard& Clipboard() override { return clipboard_; }
     void SetStatus(std::string_view text) override {
         status_.assign(text);
@@ -54,11 +58,20 @@ public:
 
 private:
     bool NextAnswer(std::string& answer);
+    // Made when first asked for: until a command selects, a pane's selection is the caret at 0
+    // whatever its text does, and a pane without one costs its edits nothing.
+    static platform::TextSelection& Selection(platform::TextModel& model, std::unique_ptr<platform::TextSelection>& kept) {
+        if (!kept) kept = std::make_unique<platform::TextSelection>(model);
+        return *kept;
+    }
 
     platform::TextModel source_;
     platform::TextModel output_;
     platform::TextModel trace_;
     platform::TextModel work_;
+    std::unique_ptr<platform::TextSelection> sourceSelection_;  // after the models: they leave them first
+    std::unique_ptr<platform::TextSelection> outputSelection_;
+    std::unique_ptr<platform::TextSelection> workSelection_;
     platform::MemoryClipboard clipboard_;
     std::string status_;
     std::vector<std::string> statusHistory_;

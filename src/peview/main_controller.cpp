@@ -334,7 +334,7 @@ void TViewerController::RangeError() { panes_.SetStatus(1, RangeMessage()); }
 void TViewerController::AnalizeClick() {
     if (!PeCommandsEnabled()) return;
     panes_.SetStatus(1, {});
-    if (panes_.AssembleOut.SelLength() == 0) {
+    if (panes_.AssembleOutSel.SelLength() == 0) {
         IAsmForm.Address = Format("%8.8x", static_cast<uint32_t>(settings_.IasmAddress));
     } else if (const auto one_line = OneLineSelection()) {
         IAsmForm.Address = *one_line;
@@ -430,7 +430,7 @@ void TViewerController::MapAsmClick() {
 void TViewerController::RegistLabelClick() {
     if (!PeCommandsEnabled()) return;
     panes_.SetStatus(1, {});
-    if (panes_.AssembleOut.SelLength() == 0) {
+    if (panes_.AssembleOutSel.SelLength() == 0) {
         LabelForm.Address.clear();
     } else if (const auto one_line = OneLineSelection()) {
         LabelForm.Address = *one_line;
@@ -454,19 +454,19 @@ void TViewerController::LabelShowMenuClick() {
 // ---- the listing's mouse
 
 void TViewerController::AssembleOutMouseDown() {
-    const shared::TPoint p = shared::GetMemoSelStartPos(panes_.AssembleOut);
+    const shared::TPoint p = shared::GetMemoSelStartPos(panes_.AssembleOutSel);
     SelStartCol = p.X;
     SelStartLine = p.Y;
 }
 
 void TViewerController::AssembleOutMouseUp() {
-    const shared::TPoint p = shared::GetMemoCursorPos(panes_.AssembleOut);
+    const shared::TPoint p = shared::GetMemoCursorPos(panes_.AssembleOutSel);
     SelEndCol = p.X;
     SelEndLine = p.Y;
 }
 
 std::optional<std::string> TViewerController::OneLineSelection() const {
-    if (panes_.AssembleOut.SelLength() <= 0 || SelStartLine != SelEndLine || SelStartCol >= SelEndCol || SelStartCol < 0)
+    if (panes_.AssembleOutSel.SelLength() <= 0 || SelStartLine != SelEndLine || SelStartCol >= SelEndCol || SelStartCol < 0)
         return std::nullopt;
     const std::string_view line = panes_.AssembleOut.Line(SelStartLine);
     const auto from = static_cast<size_t>(SelStartCol);
@@ -476,11 +476,11 @@ std::optional<std::string> TViewerController::OneLineSelection() const {
 
 // ---- panes
 
-void TViewerController::PopCopyClick(const platform::TextModel& memo, platform::Clipboard& clipboard) {
+void TViewerController::PopCopyClick(const platform::TextSelection& memo, platform::Clipboard& clipboard) {
     memo.CopyToClipboard(clipboard);
 }
 
-void TViewerController::PopAllClick(platform::TextModel& memo) { memo.SelectAll(); }
+void TViewerController::PopAllClick(platform::TextSelection& memo) { memo.SelectAll(); }
 
 void TViewerController::PopSaveClick(const platform::TextModel& memo) {
     const auto path = ui_.SavePaneDialog();

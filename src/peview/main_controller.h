@@ -173,8 +173,9 @@ public:
     std::optional<std::string> OneLineSelection() const;
 
     // ---- panes
-    void PopCopyClick(const platform::TextModel& memo, platform::Clipboard& clipboard);
-    void PopAllClick(platform::TextModel& memo);
+    // The pop-up menu of a memo, over the selection its view shows.
+    void PopCopyClick(const platform::TextSelection& memo, platform::Clipboard& clipboard);
+    void PopAllClick(platform::TextSelection& memo);
     void PopSaveClick(const platform::TextModel& memo);
     void PopPrnClick(const platform::TextModel& memo);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/text_model.h"
+#include "platform/text_selection.h"
 
 namespace peview {
 
@@ -72,6 +73,7 @@ public:
     platform::TextModel Struct;       // the structure pane
     platform::TextModel EtcMemo;      // the notes pane below it
     platform::TextModel AssembleOut;  // the listing
+    platform::TextSelection AssembleOutSel{AssembleOut};  // the listing's selection, which its memo shows
     std::array<platform::TextModel, kTabs> Segm;  // Segm[i] is the memo of tab i + 1
     TStructTree Tree;
 

@@ -12,7 +12,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/clipboard.h"
 #include "platform/parallel.h"
 
 namespace platform {
@@ -1093,17 +1092,6 @@ void TextModel::Notify(int first, int removed, int added, bool reset) {
     });
 }
 
-void TextModel::NotifySelection() {
-    if (observers_.empty()) return;
-    TellAll(observers_, telling_, [](TextObserver& o) { o.SelectionChanged(); });
-}
-
-void TextModel::ClampSelection() {
-    const int64_t len = Length();
-    sel_start_ = std::clamp<int64_t>(sel_start_, 0, len);
-    sel_length_ = std::clamp<int64_t>(sel_length_, 0, len - sel_start_);
-}
-
 std::string TextModel::Text() const {
     std::string out;
     out.reserve(static_cast<size_t>(Length()));
@@ -1153,7 +1141,6 @@ void TextModel::SetText(std::string_view text) { SetText(std::string(text)); }
 void TextModel::SetText(std::string&& text) {
     const int old = RowCount();
     rows_->Assign(std::move(text), false);
-    sel_start_ = sel_length_ = 0;
     modified_ = false;
     Notify(0, old, RowCount(), true);
 }
@@ -1165,7 +1152,6 @@ void TextModel::LoadText(std::string&& bytes) { LoadText(ByteBuffer(std::move(by
 void TextModel::LoadText(ByteBuffer&& bytes) {
     const int old = RowCount();
     rows_->Assign(std::move(bytes), true);
-    sel_start_ = sel_length_ = 0;
     modified_ = false;
     Notify(0, old, RowCount(), true);
 }
@@ -1195,7 +1181,6 @@ void TextModel::Put(int i, std::string_view s) {
         rows_->Splice(i, 1, std::move(parts));
     }
     modified_ = true;
-    ClampSelection();
     Notify(i, 1, added);
 }
 
@@ -1239,7 +1224,6 @@ void TextModel::AddRows(std::string_view text, std::span<const uint32_t> lengths
     if (into_empty_last) {
         Notify(last, 1, added + 1);
     } else {
-        ClampSelection();
         Notify(last + 1, 0, added);
     }
 }
@@ -1252,7 +1236,6 @@ void TextModel::Insert(int i, std::string_view s) {
         // one row, the common case of a program writing line by line
         rows_->InsertRow(i, s);
         modified_ = true;
-        ClampSelection();
         Notify(i, 0, 1);
         return;
     }
@@ -1260,7 +1243,6 @@ void TextModel::Insert(int i, std::string_view s) {
     const int added = static_cast<int>(parts.size());
     rows_->Splice(i, 0, std::move(parts));
     modified_ = true;
-    ClampSelection();
     Notify(i, 0, added);
 }
 
@@ -1274,7 +1256,6 @@ void TextModel::Delete(int i) {
     }
     rows_->Splice(i, 1, {});
     modified_ = true;
-    ClampSelection();
     Notify(i, 1, 0);
 }
 
@@ -1282,7 +1263,6 @@ void TextModel::Clear() {
     const int old = RowCount();
     if (!rows_->Empty()) rows_->Assign(ByteBuffer(), false);  // panes are emptied again and again
     modified_ = true;
-    sel_start_ = sel_length_ = 0;
     Notify(0, old, 1, true);
 }
 
@@ -1343,7 +1323,6 @@ void TextModel::Replace(int64_t offset, int64_t length, std::string_view text) {
     if (removed == 1 && !MakesBreak(fr.substr(0, head_len), text, lr.substr(tail_from)) &&
         rows_->EditRowInPlace(first, head_len, tail_from - head_len, text)) {
         modified_ = true;
-        ClampSelection();
         Notify(first, 1, 1);
         return;
     }
@@ -1361,56 +1340,7 @@ void TextModel::Replace(int64_t offset, int64_t length, std::string_view text) {
         rows_->Splice(first, removed, std::move(parts));
     }
     modified_ = true;
-    ClampSelection();
     Notify(first, removed, added);
 }
-
-void TextModel::SetSelStart(int64_t start) {
-    sel_start_ = start;
-    sel_length_ = 0;
-    ClampSelection();
-    NotifySelection();
-}
-
-void TextModel::SetSelLength(int64_t length) {
-    sel_length_ = length;
-    ClampSelection();
-    NotifySelection();
-}
-
-void TextModel::Select(int64_t start, int64_t length) {
-    sel_start_ = start;
-    sel_length_ = length;
-    ClampSelection();
-    NotifySelection();
-}
-
-void TextModel::SelectAll() { Select(0, Length()); }
-
-std::string TextModel::SelText() const { return Range(sel_start_, sel_length_); }
-
-void TextModel::SetSelText(std::string_view text) {
-    const int64_t start = sel_start_;
-    const int64_t length = sel_length_;
-    const int64_t before = Length();
-    Replace(start, length, text);
-    // the caret goes after the new text, whatever the split did to CR LF pairs
-    sel_start_ = start + (Length() - before) + length;
-    sel_length_ = 0;
-    ClampSelection();
-    NotifySelection();
-}
-
-void TextModel::CopyToClipboard(Clipboard& clipboard) const {
-    if (sel_length_ > 0) clipboard.SetText(SelText());
-}
-
-void TextModel::CutToClipboard(Clipboard& clipboard) {
-    if (sel_length_ == 0) return;
-    clipboard.SetText(SelText());
-    SetSelText({});
-}
-
-void TextModel::PasteFromClipboard(const Clipboard& clipboard) { SetSelText(clipboard.GetText()); }
 
 }  // namespace platform

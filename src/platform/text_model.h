@@ -35,8 +35,6 @@
 
 namespace platform {
 
-class Clipboard;
-
 // Told about every change, so a view can follow the model at the cost of what changed.
 class TextObserver {
 public:
@@ -46,8 +44,6 @@ public:
     // The whole text was set anew (SetText, LoadText, Clear), not edited: told just before the
     // RowsReplaced of that change.
     virtual void TextReset() {}
-    // The selection was set by program code.
-    virtual void SelectionChanged() {}
 };
 
 class TextModel {
@@ -66,12 +62,12 @@ public:
     // The same for a memo saved as lines: every line (Count() of them) followed by CR LF, the last one
     // too, so "abc" is written as "abc" CR LF and an empty text as nothing.
     bool WriteLines(const std::function<bool(std::string_view)>& sink) const;
-    // Splits at CR LF only; clears Modified, selection to 0. The rvalue form keeps the given buffer as
+    // Splits at CR LF only; clears Modified. The rvalue form keeps the given buffer as
     // the text's storage instead of copying it.
     void SetText(std::string&& text);
     void SetText(std::string_view text);
     void SetText(const char* text) { SetText(std::string_view(text)); }
-    // Splits at CR LF, lone CR, lone LF; clears Modified, selection to 0. The rvalue form keeps the
+    // Splits at CR LF, lone CR, lone LF; clears Modified. The rvalue form keeps the
     // given buffer as the text's storage instead of copying it.
     void LoadText(std::string&& bytes);
     void LoadText(ByteBuffer&& bytes);  // a file's bytes as ReadNativeFile gives them for a model
@@ -114,21 +110,6 @@ public:
     // CR LF pair counts as the end of that row. Offsets are clamped to the text.
     void Replace(int64_t offset, int64_t length, std::string_view text);
 
-    // ---- selection, as a memo keeps it
-    int64_t SelStart() const { return sel_start_; }
-    int64_t SelLength() const { return sel_length_; }
-    void SetSelStart(int64_t start);  // also empties the selection (caret moves there)
-    void SetSelLength(int64_t length);
-    void Select(int64_t start, int64_t length);
-    void SelectAll();
-    std::string SelText() const;
-    void SetSelText(std::string_view text);  // replaces the selection; caret after the new text
-
-    // ---- clipboard operations on the selection
-    void CopyToClipboard(Clipboard& clipboard) const;
-    void CutToClipboard(Clipboard& clipboard);
-    void PasteFromClipboard(const Clipboard& clipboard);
-
     // ---- Modified: set by every edit, cleared by SetText and LoadText and by the owner
     bool Modified() const { return modified_; }
     void SetModified(bool modified) { modified_ = modified; }
@@ -145,12 +126,8 @@ public:
 private:
     struct Rows;
     void Notify(int first, int removed, int added, bool reset = false);
-    void NotifySelection();
-    void ClampSelection();
 
     std::unique_ptr<Rows> rows_;
-    int64_t sel_start_ = 0;
-    int64_t sel_length_ = 0;
     bool modified_ = false;
     std::vector<TextObserver*> observers_;  // a removed one is null until the telling is over
     int telling_ = 0;                       // notifications running

@@ -6,7 +6,10 @@ namespace shared {
 
 TDocumentTab::TDocumentTab(uint64_t id, std::string caption, std::string path, bool with_memo)
     : id_(id), caption_(std::move(caption)), path_(std::move(path)) {
-    if (with_memo) memo_ = std::make_unique<platform::TextModel>();
+    if (with_memo) {
+        memo_ = std::make_unique<platform::TextModel>();
+        selection_ = std::make_unique<platform::TextSelection>(*memo_);
+    }
 }
 
 TDocumentTab& TDocumentTabs::Add(std::string caption, std::string path, bool with_memo) {

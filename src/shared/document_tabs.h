@@ -1,7 +1,8 @@
 // The document tabs of a main window: one open text file per tab, in tab-row order, with the active
 // tab. A tab has a caption (the file name, or "新規" for a new document), the full path as it was given
-// (empty for a new document) and, as a rule, a memo holding the text. A script tab whose file the
-// workbench does not edit has no memo; every memo operation passes such a tab over.
+// (empty for a new document) and, as a rule, a memo holding the text with the selection its view
+// shows. A script tab whose file the workbench does not edit has no memo; every memo operation passes
+// such a tab over.
 //
 // The model is toolkit-free; a window shows it through TabsObserver and feeds user actions back.
 #pragma once
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/text_model.h"
+#include "platform/text_selection.h"
 
 namespace shared {
 
@@ -28,6 +30,9 @@ public:
     // Null for a tab without memo.
     platform::TextModel* Memo() { return memo_.get(); }
     const platform::TextModel* Memo() const { return memo_.get(); }
+    // The selection in the memo (null without memo), which the tab's view shows.
+    platform::TextSelection* Selection() { return selection_.get(); }
+    const platform::TextSelection* Selection() const { return selection_.get(); }
 
 private:
     friend class TDocumentTabs;
@@ -35,6 +40,7 @@ private:
     std::string caption_;
     std::string path_;
     std::unique_ptr<platform::TextModel> memo_;
+    std::unique_ptr<platform::TextSelection> selection_;  // after the memo: it leaves the memo first
 };
 
 class TabsObserver {
@@ -56,6 +62,7 @@ public:
     int ActiveIndex() const { return active_; }  // -1 when there is no tab
     TDocumentTab* Active() { return active_ < 0 ? nullptr : tabs_[static_cast<size_t>(active_)].get(); }
     platform::TextModel* ActiveMemo() { return active_ < 0 ? nullptr : Active()->Memo(); }
+    platform::TextSelection* ActiveSelection() { return active_ < 0 ? nullptr : Active()->Selection(); }
 
     // Appends a tab at the end of the row. The first tab of an empty row becomes active by itself;
     // later ones do not.

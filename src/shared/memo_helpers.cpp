@@ -16,11 +16,13 @@ TPoint PosOfOffset(const platform::TextModel& memo, int64_t offset) {
 
 }  // namespace
 
-TPoint GetMemoCursorPos(const platform::TextModel& memo) {
-    return PosOfOffset(memo, memo.SelStart() + memo.SelLength());
+TPoint GetMemoCursorPos(const platform::TextSelection& selection) {
+    return PosOfOffset(selection.Model(), selection.SelStart() + selection.SelLength());
 }
 
-TPoint GetMemoSelStartPos(const platform::TextModel& memo) { return PosOfOffset(memo, memo.SelStart()); }
+TPoint GetMemoSelStartPos(const platform::TextSelection& selection) {
+    return PosOfOffset(selection.Model(), selection.SelStart());
+}
 
 int32_t MemoTextOffset(const platform::TextModel& memo, int32_t line, int32_t column) {
     int64_t before = 0;  // bytes of the lines before `line`

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/text_model.h"
+#include "platform/text_selection.h"
 #include "shared/document_tabs.h"
 
 namespace shared {
@@ -23,10 +24,10 @@ struct TPoint {
     bool operator==(const TPoint&) const = default;
 };
 
-// Line and column of the end of the memo's selection (the caret after a plain click).
-TPoint GetMemoCursorPos(const platform::TextModel& memo);
-// Line and column of the start of the memo's selection.
-TPoint GetMemoSelStartPos(const platform::TextModel& memo);
+// Line and column of the end of the selection (the caret after a plain click).
+TPoint GetMemoCursorPos(const platform::TextSelection& selection);
+// Line and column of the start of the selection.
+TPoint GetMemoSelStartPos(const platform::TextSelection& selection);
 
 // The character offset of (line from 0, column from 1): the lengths of the lines before, two per
 // line break, plus column - 1. Lines past the end of the text count as empty lines.

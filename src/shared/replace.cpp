@@ -12,8 +12,9 @@ std::string ReplaceQuestion(std::string_view search) {
     return q;
 }
 
-void ReplaceInMemo(platform::TextModel& memo, const ReplaceRequest& request, int& answer,
+void ReplaceInMemo(platform::TextSelection& selection, const ReplaceRequest& request, int& answer,
                    const std::function<int(const std::string& question)>& ask) {
+    platform::TextModel& memo = selection.Model();
     if (answer == kAnswerCancel) answer = kAnswerNone;
     const std::string& s = request.search;
     if (s.empty()) return;
@@ -76,7 +77,7 @@ void ReplaceInMemo(platform::TextModel& memo, const ReplaceRequest& request, int
             if (found == std::string_view::npos) break;
             walk = found;
             const int p = static_cast<int>(found) + 1;
-            memo.Select(MemoTextOffset(memo, n, p), slen);
+            selection.Select(MemoTextOffset(memo, n, p), slen);
             select_last = false;
             if (answer != kAnswerAll) answer = ask ? ask(question) : kAnswerCancel;
             if (answer == kAnswerCancel) break;
@@ -95,7 +96,7 @@ void ReplaceInMemo(platform::TextModel& memo, const ReplaceRequest& request, int
         if (answer == kAnswerCancel) break;
     }
     if (select_last) {
-        memo.Select(MemoTextOffset(memo, last_line, last_column), slen);
+        selection.Select(MemoTextOffset(memo, last_line, last_column), slen);
         memo.SetModified(true);
     }
 }
@@ -105,10 +106,11 @@ void ReplaceInTabs(TDocumentTabs& tabs, const ReplaceRequest& request, bool ever
     if (every_tab) {
         for (int i = 0; i < tabs.Count(); ++i) {
             tabs.SetActive(i);
-            if (platform::TextModel* memo = tabs.Tab(i).Memo()) ReplaceInMemo(*memo, request, answer, ask);
+            if (platform::TextSelection* selection = tabs.Tab(i).Selection())
+                ReplaceInMemo(*selection, request, answer, ask);
         }
-    } else if (platform::TextModel* memo = tabs.ActiveMemo()) {
-        ReplaceInMemo(*memo, request, answer, ask);
+    } else if (platform::TextSelection* selection = tabs.ActiveSelection()) {
+        ReplaceInMemo(*selection, request, answer, ask);
     }
 }
 

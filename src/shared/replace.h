@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_model.h"
+#include "platform/text_selection.h"
 #include "shared/document_tabs.h"
 
 namespace shared {
@@ -28,11 +28,11 @@ struct ReplaceRequest {
     bool case_blind = false;  // compare the ANSI lower-case forms
 };
 
-// Walks the memo line by line. Each occurrence is selected, then, unless the answer is already
+// Walks the selection's memo line by line. Each occurrence is selected, then, unless the answer is already
 // "all", `ask` is called with the question and its result becomes the answer. Replacing continues
 // behind the inserted replacement; skipping behind the occurrence; cancel ends this memo. A cancel
 // left from the memo before is cleared first; "all" carries over. The line count is taken once.
-void ReplaceInMemo(platform::TextModel& memo, const ReplaceRequest& request, int& answer,
+void ReplaceInMemo(platform::TextSelection& selection, const ReplaceRequest& request, int& answer,
                    const std::function<int(const std::string& question)>& ask);
 
 // A replace command's run over the active tab's memo or, with every_tab, over every tab in tab order,

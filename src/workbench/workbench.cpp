@@ -481,8 +481,8 @@ void TWorkbench::ToolButtonMouseUp(int button, bool left_button) {
 std::optional<std::string> TWorkbench::DialogPreset(const std::string& no_tab) const {
     const shared::TDocumentTab* tab = PageControl1.ActiveIndex() < 0 ? nullptr : &PageControl1.Tab(PageControl1.ActiveIndex());
     if (tab == nullptr) return no_tab;
-    const platform::TextModel* memo = tab->Memo();
-    if (memo != nullptr && memo->SelLength() > 0) return memo->SelText();
+    const platform::TextSelection* selection = tab->Selection();
+    if (selection != nullptr && selection->SelLength() > 0) return selection->SelText();
     return std::nullopt;
 }
 
@@ -508,7 +508,7 @@ void TWorkbench::FindNext(int target, std::string_view text) {
         const std::string_view line = memo->Line(i);
         const size_t p = platform::cp932::FindAtCharacter(line, text, 0);
         if (p == std::string_view::npos) continue;
-        memo->Select(memo->RowOffset(i) + static_cast<int64_t>(p), static_cast<int64_t>(text.size()));
+        PaneSelection(pane)->Select(memo->RowOffset(i) + static_cast<int64_t>(p), static_cast<int64_t>(text.size()));
         ui_.FocusPane(pane);
         SearchNextLine = i + 1;
         return;
@@ -543,22 +543,31 @@ void TWorkbench::ExchangeClick() {
 // Edit menu and pane pop-ups
 
 platform::TextModel* TWorkbench::PaneModel(Pane pane) {
-    switch (pane) {
-    case Pane::Source: return &SourcePane;
-    case Pane::Output: return &OutputPane;
-    case Pane::Trace: return &TracePane;
-    case Pane::Script: return PageControl1.ActiveMemo();
-    case Pane::None: break;
-    }
-    return nullptr;
+    platform::TextSelection* selection = PaneSelection(pane);
+    return selection != nullptr ? &selection->Model() : nullptr;
 }
 
 const platform::TextModel* TWorkbench::PaneModel(Pane pane) const {
     return const_cast<TWorkbench*>(this)->PaneModel(pane);
 }
 
+platform::TextSelection* TWorkbench::PaneSelection(Pane pane) {
+    switch (pane) {
+    case Pane::Source: return &SourceSel;
+    case Pane::Output: return &OutputSel;
+    case Pane::Trace: return &TraceSel;
+    case Pane::Script: return PageControl1.ActiveSelection();
+    case Pane::None: break;
+    }
+    return nullptr;
+}
+
+const platform::TextSelection* TWorkbench::PaneSelection(Pane pane) const {
+    return const_cast<TWorkbench*>(this)->PaneSelection(pane);
+}
+
 std::vector<MenuItemState> TWorkbench::EditMenuClick(Pane focus) const {
-    const platform::TextModel* memo = PaneModel(focus);
+    const platform::TextSelection* memo = PaneSelection(focus);
     const bool selection = memo != nullptr && memo->SelLength() > 0;
     const bool editable = focus == Pane::Output || focus == Pane::Script;
     return {
@@ -582,24 +591,24 @@ void TWorkbench::EditPasteClick(Pane focus) {
 void TWorkbench::EditAllClick(Pane focus) { PopSelectAll(focus); }
 
 void TWorkbench::PopCopy(Pane pane) {
-    if (platform::TextModel* memo = PaneModel(pane)) memo->CopyToClipboard(clipboard_);
+    if (platform::TextSelection* memo = PaneSelection(pane)) memo->CopyToClipboard(clipboard_);
 }
 
 void TWorkbench::PopCut(Pane pane) {
     // A cut is an edit of the memo, so it marks a script tab modified like typing does.
-    if (platform::TextModel* memo = PaneModel(pane)) memo->CutToClipboard(clipboard_);
+    if (platform::TextSelection* memo = PaneSelection(pane)) memo->CutToClipboard(clipboard_);
 }
 
 void TWorkbench::PopPaste(Pane pane) {
-    if (platform::TextModel* memo = PaneModel(pane)) memo->PasteFromClipboard(clipboard_);
+    if (platform::TextSelection* memo = PaneSelection(pane)) memo->PasteFromClipboard(clipboard_);
 }
 
 void TWorkbench::PopSelectAll(Pane pane) {
-    if (platform::TextModel* memo = PaneModel(pane)) memo->SelectAll();
+    if (platform::TextSelection* memo = PaneSelection(pane)) memo->SelectAll();
 }
 
 void TWorkbench::MemoMouseUp(Pane pane) {
-    const platform::TextModel* memo = PaneModel(pane);
+    const platform::TextSelection* memo = PaneSelection(pane);
     if (memo == nullptr) return;
     const shared::TPoint p = shared::GetMemoCursorPos(*memo);
     // Source and Output show the column as the script language counts it, a script memo from 0.

@@ -216,6 +216,9 @@ public:
     platform::TextModel& Output() override { return OutputPane; }
     platform::TextModel& Trace() override { return TracePane; }
     platform::TextModel& Work() override { return WorkPane; }
+    platform::TextSelection& SourceSelection() override { return SourceSel; }
+    platform::TextSelection& OutputSelection() override { return OutputSel; }
+    platform::TextSelection& WorkSelection() override { return WorkSel; }
     platform::Clipboard& Clipboard() override { return clipboard_; }
     void SetStatus(std::string_view text) override;
     void ProcessMessages() override { ui_.ProcessMessages(); }
@@ -247,6 +250,11 @@ public:
     platform::TextModel OutputPane;
     platform::TextModel TracePane;
     platform::TextModel WorkPane;  // the hidden scratch memo `work`
+    // The panes' selections, which the window's memos show (and the engine selects through).
+    platform::TextSelection SourceSel{SourcePane};
+    platform::TextSelection OutputSel{OutputPane};
+    platform::TextSelection TraceSel{TracePane};
+    platform::TextSelection WorkSel{WorkPane};
     shared::TDocumentTabs PageControl1;
     engine::TScriptEngine Engine;
     int32_t SearchNextLine = 0;
@@ -261,6 +269,8 @@ private:
     // The pane model of a focus, or null (the script pane without a memo, or none).
     platform::TextModel* PaneModel(Pane pane);
     const platform::TextModel* PaneModel(Pane pane) const;
+    platform::TextSelection* PaneSelection(Pane pane);  // null where PaneModel is
+    const platform::TextSelection* PaneSelection(Pane pane) const;
     void ShowTabs();
     // Writes a memo to its file; false (with the reason in *error) when it could not be written.
     static bool WriteMemo(const std::string& path, const platform::TextModel& memo, std::string* error = nullptr);

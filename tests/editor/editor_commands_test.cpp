@@ -51,8 +51,9 @@ protected:
         return *model;
     }
     platform::TextModel& Memo(int i) { return *model->PageControl1.Tab(i).Memo(); }
+    platform::TextSelection& Selection(int i) { return *model->PageControl1.Tab(i).Selection(); }
     // A drag of the mouse in a memo from one offset to another, as the memo events report it.
-    void Drag(platform::TextModel& memo, int64_t from, int64_t to) {
+    void Drag(platform::TextSelection& memo, int64_t from, int64_t to) {
         memo.Select(from, 0);
         model->OnMouseDownClick(memo);
         memo.Select(std::min(from, to), std::max(from, to) - std::min(from, to));
@@ -76,33 +77,33 @@ protected:
 
 TEST_F(EditorCommandsTest, CornersFromTheMouseAndTheKeyboard) {
     TEditorModel& m = Start({"x\r\nabcdefghij\r\nab\r\nabcdefghij\r\n"});
-    platform::TextModel& memo = Memo(0);
+    platform::TextSelection& sel = Selection(0);
     // from line 1 column 4 to line 3 column 7
-    Drag(memo, 3 + 4, 3 + 12 + 4 + 7);
+    Drag(sel, 3 + 4, 3 + 12 + 4 + 7);
     EXPECT_EQ(m.Box(), (TBox{4, 1, 7, 3}));
     EXPECT_EQ(m.Status(0), "2,4 : 4,7");
     m.SquareCopyClick();
     EXPECT_EQ(clipboard.GetText(), "efg\r\n   \r\nefg\r\n");
 
     // A single click shows only the line.
-    Drag(memo, 3 + 2, 3 + 2);
+    Drag(sel, 3 + 2, 3 + 2);
     EXPECT_EQ(m.Status(0), "2");
 
     // The keyboard moves the end corner only; the status bar stays.
-    memo.Select(3 + 12 + 1, 0);
-    m.OnMemoKeyUp(memo);
+    sel.Select(3 + 12 + 1, 0);
+    m.OnMemoKeyUp(sel);
     EXPECT_EQ(m.Box(), (TBox{2, 1, 1, 2}));
     EXPECT_EQ(m.Status(0), "2");
 
     // The press alone shows the start line.
-    memo.Select(3 + 12 + 4, 0);
-    m.OnMouseDownClick(memo);
+    sel.Select(3 + 12 + 4, 0);
+    m.OnMouseDownClick(sel);
     EXPECT_EQ(m.Status(0), "4");
 }
 
 TEST_F(EditorCommandsTest, CornersTakenInOneTabServeAnother) {
     TEditorModel& m = Start({"0123456789\r\n0123456789\r\n", "abcdefgh\r\nABCDEFGH\r\n"});
-    Drag(Memo(0), 2, 12 + 5);  // (2, 0) to (5, 1) in the first tab
+    Drag(Selection(0), 2, 12 + 5);  // (2, 0) to (5, 1) in the first tab
     m.PageControl1.SetActive(1);
     m.SquareCopyClick();
     EXPECT_EQ(clipboard.GetText(), "cde\r\nCDE\r\n");
@@ -116,13 +117,13 @@ TEST_F(EditorCommandsTest, MouseUpOverAMemoEndsATabDrag) {
     TEditorModel& m = Start({"a", "b"});
     ASSERT_TRUE(m.TabMouseDown(true, 10));
     EXPECT_EQ(m.Drag.TabDragging, 1);
-    m.OnMouseUpClick(Memo(0));
+    m.OnMouseUpClick(Selection(0));
     EXPECT_EQ(m.Drag.TabDragging, 0);
 }
 
 TEST_F(EditorCommandsTest, InvalidBoxCopiesAndCutsNothing) {
     TEditorModel& m = Start({"abcdefghij\r\nabcdefghij\r\n"});
-    Drag(Memo(0), 8, 12 + 3);  // column 8 of line 0 to column 3 of line 1
+    Drag(Selection(0), 8, 12 + 3);  // column 8 of line 0 to column 3 of line 1
     clipboard.SetText("kept");
     m.SquareCopyClick();
     m.SquareCutClick();
@@ -169,7 +170,7 @@ TEST_F(EditorCommandsTest, FixedStringFromTheDialog) {
 
 TEST_F(EditorCommandsTest, StringExchangeKeepsItsDelimiterInTheSettings) {
     TEditorModel& m = Start({"key=value\r\n"});
-    Memo(0).SelectAll();
+    Selection(0).SelectAll();
     ui.exchanges = {ExchangeChoice{"=", ";"}};
     m.StringExchangeClick();
     EXPECT_EQ(clipboard.GetText(), "value=key\r\n");
@@ -228,13 +229,14 @@ TEST_F(EditorCommandsTest, RelatedExecutionThroughTheShell) {
 TEST_F(EditorCommandsTest, ClipboardCommands) {
     TEditorModel& m = Start({"abc\r\ndef"});
     platform::TextModel& memo = Memo(0);
+    platform::TextSelection& sel = Selection(0);
     clipboard.SetText("kept");
     m.CopyMenuClick();  // no selection: the clipboard keeps its text
     EXPECT_EQ(clipboard.GetText(), "kept");
     m.CutMenuClick();
     EXPECT_FALSE(memo.Modified());
 
-    memo.Select(1, 2);
+    sel.Select(1, 2);
     m.CopyMenuClick();
     EXPECT_EQ(clipboard.GetText(), "bc");
     m.CutMenuClick();
@@ -242,7 +244,7 @@ TEST_F(EditorCommandsTest, ClipboardCommands) {
     EXPECT_TRUE(memo.Modified());
 
     memo.SetModified(false);
-    memo.Select(3, 3);  // "def"
+    sel.Select(3, 3);  // "def"
     m.PasteMenuClick();
     EXPECT_EQ(memo.Text(), "a\r\nbc");
     EXPECT_TRUE(memo.Modified());
@@ -254,8 +256,8 @@ TEST_F(EditorCommandsTest, ClipboardCommands) {
     EXPECT_TRUE(memo.Modified());
 
     m.AllSelectMenuClick();
-    EXPECT_EQ(memo.SelStart(), 0);
-    EXPECT_EQ(memo.SelLength(), memo.Length());
+    EXPECT_EQ(sel.SelStart(), 0);
+    EXPECT_EQ(sel.SelLength(), memo.Length());
 }
 
 // ---- menus
@@ -292,7 +294,7 @@ TEST_F(EditorCommandsTest, EditMenuEnabling) {
             m.NewDocument(std::string(msg::kNew));
             Memo(0).SetText(c.text);
         }
-        Memo(0).Select(0, c.selection);
+        Selection(0).Select(0, c.selection);
         clipboard.SetText(c.clip);
         m.SetStatus(1, "old");
         EXPECT_EQ(States(m.EditMenuClick()), c.expected);

@@ -514,14 +514,14 @@ TEST_F(SearchTest, CancelledSearchClearsOldResults) {
 TEST_F(SearchTest, SelectionPresetsTheSearchText) {
     Open3();
     Model().PageControl1.SetActive(0);
-    Model().PageControl1.Active()->Memo()->Select(0, 3);
+    Model().PageControl1.Active()->Selection()->Select(0, 3);
     Model().SearchStrMenuClick();
-    Model().PageControl1.Active()->Memo()->Select(0, 0);
+    Model().PageControl1.Active()->Selection()->Select(0, 0);
     Model().SearchStrMenuClick();
     ASSERT_EQ(ui.presets.size(), 2u);
     EXPECT_EQ(ui.presets[0], std::optional<std::string>("one"));
     EXPECT_EQ(ui.presets[1], std::nullopt);
-    Model().PageControl1.Active()->Memo()->Select(5, 2);
+    Model().PageControl1.Active()->Selection()->Select(5, 2);
     Model().AddStringMenuClick();
     EXPECT_EQ(ui.words, (std::vector<std::string>{"Ab"}));
 }
@@ -531,23 +531,23 @@ TEST_F(SearchTest, DoubleClickSelectsTheHit) {
     ui.searches.push_back(SearchChoice{"ab", 1, 0});
     Model().SearchStrMenuClick();  // hits: a.txt line 2, b.txt line 0, the third tab line 0
     Model().PageControl1.SetActive(2);
-    Model().WMemo.Select(shared::MemoTextOffset(Model().WMemo, 0, 5), 0);
+    Model().WMemoSel.Select(shared::MemoTextOffset(Model().WMemo, 0, 5), 0);
     Model().WMemoDblClick();
     EXPECT_EQ(Model().PageControl1.ActiveIndex(), 0);
-    platform::TextModel* memo = Model().PageControl1.Tab(0).Memo();
+    platform::TextSelection* memo = Model().PageControl1.Tab(0).Selection();
     EXPECT_EQ(memo->SelStart(), 3 + 2 + 2 * 2 + 3 - 1);  // the lines before, their breaks, the column
     EXPECT_EQ(memo->SelText(), "ab");
 
     // below the last result line: nothing
     Model().PageControl1.SetActive(1);
-    Model().WMemo.Select(Model().WMemo.Length(), 0);
+    Model().WMemoSel.Select(Model().WMemo.Length(), 0);
     Model().WMemoDblClick();
     EXPECT_EQ(Model().PageControl1.ActiveIndex(), 1);
 
     // a hit of a tab closed since the search is not followed
     Model().PageControl1.SetActive(0);
     Model().PageControl1.Remove(0);
-    Model().WMemo.Select(0, 0);
+    Model().WMemoSel.Select(0, 0);
     Model().WMemoDblClick();
     EXPECT_EQ(Model().PageControl1.Count(), 2);
 }

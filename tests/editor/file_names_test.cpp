@@ -83,7 +83,7 @@ TEST_P(FileNamesTest, OpenSaveAndHitListUnderTheOwnName) {
     m.SearchStrMenuClick();
     ASSERT_EQ(m.WMemo.Count() >= 2, true);
     EXPECT_EQ(m.WMemo.Line(0).substr(0, c.shown.size()), c.shown);
-    m.WMemo.Select(0, 0);
+    m.WMemoSel.Select(0, 0);
     m.PageControl1.SetActive(1);
     m.WMemoDblClick();
     EXPECT_EQ(m.PageControl1.ActiveIndex(), 0);

@@ -36,7 +36,7 @@ TEST(ExchangeLineTest, AroundTheFirstDelimiter) {
 
 class StringExchangeTest : public ::testing::Test {
 protected:
-    std::string Run(const platform::TextModel* memo) {
+    std::string Run(const platform::TextSelection* memo) {
         return StringExchange(memo, delimiter, end_text, work, clipboard, [this](const ExchangeChoice& shown) {
             asked.push_back(shown);
             return answer;
@@ -53,9 +53,10 @@ protected:
 
 TEST_F(StringExchangeTest, TheSelectionExchangedOntoTheClipboard) {
     platform::TextModel memo("head\r\na=b;c\r\na;b=c\r\nplain\r\ntail");
-    memo.Select(6, 21);  // from "a=b;c" to the break after "plain"
+    platform::TextSelection sel(memo);
+    sel.Select(6, 21);  // from "a=b;c" to the break after "plain"
     answer = ExchangeChoice{"=", ";"};
-    EXPECT_EQ(Run(&memo), "");
+    EXPECT_EQ(Run(&sel), "");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].delimiter, "=");  // the dialog starts from the stored values
     EXPECT_EQ(asked[0].end_text, "");
@@ -68,18 +69,20 @@ TEST_F(StringExchangeTest, TheSelectionExchangedOntoTheClipboard) {
 
 TEST_F(StringExchangeTest, WithoutSelectionTheOldClipboardTextIsExchanged) {
     platform::TextModel memo("x=y");
+    platform::TextSelection sel(memo);
     clipboard.SetText("key=value\r\nk2=v2");
     answer = ExchangeChoice{"=", ""};
-    EXPECT_EQ(Run(&memo), "");
+    EXPECT_EQ(Run(&sel), "");
     EXPECT_EQ(clipboard.GetText(), "value=key\r\nv2=k2");
 }
 
 TEST_F(StringExchangeTest, AnEmptyDelimiterIsStoredAndReported) {
     platform::TextModel memo("a=b");
-    memo.SelectAll();
+    platform::TextSelection sel(memo);
+    sel.SelectAll();
     clipboard.SetText("before");
     answer = ExchangeChoice{"", "end"};
-    EXPECT_EQ(Run(&memo), msg::kNoDelimiter);
+    EXPECT_EQ(Run(&sel), msg::kNoDelimiter);
     EXPECT_EQ(delimiter, "");
     EXPECT_EQ(end_text, "end");
     EXPECT_EQ(clipboard.GetText(), "before");
@@ -88,11 +91,12 @@ TEST_F(StringExchangeTest, AnEmptyDelimiterIsStoredAndReported) {
 
 TEST_F(StringExchangeTest, CancelKeepsTheSettingsAndNoTabAsksNothing) {
     platform::TextModel memo("a=b");
-    memo.SelectAll();
+    platform::TextSelection sel(memo);
+    sel.SelectAll();
     clipboard.SetText("before");
     end_text = ";";
     answer = std::nullopt;
-    EXPECT_EQ(Run(&memo), "");
+    EXPECT_EQ(Run(&sel), "");
     EXPECT_EQ(delimiter, "=");
     EXPECT_EQ(end_text, ";");
     EXPECT_EQ(clipboard.GetText(), "before");

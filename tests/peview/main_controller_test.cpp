@@ -299,12 +299,13 @@ TEST_F(Controller, OneLineSelectionFromTheMouseFields) {
     Open("a.exe", CodeFile(std::string("\x90\xC3", 2)));
     c.DisassembleEntryPoint();
     platform::TextModel& out = c.Panes().AssembleOut;
+    platform::TextSelection& sel = c.Panes().AssembleOutSel;
     const int line = 8;  // the first instruction line
     ASSERT_EQ(out.Line(line).substr(0, 8), "00401000");
     // a drag over the address column of one line
-    out.SetSelStart(out.RowOffset(line));
+    sel.SetSelStart(out.RowOffset(line));
     c.AssembleOutMouseDown();
-    out.Select(out.RowOffset(line), 8);
+    sel.Select(out.RowOffset(line), 8);
     c.AssembleOutMouseUp();
     EXPECT_EQ(c.OneLineSelection(), "00401000");
     ui.iasm = [](TIAsmFields& f, int32_t*, int32_t*) {
@@ -314,9 +315,9 @@ TEST_F(Controller, OneLineSelectionFromTheMouseFields) {
     };
     c.AnalizeClick();
     // a selection over two lines: the dialog keeps the text it showed last
-    out.SetSelStart(out.RowOffset(line));
+    sel.SetSelStart(out.RowOffset(line));
     c.AssembleOutMouseDown();
-    out.Select(out.RowOffset(line), out.RowOffset(line + 1) - out.RowOffset(line) + 3);
+    sel.Select(out.RowOffset(line), out.RowOffset(line + 1) - out.RowOffset(line) + 3);
     c.AssembleOutMouseUp();
     EXPECT_FALSE(c.OneLineSelection());
     ui.iasm = [](TIAsmFields& f, int32_t*, int32_t*) {
@@ -596,9 +597,10 @@ TEST(DialogChecks, ListingSizeAndLabel) {
 
 TEST_F(Controller, PaneCommands) {
     platform::TextModel memo("one\r\ntwo");
+    platform::TextSelection selection(memo);
     platform::MemoryClipboard clipboard;
-    c.PopAllClick(memo);
-    c.PopCopyClick(memo, clipboard);
+    c.PopAllClick(selection);
+    c.PopCopyClick(selection, clipboard);
     EXPECT_EQ(clipboard.GetText(), "one\r\ntwo");
     ui.save_path = temp.path() + "/pane.txt";
     c.PopSaveClick(memo);

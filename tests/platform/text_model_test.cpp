@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clipboard.h"
+#include "platform/text_selection.h"
 #include "platform/paths.h"
 #include "support/temp_dir.h"
 
@@ -60,11 +60,9 @@ public:
         rows.insert(rows.begin() + first, now.begin(), now.end());
         ++changes;
     }
-    void SelectionChanged() override { ++selections; }
 
     std::vector<std::string> rows;
     int changes = 0;
-    int selections = 0;
 
 private:
     const TextModel& model_;
@@ -151,8 +149,8 @@ TEST(TextModel, ReadingLinesAndOffsets) {
     EXPECT_EQ(m.Range(-3, 2), "ab");
 }
 
-// Two views of one model follow every edit and selection; one that leaves while it is told does
-// not keep the other from being told, and is told nothing after.
+// Two views of one model follow every edit; one that leaves while it is told does not keep the other
+// from being told, and is told nothing after.
 TEST(TextModel, SeveralObserversFollowOneModel) {
     TextModel m("abc\r\ndef");
     MirrorObserver first(m), second(m);
@@ -171,72 +169,17 @@ TEST(TextModel, SeveralObserversFollowOneModel) {
     m.AddObserver(&first);  // once only
 
     m.Replace(1, 1, "X\r\nY");
-    m.Select(0, 2);
     m.Replace(0, 0, "Z");
     for (const MirrorObserver* o : {&first, &second}) {
         EXPECT_EQ(o->rows, (std::vector<std::string>{"ZaX", "Yc", "def"}));
         EXPECT_EQ(o->changes, 2);
-        EXPECT_EQ(o->selections, 1);
     }
     EXPECT_EQ(leaver.changes, 1);
-    EXPECT_EQ(leaver.selections, 0);
 
     m.RemoveObserver(&first);
     m.SetText("q");
     EXPECT_EQ(first.rows, (std::vector<std::string>{"ZaX", "Yc", "def"}));
     EXPECT_EQ(second.rows, (std::vector<std::string>{"q"}));
-}
-
-TEST(TextModel, SelectionAndClipboard) {
-    TextModel m("abc\r\ndef");
-    MirrorObserver seen(m);
-    m.AddObserver(&seen);
-    MemoryClipboard clip;
-
-    m.Select(2, 4);
-    EXPECT_EQ(m.SelText(), "c\r\nd");
-    m.SetSelLength(100);  // clamped to the text
-    EXPECT_EQ(m.SelLength(), 6);
-    m.SetSelStart(-4);  // clamped, and the selection emptied
-    EXPECT_EQ(m.SelStart(), 0);
-    EXPECT_EQ(m.SelLength(), 0);
-
-    m.Select(2, 4);
-    m.CopyToClipboard(clip);
-    EXPECT_EQ(clip.GetText(), "c\r\nd");
-    EXPECT_FALSE(m.Modified());
-    m.CutToClipboard(clip);
-    EXPECT_EQ(m.Text(), "abef");
-    EXPECT_TRUE(m.Modified());
-    EXPECT_EQ(m.SelStart(), 2);
-    EXPECT_EQ(m.SelLength(), 0);
-
-    clip.SetText("1\r\n2");
-    m.PasteFromClipboard(clip);  // the caret ends after the pasted text
-    EXPECT_EQ(m.Text(), "ab1\r\n2ef");
-    EXPECT_EQ(m.SelStart(), 6);
-
-    m.SelectAll();
-    m.SetSelText("xyz");
-    EXPECT_EQ(m.Text(), "xyz");
-    EXPECT_EQ(m.SelStart(), 3);
-
-    m.Select(1, 0);
-    clip.SetText("keep");
-    m.CopyToClipboard(clip);  // nothing selected: the clipboard keeps its text
-    m.CutToClipboard(clip);
-    EXPECT_EQ(clip.GetText(), "keep");
-    EXPECT_EQ(m.Text(), "xyz");
-
-    m.Select(0, 3);
-    m.Delete(0);  // an edit that shortens the text pulls the selection in
-    EXPECT_EQ(m.SelStart(), 0);
-    EXPECT_EQ(m.SelLength(), 0);
-
-    m.SetText("new");
-    EXPECT_FALSE(m.Modified());
-    EXPECT_EQ(seen.rows, std::vector<std::string>{"new"});
-    EXPECT_GT(seen.selections, 0);
 }
 
 // A naive model on one string: what every operation must give.
@@ -365,6 +308,7 @@ TEST(TextModel, RandomEditsMatchAPlainString) {
     TextModel m(start);
     MirrorObserver mirror(m);
     m.AddObserver(&mirror);
+    TextSelection sel(m);
 
     for (int step = 0; step < 600; ++step) {
         const auto breaks = ref.Breaks();
@@ -411,13 +355,13 @@ TEST(TextModel, RandomEditsMatchAPlainString) {
             m.Replace(off, length, s);
             ref.Replace(static_cast<size_t>(off), static_cast<size_t>(length), s);
         } else {  // SetSelText over a random selection
-            m.Select(pick(len + 1), pick(30));
-            const int64_t sel_start = m.SelStart(), sel_len = m.SelLength();
+            sel.Select(pick(len + 1), pick(30));
+            const int64_t sel_start = sel.SelStart(), sel_len = sel.SelLength();
             std::string s = random_text(3);
             const int64_t before = static_cast<int64_t>(ref.text.size());
-            m.SetSelText(s);
+            sel.SetSelText(s);
             ref.Replace(static_cast<size_t>(sel_start), static_cast<size_t>(sel_len), s);
-            EXPECT_EQ(m.SelStart(), sel_start + static_cast<int64_t>(ref.text.size()) - before + sel_len);
+            EXPECT_EQ(sel.SelStart(), sel_start + static_cast<int64_t>(ref.text.size()) - before + sel_len);
         }
 
         if (step % 5 == 0) {
@@ -975,6 +919,7 @@ TEST(TextModel, EditsOfALongRowKeepItsStorageNearItsSize) {
     std::string expected(kRow, 'x');
     for (size_t i = 0; i < kRow; i += 4096) expected[i] = static_cast<char>('a' + i / 4096 % 26);
     TextModel m;
+    TextSelection sel(m);
     m.LoadText(std::string("head\r\n") + expected + "\r\ntail");
     m.Replace(6, 0, "w");  // the first edit writes the row once
     expected.insert(0, "w");
@@ -988,10 +933,10 @@ TEST(TextModel, EditsOfALongRowKeepItsStorageNearItsSize) {
             m.Replace(offset, 1, {});
             expected.erase(at, 1);
         } else {  // a typed one, through the selection as a memo types
-            m.Select(offset, 0);
-            m.SetSelText(k % 2 == 0 ? "y" : "zz");
+            sel.Select(offset, 0);
+            sel.SetSelText(k % 2 == 0 ? "y" : "zz");
             expected.insert(at, k % 2 == 0 ? "y" : "zz");
-            ASSERT_EQ(m.SelStart(), offset + (k % 2 == 0 ? 1 : 2)) << k;
+            ASSERT_EQ(sel.SelStart(), offset + (k % 2 == 0 ? 1 : 2)) << k;
         }
         // the loaded text (which still holds the row as it was) and the row written once, with room
         ASSERT_LE(m.StorageBytes(), 3 * kRow + (64 << 10)) << k;

@@ -30,12 +30,13 @@ TEST(MemoTextOffsetTest, CountsBytesAndTwoPerBreak) {
 
 TEST(MemoSelectionPosTest, StartAndEndOfTheSelection) {
     TextModel memo("abcd\r\nef\r\n\r\nghi");
-    memo.Select(4, 0);  // the caret at the end of the 4-byte line 0
-    EXPECT_EQ(GetMemoCursorPos(memo), (TPoint{4, 0}));
-    EXPECT_EQ(GetMemoSelStartPos(memo), (TPoint{4, 0}));
-    memo.Select(7, 5);  // from "f" to the very start of line 3
-    EXPECT_EQ(GetMemoSelStartPos(memo), (TPoint{1, 1}));
-    EXPECT_EQ(GetMemoCursorPos(memo), (TPoint{0, 3}));
+    platform::TextSelection selection(memo);
+    selection.Select(4, 0);  // the caret at the end of the 4-byte line 0
+    EXPECT_EQ(GetMemoCursorPos(selection), (TPoint{4, 0}));
+    EXPECT_EQ(GetMemoSelStartPos(selection), (TPoint{4, 0}));
+    selection.Select(7, 5);  // from "f" to the very start of line 3
+    EXPECT_EQ(GetMemoSelStartPos(selection), (TPoint{1, 1}));
+    EXPECT_EQ(GetMemoCursorPos(selection), (TPoint{0, 3}));
 }
 
 TEST(IsFileOpenTest, ExactCaseSensitiveComparison) {

@@ -11,6 +11,7 @@ namespace shared {
 namespace {
 
 using platform::TextModel;
+using platform::TextSelection;
 
 TEST(AnsiLowerCaseTest, OnlyAsciiCapitalsOutsideDoubleByteCharacters) {
     struct Case {
@@ -53,7 +54,7 @@ struct Script {
     std::deque<int> answers;
     std::vector<std::string> selections;
     int asked = 0;
-    TextModel* memo = nullptr;
+    TextSelection* memo = nullptr;
     int operator()(const std::string& q) {
         ++asked;
         EXPECT_EQ(q.substr(q.size() - 17), " \x82\xf0\x92u\x8a\xb7\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81H");
@@ -96,10 +97,11 @@ TEST(ReplaceInMemoTest, Table) {
     };
     for (const ReplaceCase& c : cases) {
         TextModel memo(c.text);
+        TextSelection memo_sel(memo);
         Script script(c.answers);
-        script.memo = &memo;
+        script.memo = &memo_sel;
         int answer = kAnswerNone;
-        ReplaceInMemo(memo, c.request, answer, std::ref(script));
+        ReplaceInMemo(memo_sel, c.request, answer, std::ref(script));
         // compare the lines (the model keeps a last break or not, as given)
         std::string lines;
         for (int i = 0; i < memo.Count(); ++i) (lines += memo.Line(i)) += "\r\n";
@@ -111,39 +113,44 @@ TEST(ReplaceInMemoTest, Table) {
 
 TEST(ReplaceInMemoTest, SelectsEachOccurrenceBeforeAsking) {
     TextModel memo("xxabyyab\r\nab");
+    TextSelection memo_sel(memo);
     Script script({kAnswerSkip, kAnswerSkip, kAnswerSkip});
-    script.memo = &memo;
+    script.memo = &memo_sel;
     int answer = 0;
-    ReplaceInMemo(memo, {"ab", "c", false}, answer, std::ref(script));
+    ReplaceInMemo(memo_sel, {"ab", "c", false}, answer, std::ref(script));
     EXPECT_EQ(script.selections, (std::vector<std::string>{"ab", "ab", "ab"}));
-    EXPECT_EQ(memo.SelStart(), 10);  // the last one: line 1, column 1
-    EXPECT_EQ(memo.SelLength(), 2);
+    EXPECT_EQ(memo_sel.SelStart(), 10);  // the last one: line 1, column 1
+    EXPECT_EQ(memo_sel.SelLength(), 2);
 }
 
 TEST(ReplaceInMemoTest, AnswersCarryOverBetweenMemos) {
     // A cancel ends one memo only; the next memo asks again from its first line.
     TextModel first("a a");
+    TextSelection first_sel(first);
     TextModel second("a a");
+    TextSelection second_sel(second);
     Script script({kAnswerCancel, kAnswerReplace, kAnswerSkip});
     int answer = 0;
-    script.memo = &first;
-    ReplaceInMemo(first, {"a", "b", false}, answer, std::ref(script));
+    script.memo = &first_sel;
+    ReplaceInMemo(first_sel, {"a", "b", false}, answer, std::ref(script));
     EXPECT_EQ(first.Text(), "a a");
     EXPECT_EQ(answer, kAnswerCancel);
-    script.memo = &second;
-    ReplaceInMemo(second, {"a", "b", false}, answer, std::ref(script));
+    script.memo = &second_sel;
+    ReplaceInMemo(second_sel, {"a", "b", false}, answer, std::ref(script));
     EXPECT_EQ(second.Text(), "b a");
     EXPECT_EQ(script.asked, 3);
 
     // "All" asks no more, also in the next memo.
     TextModel third("a\r\na");
+    TextSelection third_sel(third);
     TextModel fourth("aa");
+    TextSelection fourth_sel(fourth);
     Script all({kAnswerAll});
-    all.memo = &third;
+    all.memo = &third_sel;
     answer = 0;
-    ReplaceInMemo(third, {"a", "b", false}, answer, std::ref(all));
-    all.memo = &fourth;
-    ReplaceInMemo(fourth, {"a", "b", false}, answer, std::ref(all));
+    ReplaceInMemo(third_sel, {"a", "b", false}, answer, std::ref(all));
+    all.memo = &fourth_sel;
+    ReplaceInMemo(fourth_sel, {"a", "b", false}, answer, std::ref(all));
     EXPECT_EQ(third.Text(), "b\r\nb");
     EXPECT_EQ(fourth.Text(), "bb");
     EXPECT_EQ(all.asked, 1);
@@ -151,8 +158,9 @@ TEST(ReplaceInMemoTest, AnswersCarryOverBetweenMemos) {
 
 TEST(ReplaceInMemoTest, ReplacingByNothingStillEnds) {
     TextModel memo("aaa");
+    TextSelection memo_sel(memo);
     int answer = kAnswerAll;
-    ReplaceInMemo(memo, {"a", "", false}, answer, nullptr);
+    ReplaceInMemo(memo_sel, {"a", "", false}, answer, nullptr);
     EXPECT_EQ(memo.Text(), "");
 }
 
@@ -178,16 +186,18 @@ TEST(ReplaceInMemoTest, AllGivesWhatReplacingEachOccurrenceGives) {
     };
     for (const Case& c : cases) {
         TextModel all(c.text);
+        TextSelection all_sel(all);
         int answer = kAnswerAll;
-        ReplaceInMemo(all, c.request, answer, nullptr);
+        ReplaceInMemo(all_sel, c.request, answer, nullptr);
 
         TextModel each(c.text);
+        TextSelection each_sel(each);
         int asked = kAnswerNone;
-        ReplaceInMemo(each, c.request, asked, [](const std::string&) { return kAnswerReplace; });
+        ReplaceInMemo(each_sel, c.request, asked, [](const std::string&) { return kAnswerReplace; });
 
         EXPECT_EQ(all.Text(), each.Text()) << c.name;
-        EXPECT_EQ(all.SelStart(), each.SelStart()) << c.name;
-        EXPECT_EQ(all.SelLength(), each.SelLength()) << c.name;
+        EXPECT_EQ(all_sel.SelStart(), each_sel.SelStart()) << c.name;
+        EXPECT_EQ(all_sel.SelLength(), each_sel.SelLength()) << c.name;
         EXPECT_EQ(all.Modified(), each.Modified()) << c.name;
     }
 }

@@ -59,6 +59,7 @@ protected:
         wb->ScriptOpenClick();
     }
     platform::TextModel& Memo(int i) { return *wb->PageControl1.Tab(i).Memo(); }
+    platform::TextSelection& Selection(int i) { return *wb->PageControl1.Tab(i).Selection(); }
     // Chooses a start script, which enables the Execute menu.
     void ChooseStart(const std::string& path) {
         ui.load_choice = path;
@@ -441,9 +442,9 @@ TEST_F(WorkbenchTest, EveryEditMarksTheTabModified) {
         void (*run)(TWorkbench&, platform::TextModel&);
     };
     const Edit edits[] = {
-        {"edit menu cut", [](TWorkbench& w, platform::TextModel& m) { m.Select(0, 2); w.EditCutClick(Pane::Script); }},
+        {"edit menu cut", [](TWorkbench& w, platform::TextModel&) { w.PageControl1.ActiveSelection()->Select(0, 2); w.EditCutClick(Pane::Script); }},
         {"edit menu paste", [](TWorkbench& w, platform::TextModel&) { w.EditPasteClick(Pane::Script); }},
-        {"pop-up cut", [](TWorkbench& w, platform::TextModel& m) { m.Select(0, 1); w.PopCut(Pane::Script); }},
+        {"pop-up cut", [](TWorkbench& w, platform::TextModel&) { w.PageControl1.ActiveSelection()->Select(0, 1); w.PopCut(Pane::Script); }},
         {"pop-up paste", [](TWorkbench& w, platform::TextModel&) { w.PopPaste(Pane::Script); }},
         {"typing", [](TWorkbench&, platform::TextModel& m) { m.Replace(1, 0, "t"); }},
         {"program edit", [](TWorkbench&, platform::TextModel& m) { m.Add("line"); }},
@@ -675,15 +676,15 @@ TEST_F(WorkbenchTest, FindNextWalksLinesAndStartsOverSilently) {
         {3, 1},    // line 0 again
     };
     for (const Step& s : steps) {
-        wb->Source().Select(0, 0);
+        wb->SourceSel.Select(0, 0);
         wb->FindNext(0, "ab");
         EXPECT_EQ(wb->SearchNextLine, s.next_line);
         if (s.sel_start >= 0) {
-            EXPECT_EQ(wb->SourcePane.SelStart(), s.sel_start);
-            EXPECT_EQ(wb->SourcePane.SelLength(), 2);
+            EXPECT_EQ(wb->SourceSel.SelStart(), s.sel_start);
+            EXPECT_EQ(wb->SourceSel.SelLength(), 2);
             EXPECT_EQ(ui.focused, Pane::Source);
         } else {
-            EXPECT_EQ(wb->SourcePane.SelLength(), 0);
+            EXPECT_EQ(wb->SourceSel.SelLength(), 0);
         }
     }
 }
@@ -693,8 +694,8 @@ TEST_F(WorkbenchTest, FindNextWalksLinesAndStartsOverSilently) {
 TEST_F(WorkbenchTest, FindNextStartsOnCharacters) {
     wb->SourcePane.SetText("\x83\x5c\r\n\x83\x5c\\");
     wb->FindNext(0, "\\");
-    EXPECT_EQ(wb->SourcePane.SelStart(), 6);  // line 1, after ソ
-    EXPECT_EQ(wb->SourcePane.SelLength(), 1);
+    EXPECT_EQ(wb->SourceSel.SelStart(), 6);  // line 1, after ソ
+    EXPECT_EQ(wb->SourceSel.SelLength(), 1);
     EXPECT_EQ(wb->SearchNextLine, 2);
 }
 
@@ -705,15 +706,15 @@ TEST_F(WorkbenchTest, FindNextOverTheFourAreas) {
     struct AreaCase {
         int target;
         Pane pane;
-        platform::TextModel* memo;
+        platform::TextSelection* memo;
         int64_t sel_start;
     };
     Open({Write("a.txt", "a\r\nb\r\nhit")});
     const AreaCase cases[] = {
-        {0, Pane::Source, &wb->SourcePane, 3},
-        {1, Pane::Output, &wb->OutputPane, 0},
-        {2, Pane::Script, &Memo(0), 6},
-        {3, Pane::Trace, &wb->TracePane, 6},
+        {0, Pane::Source, &wb->SourceSel, 3},
+        {1, Pane::Output, &wb->OutputSel, 0},
+        {2, Pane::Script, &Selection(0), 6},
+        {3, Pane::Trace, &wb->TraceSel, 6},
     };
     for (const AreaCase& c : cases) {
         wb->SearchNextLine = 0;
@@ -728,7 +729,7 @@ TEST_F(WorkbenchTest, FindNextOverTheFourAreas) {
     // A text that ends with a line break has no further line: the start line 1 is past its end.
     wb->OutputPane.SetText("hit\r\n");
     wb->FindNext(1, "hit");
-    EXPECT_EQ(wb->OutputPane.SelStart(), 0);
+    EXPECT_EQ(wb->OutputSel.SelStart(), 0);
     EXPECT_EQ(wb->SearchNextLine, 1);
     wb->ScriptCloseClick();
     wb->SearchNextLine = 9;
@@ -748,7 +749,7 @@ TEST_F(WorkbenchTest, SearchDialogPresetAndCancel) {
     EXPECT_EQ(ui.search_preset, std::nullopt);
     EXPECT_EQ(wb->Engine.Panes.SearchText, "new");
     EXPECT_EQ(wb->Engine.Panes.SearchTarget, 3);
-    Memo(0).Select(0, 6);
+    Selection(0).Select(0, 6);
     wb->PopSrchClick();
     EXPECT_EQ(ui.search_preset, std::optional<std::string>("select"));
 }
@@ -768,7 +769,7 @@ TEST_F(WorkbenchTest, ReplaceOverTheActiveTab) {
 
 TEST_F(WorkbenchTest, EditMenuStatesFollowTheFocusedPane) {
     wb->SourcePane.SetText("src");
-    wb->SourcePane.Select(0, 1);
+    wb->SourceSel.Select(0, 1);
     wb->OutputPane.SetText("out");
     clipboard.SetText("c");
     auto states = [&](Pane p) {
@@ -795,7 +796,7 @@ TEST_F(WorkbenchTest, CaretStatusCountsColumnsByPane) {
     wb->MemoMouseUp(Pane::Script);
     EXPECT_EQ(wb->Status(), "(0,0)");
     wb->OutputPane.SetText("a\r\nbcd");
-    wb->OutputPane.Select(6, 0);
+    wb->OutputSel.Select(6, 0);
     wb->MemoMouseUp(Pane::Output);
     EXPECT_EQ(wb->Status(), "(1,4)");
 }

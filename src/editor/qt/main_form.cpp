@@ -137,7 +137,7 @@ void TMainForm::Build() {
     panel2_layout->addStretch();
     connect(close_label, &shared::TClickLabel::clicked, this, [this] { model_->Label1Click(); });
     row->addWidget(panel2);
-    WMemo = new platform::QtMemo(model_->WMemo, Panel1);
+    WMemo = new platform::QtMemo(model_->WMemoSel, Panel1);
     WMemo->setObjectName("WMemo");
     WMemo->setReadOnly(true);
     WMemo->setFrameShape(QFrame::NoFrame);
@@ -367,7 +367,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
                          type == QEvent::MouseButtonRelease)) {
         if (platform::QtMemo* memo = MemoOf(watched, true)) return MemoMouseEvent(*memo, watched, event);
     } else if (type == QEvent::KeyRelease) {
-        if (platform::QtMemo* memo = MemoOf(watched, false)) model_->OnMemoKeyUp(memo->Model());
+        if (platform::QtMemo* memo = MemoOf(watched, false)) model_->OnMemoKeyUp(memo->Selection());
         return false;
     }
     // Drops on a document memo are the memo's: it answers them as copies and hands the files over.
@@ -401,10 +401,10 @@ bool TMainForm::MemoMouseEvent(platform::QtMemo& memo, QObject* viewport, QEvent
     QCoreApplication::sendEvent(viewport, event);
     forwarding_ = false;
     if (event->type() == QEvent::MouseButtonRelease) {
-        model_->OnMouseUpClick(memo.Model());
+        model_->OnMouseUpClick(memo.Selection());
         PageControl1->ShowCursor(shared::TTabDrag::Cursor::HandPoint);
     } else {
-        model_->OnMouseDownClick(memo.Model());
+        model_->OnMouseDownClick(memo.Selection());
     }
     return true;
 }

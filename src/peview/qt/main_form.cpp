@@ -141,8 +141,7 @@ QAction* TMain::Item(const char* name) const {
     return it == actions_.end() ? nullptr : it->second;
 }
 
-platform::QtMemo* TMain::MakeMemo(platform::TextModel& model, QWidget* parent, const char* name, bool fixed_pitch) {
-    auto* memo = new platform::QtMemo(model, parent);
+platform::QtMemo* TMain::MakeMemo(platform::QtMemo* memo, const char* name, bool fixed_pitch) {
     memo->setObjectName(name);
     QFont font(fixed_pitch ? U("ＭＳ ゴシック") : U("ＭＳ Ｐゴシック"));
     font.setPixelSize(12);
@@ -224,12 +223,13 @@ void TMain::Build() {
         auto* fill = new QVBoxLayout(sheet);
         fill->setContentsMargins(0, 0, 0, 0);
         const std::string name = "Segm" + std::to_string(i + 1);
-        Segm[static_cast<size_t>(i)] = MakeMemo(panes.Segm[static_cast<size_t>(i)], sheet, name.c_str(), i < 8);
+        auto* memo = new platform::QtMemo(panes.Segm[static_cast<size_t>(i)], sheet);
+        Segm[static_cast<size_t>(i)] = MakeMemo(memo, name.c_str(), i < 8);
         fill->addWidget(Segm[static_cast<size_t>(i)]);
         Page->addTab(sheet, QString());
     }
     CenterPanel->addWidget(Page);
-    AssembleOut = MakeMemo(panes.AssembleOut, nullptr, "AssembleOut", true);
+    AssembleOut = MakeMemo(new platform::QtMemo(panes.AssembleOutSel), "AssembleOut", true);
     AssembleOut->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // PopupMenu2 takes the place of the memo's own menu; it opens on the right button's release.
     AssembleOut->setContextMenuPolicy(Qt::NoContextMenu);
@@ -241,8 +241,8 @@ void TMain::Build() {
 
     auto* right = new QSplitter(Qt::Vertical, columns);
     right->setObjectName("RightPanel");
-    Struct = MakeMemo(panes.Struct, right, "Struct", true);
-    EtcMemo = MakeMemo(panes.EtcMemo, right, "EtcMemo", true);
+    Struct = MakeMemo(new platform::QtMemo(panes.Struct, right), "Struct", true);
+    EtcMemo = MakeMemo(new platform::QtMemo(panes.EtcMemo, right), "EtcMemo", true);
     columns->addWidget(StructTree);
     columns->addWidget(CenterPanel);
     columns->addWidget(right);
@@ -357,8 +357,8 @@ void TMain::BuildMenus() {
         {"N4", "サポート", [&c] { c.N21Click(); }},
     });
 
-    auto copy = [this, &c] { c.PopCopyClick(FocusedMemo()->Model(), clipboard_); };
-    auto all = [this, &c] { c.PopAllClick(FocusedMemo()->Model()); };
+    auto copy = [this, &c] { c.PopCopyClick(FocusedMemo()->Selection(), clipboard_); };
+    auto all = [this, &c] { c.PopAllClick(FocusedMemo()->Selection()); };
     auto save = [this, &c] { c.PopSaveClick(FocusedMemo()->Model()); };
     auto print = [this, &c] { c.PopPrnClick(FocusedMemo()->Model()); };
     PopupMenu1 = new QMenu(this);

@@ -93,7 +93,8 @@ private:
     void Build();
     void BuildMenus();
     QWidget* BuildGreeting();
-    platform::QtMemo* MakeMemo(platform::TextModel& model, QWidget* parent, const char* name, bool fixed_pitch);
+    // Names and sets the font of a memo just made.
+    platform::QtMemo* MakeMemo(platform::QtMemo* memo, const char* name, bool fixed_pitch);
     void ListingMouse(QObject* viewport, QEvent* event);
     void TreeRelease(QEvent* event);
 

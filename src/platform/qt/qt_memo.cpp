@@ -173,15 +173,31 @@ Clipboard& SystemClipboard() {
 }  // namespace
 
 QtMemo::QtMemo(QWidget* parent)
-    : QAbstractScrollArea(parent), own_model_(std::make_unique<TextModel>()), model_(own_model_.get()) {
+    : QAbstractScrollArea(parent),
+      own_model_(std::make_unique<TextModel>()),
+      model_(own_model_.get()),
+      own_selection_(std::make_unique<TextSelection>(*model_)),
+      selection_(own_selection_.get()) {
     Init();
 }
 
-QtMemo::QtMemo(TextModel& model, QWidget* parent) : QAbstractScrollArea(parent), model_(&model) { Init(); }
+QtMemo::QtMemo(TextModel& model, QWidget* parent)
+    : QAbstractScrollArea(parent),
+      model_(&model),
+      own_selection_(std::make_unique<TextSelection>(model)),
+      selection_(own_selection_.get()) {
+    Init();
+}
+
+QtMemo::QtMemo(TextSelection& selection, QWidget* parent)
+    : QAbstractScrollArea(parent), model_(&selection.Model()), selection_(&selection) {
+    Init();
+}
 
 QtMemo::~QtMemo() {
     pending_ = false;
     pending_timer_.stop();
+    selection_->SetListener({});
     model_->RemoveObserver(this);
 }
 
@@ -195,9 +211,11 @@ void QtMemo::Init() {
     pending_timer_.setSingleShot(true);
     pending_timer_.setInterval(0);
     connect(&pending_timer_, &QTimer::timeout, this, &QtMemo::Flush);
+    // the selection watches the model before the memo does, so the memo finds it where the edit left it
     model_->AddObserver(this);
-    anchor_ = model_->SelStart();
-    caret_ = anchor_ + model_->SelLength();
+    selection_->SetListener([this] { SelectionChanged(); });
+    anchor_ = selection_->SelStart();
+    caret_ = anchor_ + selection_->SelLength();
     UpdateMetrics();
     UpdateScrollBars();
 }
@@ -251,8 +269,8 @@ void QtMemo::Flush() {
 }
 
 void QtMemo::SyncFromModel() {
-    const int64_t start = model_->SelStart();
-    const int64_t length = model_->SelLength();
+    const int64_t start = selection_->SelStart();
+    const int64_t length = selection_->SelLength();
     if (std::min(anchor_, caret_) == start && std::abs(caret_ - anchor_) == length) return;
     anchor_ = start;
     caret_ = start + length;
@@ -836,7 +854,7 @@ void QtMemo::MoveCaret(int64_t offset, bool extend, bool keep_goal) {
     if (!extend) anchor_ = offset;
     if (!keep_goal) goal_x_ = -1;
     pushing_ = true;
-    model_->Select(std::min(anchor_, caret_), std::abs(caret_ - anchor_));
+    selection_->Select(std::min(anchor_, caret_), std::abs(caret_ - anchor_));
     pushing_ = false;
     EnsureVisible(caret_);
     ShowCaretNow();

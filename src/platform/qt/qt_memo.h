@@ -3,10 +3,12 @@
 //
 // What windows use (all positions are offsets of the model: bytes, two per CR LF):
 //   Model()                             the TextModel shown (the memo's own, or one given to it)
+//   Selection()                         the memo's TextSelection of it (its own, or one given to it),
+//                                       through which logic reads and sets the selection
 //   Anchor(), Caret(), HasSelection()   the selection; the anchor may lie after the caret
 //   SetSelection(anchor, caret), SetCaret(offset)
 //                                       moves it (to the nearest character start) and scrolls the
-//                                       caret into view; Model().Select() does the same from logic
+//                                       caret into view; Selection().Select() does the same from logic
 //   OffsetAt(viewport point)            the caret position nearest a point of viewport()
 //   OffsetRect(offset), CaretRect()     where a caret position is shown, in viewport()
 //   ScrollToRow(row), EnsureVisible(offset), TopRow()
@@ -55,6 +57,7 @@
 #include <vector>
 
 #include "platform/text_model.h"
+#include "platform/text_selection.h"
 
 class QDropEvent;
 
@@ -68,11 +71,16 @@ class QtMemo : public QAbstractScrollArea, private TextObserver {
 public:
     // A memo with a model of its own, like a memo that owns its Lines.
     explicit QtMemo(QWidget* parent = nullptr);
-    // A memo bound to a model kept elsewhere; the model must outlive the memo.
+    // A memo bound to a model kept elsewhere, with a selection of its own; the model must outlive
+    // the memo.
     explicit QtMemo(TextModel& model, QWidget* parent = nullptr);
+    // A memo that shows a selection kept elsewhere (by the logic of its window) and its model; both
+    // must outlive the memo.
+    explicit QtMemo(TextSelection& selection, QWidget* parent = nullptr);
     ~QtMemo() override;
 
     TextModel& Model() const { return *model_; }
+    TextSelection& Selection() const { return *selection_; }
 
     // Applies waiting program changes of the model (row count, selection) to the view now.
     void Flush();
@@ -197,7 +205,7 @@ private:
     void Init();
     bool TakesDrop(QDropEvent& e) const;  // answers the drag as a copy when it carries files for us
     void RowsReplaced(int first, int removed, int added) override;
-    void SelectionChanged() override;
+    void SelectionChanged();  // set by program code
     void SchedulePending();
 
     // metrics and layout
@@ -258,6 +266,8 @@ private:
 
     std::unique_ptr<TextModel> own_model_;
     TextModel* model_;
+    std::unique_ptr<TextSelection> own_selection_;  // after the model: it leaves the model first
+    TextSelection* selection_;
     Clipboard* clipboard_;
 
     int64_t anchor_ = 0;

@@ -73,7 +73,7 @@ void TDocumentTabWidget::TabInserted(int index) {
     TDocumentTab& tab = tabs_.Tab(index);
     QWidget* page = nullptr;
     if (tab.Memo() != nullptr) {
-        auto* memo = new platform::QtMemo(*tab.Memo());
+        auto* memo = new platform::QtMemo(*tab.Selection());
         memo->setObjectName("Memo");
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -91,7 +91,7 @@ void TDocumentTabWidget::TabInserted(int index) {
 void TDocumentTabWidget::TabRemoved(int index) {
     const bool was = syncing_;
     syncing_ = true;
-    // The memo lets go of its model now: the model is freed right after this.
+    // The memo lets go of its model and selection now: they are freed right after this.
     delete widget(index);
     syncing_ = was;
 }

@@ -246,8 +246,8 @@ void TMainForm::BuildToolBar() {
     WidthSetBtn = tool("WidthSetBtn", "幅設定", "幅設定", &TMainForm::WidthSetBtnClick);
 }
 
-platform::QtMemo* TMainForm::MakePane(platform::TextModel& model, const char* name, const QString& family) {
-    auto* memo = new platform::QtMemo(model);
+platform::QtMemo* TMainForm::MakePane(platform::TextSelection& selection, const char* name, const QString& family) {
+    auto* memo = new platform::QtMemo(selection);
     memo->setObjectName(name);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -265,7 +265,7 @@ void TMainForm::BuildCentre() {
 
     LeftPanel = new QWidget(LeftSplitter);
     LeftPanel->setObjectName("LeftPanel");
-    Source = MakePane(wb_->SourcePane, "Source", QString::fromUtf8("ＭＳ ゴシック"));
+    Source = MakePane(wb_->SourceSel, "Source", QString::fromUtf8("ＭＳ ゴシック"));
     Source->setReadOnly(true);
     auto* left = new QVBoxLayout(LeftPanel);
     left->setContentsMargins(0, 0, 0, 0);
@@ -340,14 +340,14 @@ void TMainForm::BuildCentre() {
 
     TracePanel = new QWidget(Splitter3);
     TracePanel->setObjectName("TracePanel");
-    Trace = MakePane(wb_->TracePane, "Trace", QString::fromUtf8("ＭＳ Ｐゴシック"));
+    Trace = MakePane(wb_->TraceSel, "Trace", QString::fromUtf8("ＭＳ Ｐゴシック"));
     auto* trace = new QVBoxLayout(TracePanel);
     trace->setContentsMargins(0, 0, 0, 0);
     trace->addWidget(Trace);
 
     RightPanel = new QWidget(LeftSplitter);
     RightPanel->setObjectName("RightPanel");
-    Output = MakePane(wb_->OutputPane, "Output", QString::fromUtf8("ＭＳ ゴシック"));
+    Output = MakePane(wb_->OutputSel, "Output", QString::fromUtf8("ＭＳ ゴシック"));
     auto* right = new QVBoxLayout(RightPanel);
     right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(Output);

@@ -146,7 +146,7 @@ private:
     void BuildPopups();
     void BuildDialogs();
     QMenu* AddMenu(const char* name, const char* caption, std::initializer_list<MenuRow> rows, QMenu* menu = nullptr);
-    platform::QtMemo* MakePane(platform::TextModel& model, const char* name, const QString& family);
+    platform::QtMemo* MakePane(platform::TextSelection& selection, const char* name, const QString& family);
     void SetUpScriptMemo(platform::QtMemo& memo);
     platform::QtMemo* PaneWidget(Pane pane) const;
     // The font and colour choices of a pane (the pop-ups' font and colour items).

@@ -87,6 +87,9 @@ class BoxMenusTest : public QObject {
         return form;
     }
     static platform::TextModel& Memo(TMainForm& form, int i) { return *form.Model().PageControl1.Tab(i).Memo(); }
+    static platform::TextSelection& Selection(TMainForm& form, int i) {
+        return *form.Model().PageControl1.Tab(i).Selection();
+    }
     // Opens a menu, as a person would, so its enabling rule runs; then closes it.
     static void Open(TMainForm& form, const char* menu) {
         QMenu* m = form.Menu(menu);
@@ -149,7 +152,7 @@ private slots:
         QFETCH(QString, clip);
         QFETCH(QStringList, enabled);
         auto form = Start(tabs ? QStringList{"abc"} : QStringList{});
-        if (tabs) Memo(*form, 0).Select(0, selected);
+        if (tabs) Selection(*form, 0).Select(0, selected);
         form->Clipboard().SetText(clip.toStdString());
         Open(*form, "EditMenu");
         for (QAction* a : form->Menu("EditMenu")->actions()) {
@@ -221,7 +224,7 @@ private slots:
     void stringExchangeDialog() {
         auto form = Start({"a=b;c\r\nkey=value\r\n"});
         form->Model().Settings.Delmiter = std::string(1, '=');
-        Memo(*form, 0).SelectAll();
+        Selection(*form, 0).SelectAll();
         WhenModalIs<editor::TStringExchangeForm>([](editor::TStringExchangeForm* f) {
             QCOMPARE(f->windowTitle(), QString::fromUtf8("文字列交換"));
             QCOMPARE(f->Edit1->text(), QString("="));

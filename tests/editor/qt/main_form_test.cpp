@@ -130,11 +130,11 @@ private slots:
                                                   std::string(20, ' ') + "3->ab\r\n");
 
         // a double click on the second result line selects the hit in the document
-        form->Model().PageControl1.Tab(0).Memo()->Select(0, 0);
+        form->Model().PageControl1.Tab(0).Selection()->Select(0, 0);
         form->WMemo->ScrollToRow(0);
         const QPoint p = form->WMemo->OffsetRect(form->WMemo->Model().RowOffset(1)).center() + QPoint(4, 0);
         QTest::mouseDClick(form->WMemo->viewport(), Qt::LeftButton, {}, p);
-        platform::TextModel* memo = form->Model().PageControl1.Tab(0).Memo();
+        platform::TextSelection* memo = form->Model().PageControl1.Tab(0).Selection();
         QCOMPARE(memo->SelStart(), int64_t(3 + 8 + 2 * 2));
         QCOMPARE(memo->SelLength(), int64_t(2));
 
@@ -256,7 +256,7 @@ private slots:
         QCOMPARE(f->ComboBox1->count(), 1);
         QCOMPARE(f->ComboBox1->itemText(0), QString("pasted"));
         QCOMPARE(f->ComboBox1->currentText(), QString("pasted"));
-        form->Model().PageControl1.Active()->Memo()->Select(0, 4);
+        form->Model().PageControl1.Active()->Selection()->Select(0, 4);
         form->Item("AddStringMenu")->trigger();  // the selection joins the list, duplicates allowed
         form->Item("AddStringMenu")->trigger();
         QCOMPARE(f->ComboBox1->count(), 3);
@@ -272,7 +272,7 @@ private slots:
         auto form = Start({a}, false);
         editor::TSrchWordGetForm* f = form->SrchWordGetForm;
         f->ComboBox1->setEditText("typed");
-        form->Model().PageControl1.Active()->Memo()->Select(0, 4);
+        form->Model().PageControl1.Active()->Selection()->Select(0, 4);
         form->Item("AddStringMenu")->trigger();
         QCOMPARE(f->ComboBox1->count(), 1);
         QCOMPARE(f->ComboBox1->currentText(), QString("typed"));

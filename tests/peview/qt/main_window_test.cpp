@@ -164,12 +164,12 @@ private slots:
         QTest::keyClick(w->Struct, Qt::Key_F12);
         QCOMPARE(w->CenterPanel->currentIndex(), 3);
 
-        // Select the first instruction's address (the model's selection, as a drag leaves it), then
+        // Select the first instruction's address (the memo's selection, as a drag leaves it), then
         // open the pop-up menu with the right button and register a label there.
         platform::TextModel& out = w->AssembleOut->Model();
         const int line = 8;
         QCOMPARE(QByteArray(out.Line(line).data(), 8), QByteArray("00401000"));
-        out.Select(out.RowOffset(line), 8);
+        w->AssembleOut->Selection().Select(out.RowOffset(line), 8);
         w->Controller().AssembleOutMouseDown();
         w->Controller().AssembleOutMouseUp();
         w->AssembleOut->Flush();
@@ -245,7 +245,7 @@ private slots:
         const int64_t inside_address = out.RowOffset(line) + 5;  // on the "0" before "1000"
         w.AssembleOut->EnsureVisible(inside_address);
         WindowClick(w, w.AssembleOut->viewport(), w.AssembleOut->OffsetRect(inside_address).center(), true);
-        QCOMPARE(QString::fromLatin1(out.SelText()), QString("00401000"));
+        QCOMPARE(QString::fromLatin1(w.AssembleOut->Selection().SelText()), QString("00401000"));
         QCOMPARE(w.Controller().OneLineSelection(), std::optional<std::string>("00401000"));
         WhenModalIs<peview::TLabelForm>([](peview::TLabelForm* d) {
             QCOMPARE(d->Address->text(), QString("00401000"));

@@ -27,12 +27,13 @@
 
 using platform::QtMemo;
 using platform::TextModel;
+using platform::TextSelection;
 
 Q_DECLARE_METATYPE(std::string)
 
 namespace {
 
-using Edit = std::function<void(TextModel&)>;
+using Edit = std::function<void(TextModel&, TextSelection&)>;
 
 struct Key {
     Qt::Key key;
@@ -53,6 +54,7 @@ struct Fixture {
         memo.Flush();
     }
     TextModel& model() { return memo.Model(); }
+    TextSelection& selection() { return memo.Selection(); }
     // The point of the viewport where the caret stands at an offset.
     QPoint At(int64_t offset) { return memo.OffsetRect(offset).center(); }
 };
@@ -315,8 +317,8 @@ void QtMemoTest::caretByKeys() {
     QCOMPARE(f.memo.Anchor(), anchor);
     QCOMPARE(f.memo.Caret(), caret);
     // the model holds the same selection
-    QCOMPARE(f.model().SelStart(), std::min(anchor, caret));
-    QCOMPARE(f.model().SelLength(), std::abs(caret - anchor));
+    QCOMPARE(f.selection().SelStart(), std::min(anchor, caret));
+    QCOMPARE(f.selection().SelLength(), std::abs(caret - anchor));
 }
 
 // ---- typing
@@ -363,8 +365,8 @@ void QtMemoTest::typing() {
     f.memo.SetCaret(caret);
     Type(f.memo, keys);
     QCOMPARE(f.model().Text(), expected);
-    QCOMPARE(f.model().SelStart(), caretAfter);
-    QCOMPARE(f.model().SelLength(), qint64(0));
+    QCOMPARE(f.selection().SelStart(), caretAfter);
+    QCOMPARE(f.selection().SelLength(), qint64(0));
     QVERIFY(f.model().Modified());
     // Shift+Enter breaks the line like Enter
     QTest::keyClick(&f.memo, Qt::Key_Return, Qt::ShiftModifier);
@@ -431,7 +433,7 @@ void QtMemoTest::selectionByMouse() {
     }
     QCOMPARE(f.memo.Anchor(), anchor);
     QCOMPARE(f.memo.Caret(), caret);
-    QCOMPARE(f.model().SelStart(), std::min(anchor, caret));
+    QCOMPARE(f.selection().SelStart(), std::min(anchor, caret));
 }
 
 void QtMemoTest::dragPastTheEdgeScrolls() {
@@ -986,20 +988,20 @@ void QtMemoTest::programEditsRepaintWhatChanged_data() {
     QTest::addColumn<Edit>("edit");
 
     const std::string five = "r0\r\nr1 long row\r\nr2\r\nr3\r\nr4";
-    QTest::newRow("put") << five << Edit([](TextModel& m) { m.Put(2, "two"); });
-    QTest::newRow("put with breaks") << five << Edit([](TextModel& m) { m.Put(2, "a\r\nb\r\nc"); });
-    QTest::newRow("insert first") << five << Edit([](TextModel& m) { m.Insert(0, "new"); });
-    QTest::newRow("insert middle") << five << Edit([](TextModel& m) { m.Insert(3, "new"); });
-    QTest::newRow("insert past last") << five << Edit([](TextModel& m) { m.Insert(5, "new"); });
-    QTest::newRow("delete first") << five << Edit([](TextModel& m) { m.Delete(0); });
-    QTest::newRow("delete middle") << five << Edit([](TextModel& m) { m.Delete(2); });
-    QTest::newRow("delete last") << five << Edit([](TextModel& m) { m.Delete(4); });
-    QTest::newRow("add without final break") << std::string("a") << Edit([](TextModel& m) { m.Add("b"); });
-    QTest::newRow("clear") << five << Edit([](TextModel& m) { m.Clear(); });
-    QTest::newRow("set text") << five << Edit([](TextModel& m) { m.SetText("x\r\n\x82\xa0"); });
-    QTest::newRow("replace across rows") << five << Edit([](TextModel& m) { m.Replace(3, 6, "-"); });
-    QTest::newRow("selection set by program") << five << Edit([](TextModel& m) { m.Select(5, 9); });
-    QTest::newRow("several in one go") << five << Edit([](TextModel& m) {
+    QTest::newRow("put") << five << Edit([](TextModel& m, TextSelection&) { m.Put(2, "two"); });
+    QTest::newRow("put with breaks") << five << Edit([](TextModel& m, TextSelection&) { m.Put(2, "a\r\nb\r\nc"); });
+    QTest::newRow("insert first") << five << Edit([](TextModel& m, TextSelection&) { m.Insert(0, "new"); });
+    QTest::newRow("insert middle") << five << Edit([](TextModel& m, TextSelection&) { m.Insert(3, "new"); });
+    QTest::newRow("insert past last") << five << Edit([](TextModel& m, TextSelection&) { m.Insert(5, "new"); });
+    QTest::newRow("delete first") << five << Edit([](TextModel& m, TextSelection&) { m.Delete(0); });
+    QTest::newRow("delete middle") << five << Edit([](TextModel& m, TextSelection&) { m.Delete(2); });
+    QTest::newRow("delete last") << five << Edit([](TextModel& m, TextSelection&) { m.Delete(4); });
+    QTest::newRow("add without final break") << std::string("a") << Edit([](TextModel& m, TextSelection&) { m.Add("b"); });
+    QTest::newRow("clear") << five << Edit([](TextModel& m, TextSelection&) { m.Clear(); });
+    QTest::newRow("set text") << five << Edit([](TextModel& m, TextSelection&) { m.SetText("x\r\n\x82\xa0"); });
+    QTest::newRow("replace across rows") << five << Edit([](TextModel& m, TextSelection&) { m.Replace(3, 6, "-"); });
+    QTest::newRow("selection set by program") << five << Edit([](TextModel&, TextSelection& s) { s.Select(5, 9); });
+    QTest::newRow("several in one go") << five << Edit([](TextModel& m, TextSelection&) {
         m.Delete(0);
         m.Insert(4, "tail");
         m.Put(1, "mid");
@@ -1007,7 +1009,7 @@ void QtMemoTest::programEditsRepaintWhatChanged_data() {
         m.Delete(3);
         m.Add("last");
     });
-    QTest::newRow("many appended") << std::string() << Edit([](TextModel& m) {
+    QTest::newRow("many appended") << std::string() << Edit([](TextModel& m, TextSelection&) {
         for (int i = 0; i < 500; ++i) m.Add(std::to_string(i));
     });
 }
@@ -1018,10 +1020,10 @@ void QtMemoTest::programEditsRepaintWhatChanged() {
     QFETCH(Edit, edit);
     Fixture f(text, 200, 120);
     f.memo.grab();  // rows laid out and kept
-    edit(f.model());
+    edit(f.model(), f.selection());
     QCoreApplication::processEvents();
     Fixture fresh(f.model().Text(), 200, 120);
-    fresh.memo.SetSelection(f.model().SelStart(), f.model().SelStart() + f.model().SelLength());
+    fresh.memo.SetSelection(f.selection().SelStart(), f.selection().SelStart() + f.selection().SelLength());
     fresh.memo.ScrollToRow(f.memo.TopRow());
     QCOMPARE(Picture(f.memo), Picture(fresh.memo));
 }
@@ -1047,7 +1049,7 @@ void QtMemoTest::randomProgramEditsShowTheModel() {
         }
         QCoreApplication::processEvents();
         Fixture fresh(m.Text(), 150, 300);
-        fresh.memo.SetSelection(m.SelStart(), m.SelStart() + m.SelLength());
+        fresh.memo.SetSelection(f.selection().SelStart(), f.selection().SelStart() + f.selection().SelLength());
         fresh.memo.ScrollToRow(f.memo.TopRow());
         QVERIFY2(Picture(f.memo) == Picture(fresh.memo), qPrintable(QString("round %1").arg(round)));
     }
@@ -1063,9 +1065,9 @@ void QtMemoTest::programEditsWaitForMessages() {
     QVERIFY(!f.memo.Pending());
     QCOMPARE(f.memo.verticalScrollBar()->maximum(), f.model().RowCount() - f.memo.verticalScrollBar()->pageStep());
 
-    // a key press that comes before the messages were processed sees the model's selection first
+    // a key press that comes before the messages were processed sees the selection set by program first
     f.model().Put(0, "ONE");
-    f.model().SetSelStart(3);
+    f.selection().SetSelStart(3);
     QTest::keyClick(&f.memo, '!');
     QCOMPARE(f.model().Line(0), std::string_view("ONE!"));
 }
@@ -1076,14 +1078,14 @@ void QtMemoTest::selectionFromModel() {
     for (int i = 0; i < 100; ++i) text += "row " + std::to_string(i) + "\r\n";
     Fixture f(text, 200, 100);
     const int64_t start = f.model().RowOffset(80) + 1;
-    f.model().Select(start, 3);
+    f.selection().Select(start, 3);
     QCoreApplication::processEvents();
     QCOMPARE(f.memo.Anchor(), start);
     QCOMPARE(f.memo.Caret(), start + 3);
     QVERIFY(f.memo.TopRow() <= 80 && 80 < f.memo.TopRow() + f.memo.verticalScrollBar()->pageStep());
     // reading it back does not move it
-    QCOMPARE(f.model().SelStart(), start);
-    QCOMPARE(f.model().SelLength(), qint64(3));
+    QCOMPARE(f.selection().SelStart(), start);
+    QCOMPARE(f.selection().SelLength(), qint64(3));
 }
 
 void QtMemoTest::scrolling() {

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/text_model.h"
+#include "platform/text_selection.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pos += inserted_total;
 
     platform::TextModel model;
+    platform::TextSelection selection(model);
     model.LoadText(std::string(reinterpret_cast<const char*>(data + pos), size - pos));
     std::string expected = model.Text();
     // Loading keeps every byte that is not a line break, in order.
@@ -77,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             expected.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), text);
             break;
         case 1:  // the selection typed over
-            model.Select(at, count);
-            model.SetSelText(text);
+            selection.Select(at, count);
+            selection.SetSelText(text);
             expected.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), text);
             break;
         case 2: {  // a row replaced (a text without CR LF, so it stays one row)

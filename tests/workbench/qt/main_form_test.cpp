@@ -335,7 +335,7 @@ private slots:
         platform::QtMemo* memo = form->PageControl1->MemoWidget(0);
         QVERIFY(memo != nullptr);
         memo->Model().SetText("abc");
-        memo->Model().Select(0, 2);
+        memo->Selection().Select(0, 2);
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         memo->setFocus();
