@@ -61,27 +61,9 @@ int TScriptEngine::ReadSearchList(std::vector<std::string>& list) {
     }
 }
 
-// Scans lines first..count-1 of the pane; `all` asks for every string, otherwise one suffices.
-// Writes (line, 1) into the result and sets the flag on the first line that matches.
-void TScriptEngine::ScanLines(int sel, int32_t first, const std::vector<std::string>& list, bool all,
-                              const std::string& resultName, int32_t resultIndex) {
-    const platform::TextModel& pane = Panes.Pane(sel);
-    const int32_t count = pane.Count();
-    for (int32_t l = first < 0 ? 0 : first; l < count; ++l) {
-        const std::string_view line = pane.Line(l);
-        bool match = all;
-        for (const std::string& s : list) {
-            if (Holds(line, s) != all) {
-                match = !all;
-                break;
-            }
-        }
-        if (match) {
-            Stores.LineVars.SetValue(resultName, resultIndex, TTextPos{l, 1});
-            Run.ResultFlag = 1;
-            return;
-        }
-    }
+void TScriptEngine::SetFound(std::string_view name, int32_t index, TTextPos at) {
+    Stores.LineVars.SetValue(name, index, at);
+    Run.ResultFlag = 1;
 }
 
 void TScriptEngine::CmdSearch(int sel) {
@@ -91,7 +73,8 @@ void TScriptEngine::CmdSearch(int sel) {
     if (!ExpectOpen() || !ArgVar(resultName, resultIndex)) return;
     std::vector<std::string> list;
     if (ReadSearchList(list) <= 0) return;
-    ScanLines(sel, 0, list, true, resultName, resultIndex);
+    const int32_t line = Panes.LineHolding(sel, 0, list, true);
+    if (line >= 0) SetFound(resultName, resultIndex, TTextPos{line, 1});
 }
 
 void TScriptEngine::SearchFrom(int sel, bool all, std::string_view undefMessage) {
@@ -105,7 +88,8 @@ void TScriptEngine::SearchFrom(int sel, bool all, std::string_view undefMessage)
     if (!Stores.LineVars.GetValue(fromName, fromIndex, from)) return ErrorLine(undefMessage);
     if (Panes.IsLineOver(from.Line, sel)) return ErrorLine("Line Over Error >");
     // The column of from plays no part: the whole of each line is searched.
-    ScanLines(sel, from.Line, list, all, resultName, resultIndex);
+    const int32_t line = Panes.LineHolding(sel, from.Line, list, all);
+    if (line >= 0) SetFound(resultName, resultIndex, TTextPos{line, 1});
 }
 
 void TScriptEngine::CmdSearchLine(int sel) { SearchFrom(sel, true, "Line Undef Error >"); }
@@ -122,14 +106,8 @@ void TScriptEngine::CmdFindReverse(int sel) {
     if (!Stores.LineVars.GetValue(fromName, fromIndex, from)) return ErrorLine("Line Variable Undef Error >");
     if (Panes.IsLineOver(from.Line, sel)) return ErrorLine("Line Over Error >");
     Run.ResultFlag = 0;
-    const platform::TextModel& pane = Panes.Pane(sel);
-    for (int32_t l = from.Line; l >= 0; --l) {
-        if (FindFrom(LineOf(pane, l), s, 1) != 0) {
-            Stores.LineVars.SetValue(resultName, resultIndex, TTextPos{l, 1});
-            Run.ResultFlag = 1;
-            return;
-        }
-    }
+    const int32_t line = Panes.LineHoldingBack(sel, from.Line, s);
+    if (line >= 0) SetFound(resultName, resultIndex, TTextPos{line, 1});
 }
 
 void TScriptEngine::RegionSearch(int sel, bool atEnd) {
@@ -144,10 +122,47 @@ void TScriptEngine::RegionSearch(int sel, bool atEnd) {
     if (Panes.IsLineOver(p1.Line, sel)) return ErrorLine("Line Over Error >");
     if (Panes.IsLineOver(p2.Line, sel)) return ErrorLineBare("Line Over Error >");
     const bool p1First = p1.Line < p2.Line || (p1.Line == p2.Line && p1.Column <= p2.Column);
-    const TTextPos start = p1First ? p1 : p2;
-    const TTextPos end = p1First ? p2 : p1;
     Run.ResultFlag = 0;
-    const platform::TextModel& pane = Panes.Pane(sel);
+    TTextPos at;
+    if (Panes.FindInRegion(sel, p1First ? p1 : p2, p1First ? p2 : p1, s, atEnd, at)) {
+        SetFound(resultName, resultIndex, at);
+    }
+}
+
+void TScriptEngine::CmdBegin(int sel) { RegionSearch(sel, false); }
+
+void TScriptEngine::CmdEnd(int sel) { RegionSearch(sel, true); }
+
+// ---------------------------------------------------------------------------------------------
+// The searches, on the panes alone
+
+int32_t TPanes::LineHolding(int sel, int32_t first, const std::vector<std::string>& list, bool all) {
+    const platform::TextModel& pane = Pane(sel);
+    const int32_t count = pane.Count();
+    for (int32_t l = first < 0 ? 0 : first; l < count; ++l) {
+        const std::string_view line = pane.Line(l);
+        bool match = all;
+        for (const std::string& s : list) {
+            if (Holds(line, s) != all) {
+                match = !all;
+                break;
+            }
+        }
+        if (match) return l;
+    }
+    return -1;
+}
+
+int32_t TPanes::LineHoldingBack(int sel, int32_t from, std::string_view s) {
+    const platform::TextModel& pane = Pane(sel);
+    for (int32_t l = from; l >= 0; --l) {
+        if (FindFrom(LineOf(pane, l), s, 1) != 0) return l;
+    }
+    return -1;
+}
+
+bool TPanes::FindInRegion(int sel, TTextPos start, TTextPos end, std::string_view s, bool atEnd, TTextPos& at) {
+    const platform::TextModel& pane = Pane(sel);
     const int64_t length = static_cast<int64_t>(s.size());
     for (int32_t l = start.Line; l <= end.Line; ++l) {
         // Only the first occurrence of each line is looked at.
@@ -155,15 +170,10 @@ void TScriptEngine::RegionSearch(int sel, bool atEnd) {
         if (p == 0) continue;
         if (l == start.Line && p < start.Column) continue;
         if (l == end.Line && p + length - 1 > end.Column) continue;
-        const int32_t column = atEnd ? static_cast<int32_t>(p + length) : p;
-        Stores.LineVars.SetValue(resultName, resultIndex, TTextPos{l, column});
-        Run.ResultFlag = 1;
-        return;
+        at = TTextPos{l, atEnd ? static_cast<int32_t>(p + length) : p};
+        return true;
     }
+    return false;
 }
-
-void TScriptEngine::CmdBegin(int sel) { RegionSearch(sel, false); }
-
-void TScriptEngine::CmdEnd(int sel) { RegionSearch(sel, true); }
 
 }  // namespace engine

@@ -207,6 +207,16 @@ struct TPanes {
     bool Eol(int sel);                  // the cursor is outside its line
     bool Eof(int sel);                  // the cursor line is outside the text
 
+    // The searches across lines (cmd_search.cpp), once the command has read and checked its
+    // arguments. The first line from `first` on that holds every string of the list (all) or one of
+    // them, or -1.
+    int32_t LineHolding(int sel, int32_t first, const std::vector<std::string>& list, bool all);
+    // The last line from `from` back to the first that holds s, or -1.
+    int32_t LineHoldingBack(int sel, int32_t from, std::string_view s);
+    // The first line's first occurrence of s that lies within start..end: its start, or just past
+    // its end (atEnd), into at.
+    bool FindInRegion(int sel, TTextPos start, TTextPos end, std::string_view s, bool atEnd, TTextPos& at);
+
     TTextPos SourceCursor;
     TTextPos OutputCursor;
     std::vector<std::string> SearchLines;  // scratch copy of the lines of a text
@@ -518,8 +528,8 @@ public:
     // ----- search across lines: helpers
     // The string list of Search, SearchLine and FindLine: 1 read, 0 ended silently, -1 error.
     int ReadSearchList(std::vector<std::string>& list);
-    void ScanLines(int sel, int32_t first, const std::vector<std::string>& list, bool all,
-                   const std::string& resultName, int32_t resultIndex);
+    // A line found: its position into the result variable, and the flag set.
+    void SetFound(std::string_view name, int32_t index, TTextPos at);
     void SearchFrom(int sel, bool all, std::string_view undefMessage);  // SearchLine, FindLine
     void RegionSearch(int sel, bool atEnd);                              // Begin, End
 
