@@ -156,40 +156,44 @@ void TScriptEngine::RunLoop() {
     } while (Run.RunState < kStopped);
 }
 
+TStepView WatchView(const TRunSettings& settings, const TValueStores& stores, std::string_view position) {
+    TStepView view;
+    view.Position = position;
+    view.VName = settings.WatchName + "[" + std::to_string(settings.WatchIndex) + "]";
+    view.StatusLabel = "Define";
+    bool defined = true;
+    switch (settings.WatchKind) {
+    case 0: {
+        TTextPos p;
+        defined = stores.LineVars.GetValue(settings.WatchName, settings.WatchIndex, p);
+        if (defined) view.VValue = "Line " + std::to_string(p.Line) + " Position " + std::to_string(p.Column);
+        break;
+    }
+    case 1: {
+        int32_t v = 0;
+        defined = stores.NumEval.GetVariable(settings.WatchName, settings.WatchIndex, v);
+        if (defined) view.VValue = std::to_string(v);
+        break;
+    }
+    case 2:
+        defined = stores.StrEval.GetValue(settings.WatchName, settings.WatchIndex, view.VValue);
+        break;
+    default:
+        break;
+    }
+    if (!defined) {
+        view.StatusLabel = "Undefine";
+        view.VValue.clear();
+    }
+    return view;
+}
+
 void TScriptEngine::StepDisplayAndWait() {
     // ExtractFileName, since a "\\" byte may be the second byte of a character of the name ("ソ")
     host_.SetStatus("Step," + platform::ExtractFileName(Ctx.ScriptFile) + "-" + std::to_string(Ctx.LinePtr) + ":" +
                     Ctx.ScriptLine);
     if (Settings.WatchOn != 0) {
-        TStepView view;
-        view.Position = Ctx.ScriptLine;
-        view.VName = Settings.WatchName + "[" + std::to_string(Settings.WatchIndex) + "]";
-        view.StatusLabel = "Define";
-        bool defined = true;
-        switch (Settings.WatchKind) {
-        case 0: {
-            TTextPos p;
-            defined = Stores.LineVars.GetValue(Settings.WatchName, Settings.WatchIndex, p);
-            if (defined) view.VValue = "Line " + std::to_string(p.Line) + " Position " + std::to_string(p.Column);
-            break;
-        }
-        case 1: {
-            int32_t v = 0;
-            defined = Stores.NumEval.GetVariable(Settings.WatchName, Settings.WatchIndex, v);
-            if (defined) view.VValue = std::to_string(v);
-            break;
-        }
-        case 2:
-            defined = Stores.StrEval.GetValue(Settings.WatchName, Settings.WatchIndex, view.VValue);
-            break;
-        default:
-            break;
-        }
-        if (!defined) {
-            view.StatusLabel = "Undefine";
-            view.VValue.clear();
-        }
-        Settings.WatchOn = host_.ShowStepForm(view) ? 1 : 0;
+        Settings.WatchOn = host_.ShowStepForm(WatchView(Settings, Stores, Ctx.ScriptLine)) ? 1 : 0;
     }
     for (;;) {
         ProcessMessagesNow();

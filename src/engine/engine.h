@@ -271,6 +271,10 @@ struct TRunSettings {
     bool CompileLines = true;
 };
 
+// The step window's view at the script line `position`: the watched variable that the settings
+// name, with its value in the stores.
+TStepView WatchView(const TRunSettings& settings, const TValueStores& stores, std::string_view position);
+
 // The values of a compiled argument list (ArgsCode), by position: a string argument's value or a
 // reference's name in text (views into the script line or the engine's kept buffers, valid until the
 // next command), a numeric argument's value in num, a reference's index in index and, for a
