@@ -127,12 +127,18 @@ bool TScriptEngine::CompiledVar(std::string_view text, int32_t& pos, int32_t& in
     return true;
 }
 
+void TScriptEngine::CompileArgsOnce(int32_t& list, int32_t argsAt, std::string_view signature) {
+    PartOf(list, [&] { return line_->CompileArgs(Ctx.ScriptLine, argsAt, signature); });
+}
+
 bool TScriptEngine::CompiledArgs(int32_t& list, int32_t argsAt, std::string_view signature, FastArgs& args,
                                  int32_t& end) {
     const std::string_view text = Ctx.ScriptLine;
-    const int32_t id = PartOf(list, [&] { return line_->CompileArgs(text, argsAt, signature); });
-    if (id < 0) return false;
-    ArgsCode& code = line_->argLists[static_cast<size_t>(id)];
+    if (list == 0) CompileArgsOnce(list, argsAt, signature);
+    if (list < 0) return false;
+    ArgsCode& code = line_->argLists[static_cast<size_t>(list) - 1];
+    // (the offsets lie within the line they were compiled from, which text is)
+    const auto at = [&](const ArgsCode::Arg& arg) { return std::string_view(text.data() + arg.at, arg.size); };
     bool strings = false;
     bool numbers = false;
     for (size_t i = 0; i < code.count; ++i) {
@@ -140,7 +146,7 @@ bool TScriptEngine::CompiledArgs(int32_t& list, int32_t argsAt, std::string_view
         switch (arg.kind) {
         case ArgsCode::kLiteral:
             strings = true;
-            args.text[i] = text.substr(arg.at, arg.size);
+            args.text[i] = at(arg);
             break;
         case ArgsCode::kString: {
             strings = true;
@@ -167,7 +173,7 @@ bool TScriptEngine::CompiledArgs(int32_t& list, int32_t argsAt, std::string_view
                 args.numSlot[i] = &arg.num;
                 args.strSlot[i] = &arg.str;
             }
-            args.text[i] = text.substr(arg.at, arg.size);
+            args.text[i] = at(arg);
             args.index[i] = index;
             break;
         }
@@ -264,6 +270,18 @@ bool TScriptEngine::RunStr(std::string_view text, int32_t expr, std::string& val
     for (uint32_t i = 0; i < e.count; ++i) {
         const StrPart part = line_->strParts[e.first + i];
         if (part.op == StrOperator::kConcat) {
+            // Literals and plain variables, which most expressions join, are appended here.
+            StrTerm& term = line_->strTerms[part.term];
+            if (term.kind == StrTerm::kLiteral) {
+                value.append(text.data() + term.at, term.size);
+                continue;
+            }
+            if (term.kind == StrTerm::kVar && term.index < 0) {
+                const std::string* v = Stores.StrEval.Lookup(text.substr(term.at, term.size), 0, term.slot);
+                if (v == nullptr) return false;
+                value.append(*v);
+                continue;
+            }
             if (!RunTerm(text, part.term, value)) return false;
             continue;
         }

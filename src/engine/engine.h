@@ -615,6 +615,8 @@ private:
     // Does the current line or a stored frame refer to a line of this image?
     bool ImageInUse(const ScriptImage* image) const;
     // Evaluation of compiled parts (compiled_eval.cpp); false on any failure.
+    // Compiles an argument list at its first use (kept out of CompiledArgs, which runs at every use).
+    [[gnu::noinline]] void CompileArgsOnce(int32_t& list, int32_t argsAt, std::string_view signature);
     bool RunNum(std::string_view text, int32_t program, int32_t& value);
     bool RunStr(std::string_view text, int32_t expr, std::string& value);
     bool RunTerm(std::string_view text, uint32_t term, std::string& value);
