@@ -70,14 +70,14 @@ const std::vector<E::KeywordRow> kTable = {
     {"_FindAnd", [](E& e) { e.CmdFindAnd(0); }},          // find all of a list (Source)
     {"_LineEnd", [](E& e) { e.CmdLineStartEnd(0, 0); }},  // line variable to its line end (Source)
     {"_SetLine", [](E& e) { e.CmdSetLine(0); }},          // cursor from a line variable (Source)
-    {"_GetLine", [](E& e) { e.CmdGetLine(0); }},          // cursor line into a string variable (Source)
+    {"_GetLine", [](E& e) { e.CmdGetLine(0); }},          // cursor into a line variable (Source)
     {"_Neglect", [](E& e) { e.CmdNeglect(0); }},          // skip the line when the flag is clear (Source)
     // 7 bytes
     {"LineEnd", [](E& e) { e.CmdLineStartEnd(0, 1); }},   // line variable to its line end (Output)
     {"FindEnd", [](E& e) { e.CmdFindEnd(1); }},           // find, cursor to the hit's end (Output)
     {"FindAnd", [](E& e) { e.CmdFindAnd(1); }},           // find all of a list (Output)
     {"Compare", [](E& e) { e.CmdCompare(); }},            // order of two positions
-    {"GetLine", [](E& e) { e.CmdGetLine(1); }},           // cursor line into a string variable (Output)
+    {"GetLine", [](E& e) { e.CmdGetLine(1); }},           // cursor into a line variable (Output)
     {"SetLine", [](E& e) { e.CmdSetLine(1); }},           // cursor from a line variable (Output)
     {"Neglect", [](E& e) { e.CmdNeglect(1); }},           // skip the line when the flag is clear (Output)
     {"SqStrip", [](E& e) { e.CmdSquare(0); }},            // copy a rectangle and blank it
@@ -88,14 +88,14 @@ const std::vector<E::KeywordRow> kTable = {
     {"_Search", [](E& e) { e.CmdSearch(0); }},            // first hit of a list from the cursor on (Source)
     {"_SqCopy", [](E& e) { e.CmdSqCopy(0); }},            // copy a rectangle (Source)
     {"_PosEnd", [](E& e) { e.Run.ResultFlag = e.Panes.PosEnd(0); }},  // cursor to the text end (Source)
-    {"_GetPos", [](E& e) { e.CmdGetPos(0); }},            // cursor into a line variable (Source)
+    {"_GetPos", [](E& e) { e.CmdGetPos(0); }},            // cursor column into a numeric variable (Source)
     {"_RelPos", [](E& e) { e.CmdRelPos(0); }},            // move the cursor relatively (Source)
     {"_GetStr", [](E& e) { e.CmdGetString(0, 1); }},     // field up to a delimiter, cursor on it (Source)
     // 6 bytes
     {"PosEnd", [](E& e) { e.Run.ResultFlag = e.Panes.PosEnd(1); }},  // cursor to the text end (Output)
     {"SqCopy", [](E& e) { e.CmdSqCopy(1); }},             // copy a rectangle (Output)
     {"Change", [](E& e) { e.CmdChange(); }},              // replace in the cursor line
-    {"GetPos", [](E& e) { e.CmdGetPos(1); }},             // cursor into a line variable (Output)
+    {"GetPos", [](E& e) { e.CmdGetPos(1); }},             // cursor column into a numeric variable (Output)
     {"Status", [](E& e) { e.CmdStatus(); }},              // result flag from a number
     {"String", [](E& e) { e.CmdString(); }},              // assign a string variable
     {"Insert", [](E& e) { e.CmdInsert(); }},              // insert text at the Output cursor

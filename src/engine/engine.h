@@ -37,6 +37,13 @@
 //   empty for a line out of range; Panes.IsLineOver(line, sel) is the script language's range test.
 // * Reading the script line: ByteAt(ScriptLine, p) and MatchAt(ScriptLine, p, "word") (scan.h) are
 //   bounds-safe and give -1 / false past the end; never index ScriptLine directly.
+// * Reading arguments and writing error lines reach the context, the run and the evaluators, so
+//   the handlers are the engine's. What a command does once its arguments are read and checked
+//   belongs to the part it works on when it touches no other: the cursor moves and the searches
+//   across lines are the panes' (TPanes::Skip, TPanes::LineHolding), the value stacks the value
+//   stores' (TValueStores::PushLine), the frame dump the run's. Such a function tells a failure by
+//   its result and the handler writes the error line; a command without arguments that touches one
+//   part is that part's function, called so by the dispatcher (TPanes::PosBegin).
 #pragma once
 
 #include <array>
