@@ -260,7 +260,7 @@ void QtMemo::Flush() {
     }
     if (selection_dirty_) {
         selection_dirty_ = false;
-        SyncFromModel();
+        SyncFromSelection();
     }
     if (ensure_caret_) {
         ensure_caret_ = false;
@@ -268,7 +268,7 @@ void QtMemo::Flush() {
     }
 }
 
-void QtMemo::SyncFromModel() {
+void QtMemo::SyncFromSelection() {
     const int64_t start = selection_->SelStart();
     const int64_t length = selection_->SelLength();
     if (std::min(anchor_, caret_) == start && std::abs(caret_ - anchor_) == length) return;

@@ -251,7 +251,7 @@ private:
     int64_t WordBack(int row, int col, bool skip_blanks, int cls) const;
     int64_t RowEnd(int row) const;
     void MoveCaret(int64_t offset, bool extend, bool keep_goal = false);
-    void SyncFromModel();
+    void SyncFromSelection();
 
     // editing
     void ReplaceRange(int64_t from, int64_t to, std::string_view bytes, bool typing);

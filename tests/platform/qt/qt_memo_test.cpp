@@ -149,6 +149,7 @@ private slots:
     void randomProgramEditsShowTheModel();
     void programEditsWaitForMessages();
     void selectionFromModel();
+    void twoMemosOfOneTextKeepTheirOwnSelections();
     void scrolling();
     void longRowScrollsSideways();
     void scrollBarsSettle();
@@ -1086,6 +1087,35 @@ void QtMemoTest::selectionFromModel() {
     // reading it back does not move it
     QCOMPARE(f.selection().SelStart(), start);
     QCOMPARE(f.selection().SelLength(), qint64(3));
+}
+
+void QtMemoTest::twoMemosOfOneTextKeepTheirOwnSelections() {
+    // Two windows on one text: each shows its own selection, and what the user types in one reaches
+    // the other as an edit by program code, which pulls its selection in where the text got shorter.
+    Fixture left("abcdef\r\nghijkl", 200, 80);
+    QtMemo right(left.model());
+    right.resize(200, 80);
+    right.show();
+    left.memo.SetSelection(1, 3);
+    right.SetSelection(8, 12);
+    QCOMPARE(left.selection().SelText(), std::string("bc"));
+    QCOMPARE(right.Selection().SelText(), std::string("ghij"));
+
+    left.memo.setFocus();
+    Type(left.memo, "X");  // types over "bc"
+    QCOMPARE(left.model().Line(0), std::string_view("aXdef"));
+    QCOMPARE(left.memo.Caret(), qint64(2));
+    QCoreApplication::processEvents();
+    QCOMPARE(right.Anchor(), qint64(8));  // the other selection stays where it was
+    QCOMPARE(right.Caret(), qint64(12));
+
+    right.Selection().SelectAll();
+    right.Selection().SetSelText("z");
+    QCoreApplication::processEvents();
+    QCOMPARE(left.model().Text(), std::string("z"));
+    QCOMPARE(left.memo.Anchor(), qint64(1));  // pulled in to the shorter text
+    QCOMPARE(left.memo.Caret(), qint64(1));
+    QCOMPARE(right.Caret(), qint64(1));
 }
 
 void QtMemoTest::scrolling() {
