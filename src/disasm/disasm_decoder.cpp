@@ -85,7 +85,7 @@ int TDecoder::ReadPrefixes() {
         const uint8_t b = data_[pos_];
         switch (b) {
             case 0x26: case 0x2E: case 0x36: case 0x3E: case 0x64: case 0x65:
-                segment_override_ = b;
+                segment_override_ = kSegmentPrefixes.segment[b];
                 break;
             case 0x66:
                 operand_size_ ^= 1;
@@ -111,28 +111,28 @@ DisOperand& TDecoder::NewOperand() {
     return op;
 }
 
-void TDecoder::AddText(Name text) { NewOperand().text = text; }
-
-void TDecoder::AddHex(uint32_t value, uint8_t digits) {
+void TDecoder::AddText(Name text) {
     DisOperand& op = NewOperand();
-    op.kind = Kind::kHex;
-    op.text = Name(&operand_texts::kHex[operand_texts::HexWidth(value, digits)]);
+    op.text = text.Text();
+}
+
+void TDecoder::AddValue(Kind kind, uint32_t value) {
+    DisOperand& op = NewOperand();
+    op.kind = kind;
     op.value = value;
 }
 
-void TDecoder::AppendSignedImm8() {
-    DisOperand& op = NewOperand();
-    op.kind = Kind::kSignedHex8;
-    const uint8_t byte = ReadByte();
-    op.text = Name(&operand_texts::kSignedBytes.of[byte]);
-    op.value = byte;
+// A signed byte as its sign and magnitude.
+static void SetSignedByte(DisOperand& op, uint8_t byte) {
+    op.negative = (byte & 0x80) != 0;
+    op.value = op.negative ? 0x100u - byte : byte;
 }
 
-void TDecoder::AppendDecimalImm8() {
+void TDecoder::AppendSignedImm8() {
+    const uint8_t byte = ReadByte();
     DisOperand& op = NewOperand();
-    op.kind = Kind::kDecimal;
-    op.text = Name(&operand_texts::kOwn);
-    op.value = ReadByte();
+    op.kind = Kind::kSignedImm8;
+    SetSignedByte(op, byte);
 }
 
 Name TDecoder::RegisterName(int n, int w) const {
@@ -154,10 +154,9 @@ void TDecoder::DecodeModRm(int w, int size_kind, uint8_t modrm) {
         return;
     }
     DisOperand& op = NewOperand();
-    op.kind = Kind::kMemory;
+    op.kind = address_size_ ? Kind::kMemory32 : Kind::kMemory16;
     op.modrm = modrm;
     op.segment = segment_override_;
-    op.wide = address_size_ != 0;
     if (register_kind_ == kGeneral) {
         switch (size_kind) {
             case kSizeFull:
@@ -171,8 +170,7 @@ void TDecoder::DecodeModRm(int w, int size_kind, uint8_t modrm) {
                 break;
         }
     }
-    if (!op.wide) {
-        op.text = Name(&operand_texts::kOwn);
+    if (!address_size_) {
         if (mod == 0 && rm == 6) {
             op.value = ReadWord();
         } else if (mod == 1) {
@@ -189,15 +187,10 @@ void TDecoder::DecodeModRm(int w, int size_kind, uint8_t modrm) {
         op.value = ReadDword();
     }
     if (mod == 1) {
-        op.value = ReadByte();
+        SetSignedByte(op, ReadByte());
     } else if (mod == 2) {
         op.value = ReadDword();
     }
-    // a byte displacement is written as its sign, ending the text, and its magnitude
-    const bool negative = mod == 1 && (op.value & 0x80) != 0;
-    if (mod == 1) op.value = operand_texts::ByteMagnitude(op.value);
-    const auto& forms = operand_texts::kAddressForms.bySign[negative ? 1 : 0];
-    op.text = Name(rm == 4 ? &forms.sib[mod][op.sib] : &forms.plain[mod][rm]);
 }
 
 void TDecoder::DecodeRegRm(int w) {
@@ -215,20 +208,16 @@ void TDecoder::DecodeRmReg(int w) {
 // A 32-bit offset is followed by the selector (7 bytes in all); the 16-bit form has two words.
 void TDecoder::FormatFarPointer() {
     DisOperand& op = NewOperand();
-    op.kind = Kind::kFarPointer;
-    op.text = Name(&operand_texts::kOwn);
-    op.wide = operand_size_ != 0;
-    op.value = op.wide ? ReadDword() : ReadWord();
+    op.kind = operand_size_ ? Kind::kFarPointer32 : Kind::kFarPointer16;
+    op.value = operand_size_ ? ReadDword() : ReadWord();
     op.selector = ReadWord();
 }
 
 void TDecoder::FormatMemoryOffset() {
     DisOperand& op = NewOperand();
-    op.kind = Kind::kMemoryOffset;
+    op.kind = address_size_ ? Kind::kMemoryOffset32 : Kind::kMemoryOffset16;
     op.segment = segment_override_;
-    op.wide = address_size_ != 0;
-    op.text = Name(op.wide ? &operand_texts::kMemoryOffset32 : &operand_texts::kMemoryOffset16);
-    op.value = op.wide ? ReadDword() : ReadWord();
+    op.value = address_size_ ? ReadDword() : ReadWord();
 }
 
 void TDecoder::FormatShortTarget(Kind kind) {
@@ -236,16 +225,12 @@ void TDecoder::FormatShortTarget(Kind kind) {
     DisOperand& op = NewOperand();
     op.kind = kind;
     op.value = AddressOf(opcode_start_) + 2 + static_cast<uint32_t>(static_cast<int32_t>(disp));
-    const uint32_t digits = operand_texts::HexWidth(op.value, 4);
-    op.text = Name(kind == Kind::kJmpShort ? &operand_texts::kJmpShort[digits] : &operand_texts::kHex[digits]);
 }
 
 void TDecoder::FormatNearTarget() {
     DisOperand& op = NewOperand();
-    op.kind = Kind::kNearTarget;
-    op.wide = operand_size_ != 0;
-    op.text = Name(op.wide ? &operand_texts::kTarget32 : &operand_texts::kHex[4]);
-    if (op.wide) {
+    op.kind = operand_size_ ? Kind::kNearTarget32 : Kind::kNearTarget16;
+    if (operand_size_) {
         const uint32_t disp = ReadDword();
         op.value = disp + AddressOf(pos_);
     } else {
@@ -366,7 +351,6 @@ void TDecoder::DecodeOneByteOpcode(uint8_t opcode) {
                 SetMnemonic(kStringOpStems[(opcode - 0xAA) >> 1]);
                 DisOperand& op = NewOperand();
                 op.kind = Kind::kStringMemory;
-                op.text = Name(&operand_texts::kOwn);
                 op.segment = segment_override_;
                 op.size = w == 0 ? kSizeByte : (size16 ? kSizeWord : kSizeDword);
             }
@@ -408,7 +392,7 @@ void TDecoder::DecodeOneByteOpcode(uint8_t opcode) {
             break;
         case OpForm::kAsciiAdjust: {
             const uint8_t base = ReadByte();
-            if (base != 10) AddHex(base, 0);
+            if (base != 10) AddValue(Kind::kNumber, base);
             break;
         }
         case OpForm::kFpu:

@@ -1,168 +1,69 @@
 // Decoding of one 32-bit x86 instruction into mnemonic and operands, without any text work.
 //
-// The decoder reads a bounds-checked byte span (the loaded file) and fills a `DecodedInstruction`:
-// its length, the mnemonic (a static text from the opcode tables), up to four operands as data
-// (registers and fixed texts, immediates, memory operands with their ModRM/SIB bytes and
-// displacement, jump targets) and a comment. Turning that into a listing line, with label and
-// import lookups, is the separate pass of disasm_format.h.
+// The decoder reads a bounds-checked byte span (the loaded file) and fills a `DecodedInstruction`
+// with data: its length, the mnemonic and the comment (entries of the opcode tables), and up to four
+// operands, each a kind and the fields of its encoding: a register or fixed operand as its table
+// entry; an immediate as its value and width; a memory operand as its ModRM and SIB bytes, its
+// displacement (a byte one as sign and magnitude), size kind and segment; a relative jump as its
+// target address. How an operand is written (its address form, "short ", the digits of a number,
+// where a name stands for an address) is the formatter's, disasm_format.h with disasm_operand_forms.h,
+// which also does the label and import lookups.
 //
 // The first operand is the listing's Operand1; the others together form Operand2, joined by ",".
 #pragma once
 
-#include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <utility>
 
 #include "disasm/opcode_tables.h"
 
 namespace peview {
 
-// How the listing goes on after an operand's text: the operand's value as a number of exactly
-// NameText::digits hexadecimal digits (none for 0), then what the flags (NameText::follow) say.
-namespace follow {
-inline constexpr uint8_t kClose = 1;   // a ']' after the number
-inline constexpr uint8_t kImport = 2;  // a plain 32-bit displacement: may be the slot of an import
-inline constexpr uint8_t kLabel = 4;   // a 32-bit target: may have a name
-inline constexpr uint8_t kOwn = 8;     // written by the kind's own code (16-bit memory, far pointers, ...)
-}  // namespace follow
-
-// The texts that stand for an operand's number and what goes around it, by the operand's kind. A
-// number's text has the digits it is written with: for a value of varying width (a target, a value
-// written with at least so many digits) the one of its width. A signed byte (an immediate, a
-// displacement) is written as its sign and magnitude: an immediate's text is all of it; a
-// displacement's sign is the end of the text, its magnitude the operand's value.
-namespace operand_texts {
-using opcodes::MakeNameText;
-using opcodes::NameText;
-
-template <size_t... N>
-constexpr std::array<NameText, sizeof...(N)> ByDigits(const char* text, size_t size, std::index_sequence<N...>) {
-    return {MakeNameText(text, size, 0, static_cast<uint8_t>(N))...};
-}
-// The hexadecimal digits of the value (at least one), and at least `digits` of them.
-constexpr uint32_t HexWidth(uint32_t value) { return (35 - static_cast<uint32_t>(std::countl_zero(value | 1))) / 4; }
-constexpr uint32_t HexWidth(uint32_t value, uint32_t digits) { return std::max(HexWidth(value), digits); }
-// The magnitude of a signed byte.
-constexpr uint32_t ByteMagnitude(uint32_t byte) { return byte & 0x80 ? 0x100 - byte : byte; }
-
-// A number of exactly n digits, n = 0 to 8; and the same after "short ".
-inline constexpr std::array<NameText, 9> kHex = ByDigits("", 0, std::make_index_sequence<9>());
-inline constexpr std::array<NameText, 9> kJmpShort = ByDigits("short ", 6, std::make_index_sequence<9>());
-// A signed byte immediate, whole: "+7F", "-80", by the byte.
-struct SignedBytes {
-    NameText of[256];
-    constexpr SignedBytes() {
-        constexpr char kDigits[] = "0123456789ABCDEF";
-        for (uint32_t b = 0; b < 256; ++b) {
-            const uint32_t magnitude = ByteMagnitude(b);
-            const char text[3] = {b < 0x80 ? '+' : '-', kDigits[magnitude >> 4], kDigits[magnitude & 15]};
-            of[b] = MakeNameText(text, 3);
-        }
-    }
-};
-inline constexpr SignedBytes kSignedBytes;
-inline constexpr NameText kTarget32 = MakeNameText("", 0, follow::kLabel, 8);
-inline constexpr NameText kMemoryOffset32 = MakeNameText("[", 1, follow::kClose, 8);
-inline constexpr NameText kMemoryOffset16 = MakeNameText("[", 1, follow::kClose, 4);
-inline constexpr NameText kOwn = MakeNameText("", 0, follow::kOwn);
-
-// Every 32-bit ModRM memory operand as its text up to the displacement's digits, "[base+index*scale+"
-// and what follows: by mod and r/m (r/m 4: by mod and the SIB byte). Mod 0 with r/m 5, or with a SIB
-// base of 5, has no base but a 32-bit displacement ("[00401000]", "[esi*4+00401000]"); a SIB index of
-// 4 means none. Mod 3 (a register) has mod 2's texts, unused.
-struct AddressForms {
-    struct Set {
-        NameText plain[4][8];
-        NameText sib[4][256];
-    };
-    // [0]: no displacement, a 32-bit one or a byte of 0 to 127; [1]: a byte of -128 to -1
-    Set bySign[2];
-    // The texts of a set, in elements: the distance from a form of set 0 to the same of set 1.
-    static constexpr size_t kSetTexts = sizeof(Set) / sizeof(NameText);
-
-    constexpr AddressForms() {
-        // "[ebx" of "[ebx]"
-        const auto base_text = [](int n) { return opcodes::Base32Names[static_cast<size_t>(n)].Text(); };
-        for (int sign = 0; sign < 2; ++sign) {
-            Set& set = bySign[sign];
-            for (int mod = 0; mod < 4; ++mod) {
-                const char* after = mod == 0 ? "" : mod == 1 && sign == 1 ? "-" : "+";
-                const uint8_t digits = mod == 0 ? 0 : mod == 1 ? 2 : 8;
-                for (int rm = 0; rm < 8; ++rm) {
-                    set.plain[mod][rm] =
-                        mod == 0 && rm == 5
-                            ? Form("[", "", follow::kClose | follow::kImport, 8)
-                            : Form(base_text(rm)->text, base_text(rm)->size - 1, after, follow::kClose, digits);
-                }
-                for (int b = 0; b < 256; ++b) {
-                    const int scale = b >> 6, index = (b >> 3) & 7, base = b & 7;
-                    const bool noBase = mod == 0 && base == 5;
-                    char text[16] = {};
-                    size_t n = 0;
-                    if (noBase) {
-                        text[n++] = '[';
-                    } else {
-                        for (size_t i = 0; i + 1 < base_text(base)->size; ++i) text[n++] = base_text(base)->text[i];
-                    }
-                    if (index != 4) {
-                        if (!noBase) text[n++] = '+';
-                        for (const char* c = opcodes::Reg32Names[static_cast<size_t>(index)]; *c; ++c) text[n++] = *c;
-                        if (scale > 0) {
-                            text[n++] = '*';
-                            text[n++] = opcodes::ScaleDigits[scale];
-                        }
-                    }
-                    set.sib[mod][b] = noBase ? Form(text, n, "+", follow::kClose, 8) : Form(text, n, after, follow::kClose, digits);
-                }
-            }
-        }
-    }
-    // The first `size` bytes of `text`, then `after`.
-    static constexpr NameText Form(const char* text, size_t size, const char* after, uint8_t follow, uint8_t digits) {
-        char all[16] = {};
-        size_t n = 0;
-        for (; n < size; ++n) all[n] = text[n];
-        for (const char* c = after; *c; ++c) all[n++] = *c;
-        return MakeNameText(all, n, follow, digits);
-    }
-    static constexpr NameText Form(const char* text, const char* after, uint8_t follow, uint8_t digits) {
-        return Form(text, std::char_traits<char>::length(text), after, follow, digits);
-    }
-};
-inline constexpr AddressForms kAddressForms;
-}  // namespace operand_texts
-
+// An operand as data: what kind it is and the fields of its encoding. The formatter decides how each
+// is written.
 struct DisOperand {
+    // The kinds differ by how their fields are read, and an operand's encoding size is part of its
+    // kind (a 16-bit and a 32-bit memory operand are read differently).
     enum class Kind : uint8_t {
-        kText,          // a fixed text: register, "st", "1", "cl", "rep"'s string operation ...
-        kHex,           // value in hexadecimal with the text's digits: zero-padded to 2, 4 or 8, or as
-                        // many as it needs
-        kSignedHex8,    // value as a signed byte: "+xx" or "-xx"
-        kDecimal,       // value in decimal
-        kFarPointer,    // selector:offset; `wide` when the offset is 32 bits
-        kMemory,        // ModRM memory operand (modrm, sib, value = displacement; of a byte with
-                        // 32-bit addressing, its magnitude)
-        kMemoryOffset,  // [moffs]; `wide` for 32-bit addressing
-        kStringMemory,  // "size ptr seg:[si]" of a string instruction with a segment override
-        kShortTarget,   // 8-bit relative target, value = target address
-        kJmpShort,      // "short" and an 8-bit relative target
-        kNearTarget,    // 16- or 32-bit relative target (`wide`), value = target address
+        kText,            // a register or fixed operand ("eax", "st", "1", "cl", rep's string operation):
+                          // `text`, its table entry
+        kImm8,            // an immediate: value, of 1, 2 or 4 bytes
+        kImm16,
+        kImm32,
+        kSignedImm8,      // a byte that stands for -128 to 127: value and `negative`
+        kNumber,          // value: a byte that is a plain number (the base of aam and aad)
+        kDecimal,         // value: a byte that is a count (the predicate byte some SSE forms take)
+        kFarPointer16,    // selector:offset, value = the offset
+        kFarPointer32,
+        kMemory16,        // ModRM memory operand with 16-bit addressing: modrm, value = displacement
+        kMemory32,        // ModRM memory operand with 32-bit addressing: modrm, sib (0 without a SIB
+                          // byte), value = displacement (a byte one, -128 to 127: value and `negative`)
+        kMemoryOffset16,  // [moffs]: value = the offset
+        kMemoryOffset32,
+        kStringMemory,    // the memory operand of a string instruction with a segment override
+        kShortTarget,     // 8-bit relative target, value = target address
+        kJmpShort,        // jmp's 8-bit relative target, value = target address
+        kNearTarget16,    // 16-bit relative target, value = target address (wrapped to 16 bits)
+        kNearTarget32,    // 32-bit relative target, value = target address
     };
+    static constexpr size_t kKinds = static_cast<size_t>(Kind::kNearTarget32) + 1;
+    // The fields are ordered so that the ModRM byte and the kind are read as one word, the SIB byte
+    // and the sign as another, and the first eight bytes written as one (disasm_decoder_fast.h,
+    // disasm_format_fast.h).
+    uint8_t modrm = 0;                  // kMemory16, kMemory32; else 0
     Kind kind = Kind::kText;
-    uint8_t size = opcodes::kSizeNone;  // kMemory, kStringMemory: PtrSizeNames index; else kSizeNone
-    uint8_t segment = 0;                // segment prefix byte applying to a memory operand, 0 if none
-    uint8_t modrm = 0;
-    uint8_t sib = 0;
-    bool wide = true;                   // kMemory: 32-bit addressing
-    // The register or fixed text; for the other kinds the text that stands before the number and
-    // says how it is written (operand_texts): a 32-bit memory operand's is its address form.
-    opcodes::Name text = opcodes::kNoName;
+    uint8_t sib = 0;                    // kMemory32 with a SIB byte; else 0
+    // A signed byte (a byte displacement of 32-bit addressing, kSignedImm8) below 0: `value` is then
+    // its magnitude.
+    bool negative = false;
+    uint8_t size = opcodes::kSizeNone;  // kMemory16/32, kStringMemory: PtrSizeNames index; else kSizeNone
+    // The segment register of a segment prefix applying to a memory operand, as SegRegNames index +
+    // 1; 0 if none.
+    uint8_t segment = 0;
+    const opcodes::NameText* text = nullptr;  // kText: the register or fixed operand; else none
     uint32_t value = 0;
-    uint16_t selector = 0;
+    uint16_t selector = 0;              // kFarPointer16/32
 };
 
 // The small fields come first and together: the decoder writes them in one store.
@@ -251,18 +152,18 @@ private:
     // ---- operands
     DisOperand& NewOperand();
     void AddText(opcodes::Name text);
-    void AddHex(uint32_t value, uint8_t digits);
+    void AddValue(DisOperand::Kind kind, uint32_t value);
     opcodes::Name RegisterName(int n, int w) const;
     opcodes::Name AccumulatorName() const { return operand_size_ ? opcodes::Reg32Names[0] : opcodes::Reg16Names[0]; }
     void DecodeModRm(int w, int size_kind, uint8_t modrm);
     void DecodeRegRm(int w);
     void DecodeRmReg(int w);
-    void AppendImm8() { AddHex(ReadByte(), 2); }
+    void AppendImm8() { AddValue(DisOperand::Kind::kImm8, ReadByte()); }
     void AppendSignedImm8();
-    void AppendImm16() { AddHex(ReadWord(), 4); }
-    void AppendImm32() { AddHex(ReadDword(), 8); }
+    void AppendImm16() { AddValue(DisOperand::Kind::kImm16, ReadWord()); }
+    void AppendImm32() { AddValue(DisOperand::Kind::kImm32, ReadDword()); }
     void AppendImmBySize() { operand_size_ ? AppendImm32() : AppendImm16(); }
-    void AppendDecimalImm8();
+    void AppendDecimalImm8() { AddValue(DisOperand::Kind::kDecimal, ReadByte()); }
     void FormatFarPointer();
     void FormatMemoryOffset();
     void FormatShortTarget(DisOperand::Kind kind);
@@ -282,7 +183,7 @@ private:
     uint32_t va_ = 0;          // virtual address of start_
     int operand_size_ = 1;
     int address_size_ = 1;
-    uint8_t segment_override_ = 0;
+    uint8_t segment_override_ = 0;  // as DisOperand::segment
     int register_kind_ = 0;    // 0 general, 1 MMX, 2 XMM
 };
 

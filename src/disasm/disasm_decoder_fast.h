@@ -29,21 +29,23 @@ using Kind = DisOperand::Kind;
 // its last fields are taken with.
 inline constexpr size_t kFastRoom = 24;
 
-// The fast path writes an operand's first eight bytes (kind, size, segment, modrm, sib, wide) as one
-// little-endian word, and the instruction's four small fields after its length as another.
+// The fast path writes an operand's first eight bytes (modrm, kind, sib, negative, size, segment) as
+// one little-endian word, and the instruction's four small fields after its length as another.
 static_assert(std::endian::native == std::endian::little);
-static_assert(sizeof(DisOperand) == 24 && offsetof(DisOperand, kind) == 0 && offsetof(DisOperand, size) == 1 &&
-              offsetof(DisOperand, segment) == 2 && offsetof(DisOperand, modrm) == 3 &&
-              offsetof(DisOperand, sib) == 4 && offsetof(DisOperand, wide) == 5 && offsetof(DisOperand, text) == 8 &&
+static_assert(sizeof(DisOperand) == 24 && offsetof(DisOperand, modrm) == 0 && offsetof(DisOperand, kind) == 1 &&
+              offsetof(DisOperand, sib) == 2 && offsetof(DisOperand, negative) == 3 &&
+              offsetof(DisOperand, size) == 4 && offsetof(DisOperand, segment) == 5 && offsetof(DisOperand, text) == 8 &&
               offsetof(DisOperand, value) == 16 && offsetof(DisOperand, selector) == 20);
 static_assert(offsetof(DecodedInstruction, length) == 0 && offsetof(DecodedInstruction, prefixCount) == 4 &&
               offsetof(DecodedInstruction, operandCount) == 5 && offsetof(DecodedInstruction, indirectJump) == 6 &&
               offsetof(DecodedInstruction, truncated) == 7);
 
-constexpr uint64_t Head(Kind kind, uint64_t size, uint64_t segment = 0, uint64_t modrm = 0, uint64_t sib = 0,
-                        bool wide = true) {
-    return static_cast<uint64_t>(kind) | size << 8 | segment << 16 | modrm << 24 | sib << 32 |
-           static_cast<uint64_t>(wide) << 40;
+constexpr uint64_t SibBits(uint64_t sib) { return sib << 16; }
+// (of a mask that is all ones or 0)
+constexpr uint64_t NegativeBits(uint32_t negative) { return negative & (1u << 24); }
+constexpr uint64_t SizeBits(uint64_t size) { return size << 32; }
+constexpr uint64_t Head(Kind kind, uint64_t size, uint64_t modrm = 0) {
+    return modrm | static_cast<uint64_t>(kind) << 8 | SizeBits(size);
 }
 inline constexpr uint64_t kTextHead = Head(Kind::kText, kSizeNone);
 
@@ -54,18 +56,15 @@ inline uint32_t Load32(const uint8_t* p) {
     return v;
 }
 
-// a where the mask is all ones, b where it is 0; without a branch.
-inline Name Select(uint64_t mask, const NameText* a, const NameText* b) {
-    return Name(reinterpret_cast<const NameText*>((reinterpret_cast<uintptr_t>(a) & mask) |
-                                                  (reinterpret_cast<uintptr_t>(b) & ~mask)));
+// The text where the mask is 0, else none; without a branch.
+inline const NameText* TextUnless(uint64_t mask, Name text) {
+    return reinterpret_cast<const NameText*>(reinterpret_cast<uintptr_t>(text.Text()) & ~mask);
 }
 
 // The bytes that follow a ModRM byte with 32-bit addressing, and the head of its r/m operand.
 struct ModRmShape {
     uint64_t head = kTextHead;  // a register, or memory with this modrm (size, segment and sib to add)
-    // memory: the address form; with a SIB byte, that of SIB byte 0, the byte's own one that many on
-    const NameText* form = nullptr;
-    uint32_t byteDisp = 0;      // all ones for a byte displacement (mod 1), written as sign and magnitude
+    uint32_t byteDisp = 0;      // all ones for a byte displacement (mod 1), kept as sign and magnitude
     uint64_t memory = 0;        // all ones for a memory operand, 0 for a register (mod 3)
     uint8_t sibMask = 0;        // 0xFF: a SIB byte follows
     uint8_t sib = 0;            // SIB bytes: 0 or 1
@@ -79,9 +78,7 @@ struct ModRmShapes {
             const int mod = m >> 6;
             const int rm = m & 7;
             ModRmShape& s = of[m];
-            s.head = Head(Kind::kMemory, 0, 0, static_cast<uint64_t>(m));
-            const auto& forms = operand_texts::kAddressForms.bySign[0];
-            s.form = rm == 4 ? &forms.sib[mod][0] : &forms.plain[mod][rm];
+            s.head = Head(Kind::kMemory32, 0, static_cast<uint64_t>(m));
             s.byteDisp = mod == 1 ? ~0u : 0;
             s.memory = ~uint64_t{0};
             s.sib = rm == 4 ? 1 : 0;
@@ -96,33 +93,33 @@ inline constexpr ModRmShapes kModRmShapes;
 // By displacement bytes (0, 1, 4): the mask that keeps them of a 4-byte read.
 inline constexpr uint32_t kDispMask[5] = {0, 0xFF, 0, 0, 0xFFFFFFFF};
 
-// An immediate by FastImm: the head of its operand, its text, the mask that keeps its bytes and, for
-// a signed byte, 0xFF (its text is then that of the byte, so many texts on).
+// An immediate by FastImm: the head of its operand, the mask that keeps its bytes and, for a signed
+// byte, all ones (kept as sign and magnitude).
 struct ImmShape {
     uint64_t head;
-    const NameText* text;
     uint32_t mask;
-    uint32_t textByValue;
+    uint32_t signedByte;
 };
 inline constexpr ImmShape kImmShapes[] = {
-    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[0], 0, 0},                           // kNoImm
-    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[2], 0xFF, 0},                        // kFastImm8
-    {Head(Kind::kSignedHex8, kSizeNone), &operand_texts::kSignedBytes.of[0], 0xFF, 0xFF},   // kFastImmSigned8
-    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[4], 0xFFFF, 0},                      // kFastImm16
-    {Head(Kind::kHex, kSizeNone), &operand_texts::kHex[8], 0xFFFFFFFF, 0},                  // kFastImm32
+    {Head(Kind::kImm8, kSizeNone), 0, 0},                    // kNoImm (not counted)
+    {Head(Kind::kImm8, kSizeNone), 0xFF, 0},                 // kFastImm8
+    {Head(Kind::kSignedImm8, kSizeNone), 0xFF, ~0u},         // kFastImmSigned8
+    {Head(Kind::kImm16, kSizeNone), 0xFFFF, 0},              // kFastImm16
+    {Head(Kind::kImm32, kSizeNone), 0xFFFFFFFF, 0},          // kFastImm32
 };
 
 // Of `value`, masked to its bytes: all ones when `signedByte` is and the byte is negative.
 [[gnu::always_inline]] inline uint32_t NegativeByte(uint32_t value, uint32_t signedByte) {
     return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(value)) >> 31) & signedByte;
 }
-// The value, or the magnitude of the byte where `negative` is all ones.
+// The value, or the magnitude of the byte where `negative` is all ones (0x100 - value: its negation
+// and 0x100).
 [[gnu::always_inline]] inline uint32_t Magnitude(uint32_t value, uint32_t negative) {
-    return ((0x100 - value) & negative) | (value & ~negative);
+    return ((value ^ negative) - negative) + (negative & 0x100);
 }
 
 // An operand as its three words; the selector is 0.
-[[gnu::always_inline]] inline void Put(DisOperand& op, uint64_t head, Name text, uint32_t value) {
+[[gnu::always_inline]] inline void Put(DisOperand& op, uint64_t head, const NameText* text, uint32_t value) {
     const uint64_t tail = value;
     auto* at = reinterpret_cast<unsigned char*>(&op);
     std::memcpy(at, &head, 8);
@@ -130,19 +127,20 @@ inline constexpr ImmShape kImmShapes[] = {
     std::memcpy(at + 16, &tail, 8);
 }
 
-[[gnu::always_inline]] inline void PutText(DisOperand& op, Name text) { Put(op, kTextHead, text, 0); }
+[[gnu::always_inline]] inline void PutText(DisOperand& op, Name text) { Put(op, kTextHead, text.Text(), 0); }
 
 // An immediate at `at`.
 [[gnu::always_inline]] inline void PutImm(DisOperand& op, const uint8_t* at, uint32_t imm) {
     const ImmShape& shape = kImmShapes[imm];
     const uint32_t value = Load32(at) & shape.mask;
-    Put(op, shape.head, Name(shape.text + (value & shape.textByValue)), value);
+    const uint32_t negative = NegativeByte(value, shape.signedByte);
+    Put(op, shape.head | NegativeBits(negative), nullptr, Magnitude(value, negative));
 }
 
-// Flags of an instruction on the fast path: the operand size (bit 0), the segment prefix (bits 8-15)
-// and the prefix count (bits 16-23).
+// Flags of an instruction on the fast path: the operand size (bit 0), the segment (bits 8-15, as
+// DisOperand::segment) and the prefix count (bits 16-23).
 constexpr uint32_t OperandSizeOf(uint32_t flags) { return flags & 1; }
-constexpr uint64_t SegmentBitsOf(uint32_t flags) { return static_cast<uint64_t>(flags & 0xFF00) << 8; }
+constexpr uint64_t SegmentBitsOf(uint32_t flags) { return static_cast<uint64_t>(flags & 0xFF00) << 32; }
 
 // The fields but the operands; the length and the four small fields after it in one store.
 [[gnu::always_inline]] inline void Finish(DecodedInstruction& __restrict out, uint32_t length, Name mnemonic,
@@ -178,9 +176,9 @@ struct ModRmRead {
     // the size is kSizeNone for a register, and only memory has a segment
     const uint32_t value = Load32(disp) & kDispMask[dispBytes];
     const uint32_t negative = NegativeByte(value, shape.byteDisp);
-    const NameText* const form = shape.form + sib + (operand_texts::AddressForms::kSetTexts & negative);
-    Put(ops[row->rmSlot], shape.head | ((size << 8 | SegmentBitsOf(flags) | uint64_t{sib} << 32) & memory),
-        Select(memory, form, rmRegister.Text()), Magnitude(value, negative));
+    Put(ops[row->rmSlot],
+        shape.head | ((SizeBits(size) | SegmentBitsOf(flags) | SibBits(sib)) & memory) | NegativeBits(negative),
+        TextUnless(memory, rmRegister), Magnitude(value, negative));
     PutText(ops[regSlot], regName);
     return 1 + (regSlot < 3);
 }
@@ -230,7 +228,7 @@ inline uint32_t TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& 
     if (row->prefix != kNotPrefix) [[unlikely]] {
         // Up to five prefix bytes; a sixth is an opcode.
         for (; q < p + 5 && row->prefix != kNotPrefix; row = &kFastOneByte[*++q]) {
-            if (row->prefix == kSegmentPrefix) flags = (flags & ~0xFF00u) | static_cast<uint32_t>(*q) << 8;
+            if (row->prefix == kSegmentPrefix) flags = (flags & ~0xFF00u) | uint32_t{kSegmentPrefixes.segment[*q]} << 8;
             if (row->prefix == kOperandSizePrefix) flags ^= 1;
             if (row->prefix == kAddressSizePrefix) return DecodeCarefullyAt(p, va, out);  // 16-bit addressing
         }
@@ -302,17 +300,14 @@ inline uint32_t TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& 
         case FastForm::kShort: {
             const Kind kind = row->shortJump ? Kind::kJmpShort : Kind::kShortTarget;
             const uint32_t target = va + length + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(q[1])));
-            const uint32_t digits = operand_texts::HexWidth(target, 4);
-            Put(ops[0], Head(kind, kSizeNone),
-                Name(row->shortJump ? &operand_texts::kJmpShort[digits] : &operand_texts::kHex[digits]), target);
+            Put(ops[0], Head(kind, kSizeNone), nullptr, target);
             Finish(out, length, row->names[operand32], flags, 1);
             return length;
         }
         case FastForm::kNear: {
             // a 16-bit target wraps in its segment
             const uint32_t target = Load32(q + 1) + va + length;
-            Put(ops[0], Head(Kind::kNearTarget, kSizeNone, 0, 0, 0, operand32 != 0),
-                Name(operand32 ? &operand_texts::kTarget32 : &operand_texts::kHex[4]),
+            Put(ops[0], Head(operand32 ? Kind::kNearTarget32 : Kind::kNearTarget16, kSizeNone), nullptr,
                 operand32 ? target : target & 0xFFFF);
             Finish(out, length, row->names[operand32], flags, 1);
             return length;
@@ -321,8 +316,7 @@ inline uint32_t TDecoder::Decode(size_t start, uint32_t va, DecodedInstruction& 
             // al|acc, [moffs] or the reverse
             const uint32_t load = row->accFirst;
             PutText(ops[1 - load], row->regNames[operand32][0]);
-            Put(ops[load], Head(Kind::kMemoryOffset, kSizeNone) | SegmentBitsOf(flags), Name(&operand_texts::kMemoryOffset32),
-                Load32(q + 1));
+            Put(ops[load], Head(Kind::kMemoryOffset32, kSizeNone) | SegmentBitsOf(flags), nullptr, Load32(q + 1));
             Finish(out, length, row->names[operand32], flags, 2);
             return length;
         }

@@ -23,7 +23,7 @@ namespace {
 // Value as upper-case hexadecimal with at least `digits` (up to 8) digits, zero-padded: the digits
 // the value needs moved to the top of a word whose eight digits are stored at once.
 [[gnu::always_inline]] inline char* PutHex(char* p, uint32_t value, int digits) {
-    const auto n = static_cast<int>(operand_texts::HexWidth(value, static_cast<uint32_t>(digits)));
+    const auto n = static_cast<int>(std::max(operand_forms::HexWidth(value), static_cast<uint32_t>(digits)));
     StoreHex8(p, value << (32 - 4 * n));
     return p + n;
 }
@@ -49,11 +49,19 @@ char* PutDecimal(char* p, uint32_t value) {
 
 }  // namespace
 
-// The size texts of memory operands by size kind; none from kSizeNone on.
-const std::array<const NameText*, 16> format_fast::kSizeTexts = [] {
-    std::array<const NameText*, 16> texts;
+const std::array<const NameText*, format_fast::kSegments * 256> format_fast::kSizeTexts = [] {
+    static std::array<NameText, kSegments * (PtrSizeNames.size() + 1)> joined;
+    std::array<const NameText*, kSegments * 256> texts;
     texts.fill(kNoName.Text());
-    for (size_t i = 0; i < PtrSizeNames.size(); ++i) texts[i] = PtrSizeNames[i].Text();
+    for (size_t segment = 0; segment < kSegments; ++segment) {
+        for (size_t size = 0; size <= PtrSizeNames.size(); ++size) {
+            std::string text = size < PtrSizeNames.size() ? PtrSizeNames[size].Text()->text : "";
+            if (segment > 0) text = text + SegRegNames[segment - 1].Text()->text + ":";
+            NameText& t = joined[segment * (PtrSizeNames.size() + 1) + size];
+            t = MakeNameText(text.data(), text.size());
+            texts[segment << 8 | size] = &t;
+        }
+    }
     return texts;
 }();
 
@@ -113,16 +121,26 @@ void TLineFormatter::FormatOperands(const DecodedInstruction& ins, uint32_t va, 
 char* TLineFormatter::WriteOwn(TLineRoom& room, const DecodedInstruction& ins, const DisOperand& op, uint32_t va,
                                char* p) {
     switch (op.kind) {
-        case Kind::kMemory:
-            return op.wide ? WriteDisp32(room, ins, op, va, p) : WriteModRm16(op, p);
-        case Kind::kNearTarget:
+        case Kind::kMemory32:
+            return WriteDisp32(room, ins, op, va, p);
+        case Kind::kMemory16:
+            return WriteModRm16(op, p);
+        case Kind::kNearTarget32:
             return WriteNearTarget(room, op, p);
         case Kind::kDecimal:
             return PutDecimal(p, op.value);
-        case Kind::kFarPointer:
+        case Kind::kNumber:
+            return PutHex(p, op.value, 1);
+        case Kind::kJmpShort:
+            p = PutText(p, "short ", 6);
+            [[fallthrough]];
+        case Kind::kShortTarget:
+            return PutHex(p, op.value, 4);  // as many digits as the target needs, at least four
+        case Kind::kFarPointer16:
+        case Kind::kFarPointer32:
             p = PutHex(p, op.selector, 4);
             *p++ = ':';
-            return PutHex(p, op.value, op.wide ? 8 : 4);
+            return PutHex(p, op.value, op.kind == Kind::kFarPointer32 ? 8 : 4);
         case Kind::kStringMemory:
             return PutText(p, "[si]", 4);
         default:

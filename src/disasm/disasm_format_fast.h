@@ -12,6 +12,7 @@
 #endif
 
 #include "disasm/disasm_format.h"
+#include "disasm/disasm_operand_forms.h"
 
 namespace peview {
 
@@ -90,20 +91,6 @@ inline char* StoreHex8(char* p, uint32_t value) {
 }
 #endif
 
-inline char* PutSegment(char* p, uint8_t segment) {
-    if (segment == 0) [[likely]]
-        return p;
-    switch (segment) {
-        case 0x26: return PutText(p, "es:", 3);
-        case 0x2E: return PutText(p, "cs:", 3);
-        case 0x36: return PutText(p, "ss:", 3);
-        case 0x3E: return PutText(p, "ds:", 3);
-        case 0x64: return PutText(p, "fs:", 3);
-        case 0x65: return PutText(p, "gs:", 3);
-        default: return p;
-    }
-}
-
 // Blanks up to `column`. The gaps of a line are short: 32 blanks are stored at once (the room made
 // for every part covers them) and the pointer moves to the column.
 inline constexpr char kBlanks[33] = "                                ";
@@ -124,8 +111,11 @@ inline char* PutText16(char* p, const NameText& text) {
 }
 
 
-// The size texts of memory operands by size kind; none from kSizeNone on (disasm_format.cpp).
-extern const std::array<const NameText*, 16> kSizeTexts;
+// What stands before a memory operand's address, its size text and segment ("dword ptr fs:"), by
+// size kind and segment (DisOperand::size | DisOperand::segment << 8, read as one word); no size text
+// from kSizeNone on (disasm_format.cpp).
+inline constexpr size_t kSegments = 7;
+extern const std::array<const NameText*, kSegments * 256> kSizeTexts;
 
 }  // namespace format_fast
 
@@ -181,22 +171,32 @@ extern const std::array<const NameText*, 16> kSizeTexts;
 // An operand: the size text and segment of a memory operand, then its text and the number the text
 // says, in the same steps for every kind, without a branch on the kind: a register is its text; an
 // immediate or a target its number; a 32-bit memory operand its address form with the displacement's
-// sign ("[ebp-"), the displacement's digits and the closing bracket. The rarer kinds take their own
-// code.
+// sign ("[ebp-"), the displacement's digits and the closing bracket. The text is found by the kind and
+// the ModRM byte and the sign of a signed byte (operand_forms::kShapes) and the SIB byte; the rarer
+// kinds take their own code.
 // (inlined into the operand loop: one call a line instead of one an operand)
 [[gnu::always_inline]] inline char* TLineFormatter::WriteOperand(TLineRoom& room, uint32_t own,
                                                                  const DecodedInstruction& ins, const DisOperand& op,
                                                                  uint32_t va, char* p) {
     using namespace format_fast;
-    p = PutText16(p, *kSizeTexts[op.size & 15]);
-    if (op.segment != 0) [[unlikely]]
-        p = PutSegment(p, op.segment);
-    const NameText& text = *op.text.Text();
+    uint16_t sizeAndSegment;
+    std::memcpy(&sizeAndSegment, &op.size, sizeof sizeAndSegment);
+    p = PutText16(p, *kSizeTexts[sizeAndSegment]);
+    // the text: a register's own, or the form of the kind and ModRM byte (none for a register), so
+    // many texts on as the SIB byte and the sign say
+    uint16_t key;  // modrm, kind
+    std::memcpy(&key, &op, sizeof key);
+    uint16_t sibAndSign;
+    std::memcpy(&sibAndSign, &op.sib, sizeof sibAndSign);
+    const NameText& text = *reinterpret_cast<const NameText*>(
+        reinterpret_cast<uintptr_t>(op.text) |
+        (reinterpret_cast<uintptr_t>(operand_forms::kShapes.of[key]) + size_t{sibAndSign} * sizeof(operand_forms::Forms::Text)));
     const uint32_t follow = text.follow;
     if (follow & own) [[unlikely]]
         return WriteOwn(room, ins, op, va, p);
     p = PutText16(p, text);
-    // the value with the text's digits: moved to the top of a word whose eight are stored at once
+    // the value (a signed byte's magnitude) with the text's digits: moved to the top of a word whose
+    // eight are stored at once
     const uint32_t digits = text.digits;
     StoreHex8(p, static_cast<uint32_t>(uint64_t{op.value} << (32 - 4 * digits)));
     p += digits;

@@ -16,8 +16,8 @@ namespace peview::opcodes {
 
 // A table text (mnemonic, register, fixed operand) of up to 15 bytes, made at compile time with its
 // size and two 16-byte copies: padded with blanks, so that the listing writes it with one fixed-size
-// store, and padded with zeros, as a C string. A text the decoder hands over as an operand also says
-// how the listing goes on after it (`follow`, `digits`: see disasm_decoder.h).
+// store, and padded with zeros, as a C string. A text the listing writes an operand with also says
+// how the listing goes on after it (`follow`, `digits`: see disasm_operand_forms.h).
 struct alignas(16) NameText {
     char padded[16] = {};
     char text[16] = {};
@@ -83,7 +83,7 @@ consteval Name operator""_n() {
 }
 
 // ---- name tables (the index is the register or field number)
-// (these three defined here: the decoder builds its address forms from them at compile time)
+// (these three defined here: the formatter builds its address forms from them at compile time)
 inline constexpr std::array<Name, 8> Reg32Names = {"eax"_n, "ecx"_n, "edx"_n, "ebx"_n, "esp"_n, "ebp"_n, "esi"_n, "edi"_n};
 inline constexpr std::array<Name, 8> Base32Names = {"[eax]"_n, "[ecx]"_n, "[edx]"_n, "[ebx]"_n,
                                                     "[esp]"_n, "[ebp]"_n, "[esi]"_n, "[edi]"_n};
@@ -91,6 +91,19 @@ inline constexpr char ScaleDigits[5] = "1248";
 extern const std::array<Name, 8> Reg16Names;
 extern const std::array<Name, 8> Reg8Names;
 extern const std::array<Name, 8> SegRegNames;
+// The segment prefix bytes, by byte: the segment register (SegRegNames index) + 1; 0 for other bytes.
+struct SegmentPrefixes {
+    uint8_t segment[256] = {};
+    constexpr SegmentPrefixes() {
+        segment[0x26] = 1;  // es
+        segment[0x2E] = 2;  // cs
+        segment[0x36] = 3;  // ss
+        segment[0x3E] = 4;  // ds
+        segment[0x64] = 5;  // fs
+        segment[0x65] = 6;  // gs
+    }
+};
+inline constexpr SegmentPrefixes kSegmentPrefixes;
 extern const std::array<Name, 8> MmxRegNames;
 extern const std::array<Name, 8> XmmRegNames;  // "x" + MmxRegNames
 extern const std::array<Name, 8> AluNames;

@@ -19,15 +19,33 @@ bool SameText(const char* a, const char* b) {
     return std::strcmp(a, b) == 0;
 }
 
-// Texts are compared as the same table entry: equal letters are not enough, as the entry also says
-// how the operand's number is written.
+// A register or fixed text is compared as the same table entry.
 bool SameOperand(const DisOperand& a, const DisOperand& b) {
     return a.kind == b.kind && a.size == b.size && a.segment == b.segment && a.modrm == b.modrm && a.sib == b.sib &&
-           a.wide == b.wide && a.text.Text() == b.text.Text() && a.value == b.value && a.selector == b.selector;
+           a.negative == b.negative && a.text == b.text && a.value == b.value && a.selector == b.selector;
 }
 
-// The first difference of two decodings as a text, or "" when they agree.
+// What the line writer relies on of the data it is handed, broken by an operand of a decoding, as a
+// text, or "": a text only for a register or fixed operand, and no SIB byte or sign where the kind has
+// none (they choose among the texts of a memory operand and a signed byte).
+std::string Malformed(const DecodedInstruction& ins) {
+    using Kind = DisOperand::Kind;
+    for (uint8_t i = 0; i < ins.operandCount; ++i) {
+        const DisOperand& op = ins.operands[i];
+        if ((op.kind == Kind::kText) != (op.text != nullptr)) return "text of operand " + std::to_string(i);
+        if (op.sib != 0 && op.kind != Kind::kMemory32) return "SIB byte of operand " + std::to_string(i);
+        if (op.negative && op.kind != Kind::kMemory32 && op.kind != Kind::kSignedImm8) {
+            return "sign of operand " + std::to_string(i);
+        }
+    }
+    return "";
+}
+
+// The first difference of two decodings as a text, or "" when they agree; or how one of them is
+// malformed.
 std::string Difference(const DecodedInstruction& fast, const DecodedInstruction& general) {
+    if (const std::string m = Malformed(fast); !m.empty()) return "fast: " + m;
+    if (const std::string m = Malformed(general); !m.empty()) return "general: " + m;
     if (fast.length != general.length) return "length";
     if (fast.prefixCount != general.prefixCount) return "prefixCount";
     if (fast.mnemonic.Text() != general.mnemonic.Text()) {
@@ -44,8 +62,8 @@ std::string Difference(const DecodedInstruction& fast, const DecodedInstruction&
             const DisOperand& b = general.operands[i];
             return "operand " + std::to_string(i) + ": kind " + std::to_string(int(a.kind)) + "/" +
                    std::to_string(int(b.kind)) + " size " + std::to_string(a.size) + "/" + std::to_string(b.size) +
-                   " segment " + std::to_string(a.segment) + "/" + std::to_string(b.segment) + " text " + static_cast<const char*>(a.text) + "/" +
-                   static_cast<const char*>(b.text) + " value " + std::to_string(a.value) + "/" + std::to_string(b.value);
+                   " segment " + std::to_string(a.segment) + "/" + std::to_string(b.segment) + " text " + (a.text ? a.text->text : "-") + "/" +
+                   (b.text ? b.text->text : "-") + " value " + std::to_string(a.value) + "/" + std::to_string(b.value);
         }
     }
     return "";
