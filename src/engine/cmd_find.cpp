@@ -78,13 +78,8 @@ void TScriptEngine::CmdFindSkip(int sel) {
 }
 
 void TScriptEngine::FindSkipWith(int sel, std::string_view s) {
-    TTextPos& cur = Panes.Cursor(sel);
-    if (Panes.IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
-    Run.ResultFlag = 0;
-    const int32_t p = FindFrom(LineOf(Panes.Pane(sel), cur.Line), s, cur.Column);
-    if (p == 0) return;
-    cur.Column = WrapAdd(p, static_cast<int32_t>(s.size()));
-    Run.ResultFlag = 1;
+    if (Panes.IsLineOver(Panes.Cursor(sel).Line, sel)) return ErrorLine("Current Line Over Error >");
+    Run.ResultFlag = Panes.FindSkip(sel, s);
 }
 
 void TScriptEngine::CmdFindEnd(int sel) {
@@ -108,6 +103,14 @@ void TScriptEngine::CmdMatching() {
     std::string a, b;
     if (!TwoStringArgs(a, b)) return;
     Run.ResultFlag = a == b ? 1 : 0;
+}
+
+bool TPanes::FindSkip(int sel, std::string_view s) {
+    TTextPos& cur = Cursor(sel);
+    const int32_t p = FindFrom(LineOf(Pane(sel), cur.Line), s, cur.Column);
+    if (p == 0) return false;
+    cur.Column = WrapAdd(p, static_cast<int32_t>(s.size()));
+    return true;
 }
 
 }  // namespace engine

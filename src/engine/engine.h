@@ -213,6 +213,7 @@ struct TPanes {
     void Prior(int sel);                // column 1 of the line before
     bool Eol(int sel);                  // the cursor is outside its line
     bool Eof(int sel);                  // the cursor line is outside the text
+    bool FindSkip(int sel, std::string_view s);  // just past s in the cursor line (cmd_find.cpp)
 
     // The searches across lines (cmd_search.cpp), once the command has read and checked its
     // arguments. The first line from `first` on that holds every string of the list (all) or one of
