@@ -200,7 +200,7 @@ struct TPanes {
 
     // The cursor moves and tests of the cursor commands (cmd_cursor.cpp), once the command has read
     // its arguments and checked the cursor line. Those that return bool give the command's result
-    // flag; a move whose flag is false leaves the cursor where it was.
+    // flag; a move whose flag is false leaves the cursor where it was, except NextChar.
     bool PosBegin(int sel);             // column 1 of the cursor line
     bool PosEnd(int sel);               // just past the end of the cursor line
     bool MoveTo(int sel, int32_t n);    // column n of the cursor line, when it has one
