@@ -87,10 +87,10 @@ void TScriptEngine::CmdGetString(int sel, int mode) {
 void TScriptEngine::GetStringWith(int sel, int mode, std::string_view delimiters, std::string_view name, int32_t index,
                                   VarSlot<std::string>* slot) {
     TTextPos& cur = Panes.Cursor(sel);
-    if (Panes.IsLineOver(cur.Line, sel)) return ErrorLine("Current Line Over Error >");
+    std::string_view line;
+    if (Panes.LineIfInRange(cur.Line, sel, line)) return ErrorLine("Current Line Over Error >");
     Run.ResultFlag = 0;
     if (delimiters.empty()) return ErrorLine("Delimit Char Error >");
-    const std::string_view line = LineOf(Panes.Pane(sel), cur.Line);
     const size_t from = ColumnOffset(line, cur.Column);  // a column below 1 reads from column 1
     size_t stop = FindAnyOf(line, from, delimiters);
     if (stop == std::string_view::npos) stop = line.size();

@@ -193,6 +193,9 @@ struct TPanes {
     TTextPos& Cursor(int sel) { return sel == 0 ? SourceCursor : OutputCursor; }
     // The script language's range test of a line of a pane (panes.cpp).
     bool IsLineOver(int32_t line, int sel);
+    // The range test and the line's bytes in one look at the pane, for the commands that read the
+    // cursor line at every step: true when the line is over, else false with its bytes in text.
+    bool LineIfInRange(int32_t line, int sel, std::string_view& text);
     // The byte offset of (line, column) in the pane's text with its line breaks.
     int32_t TextOffset(int32_t line, int32_t column, int sel);
     // The byte length of a line of the pane (0 outside the text).

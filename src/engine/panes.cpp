@@ -16,6 +16,20 @@ bool TPanes::IsLineOver(int32_t line, int sel) {
     return line >= pane.Count() && line != 0;
 }
 
+bool TPanes::LineIfInRange(int32_t line, int sel, std::string_view& text) {
+    if (line < 0 || (sel != 0 && sel != 1)) {
+        if (IsLineOver(line, sel)) return true;
+        text = textops::LineOf(Pane(sel), line);
+        return false;
+    }
+    const platform::TextModel& pane = Pane(sel);
+    const int rows = pane.RowCount();
+    // As IsLineOver: only a line from the last row on needs the line count.
+    if (line >= rows - 1 && line >= pane.Count() && line != 0) return true;
+    text = line < rows ? pane.Line(line) : std::string_view{};
+    return false;
+}
+
 int32_t TPanes::TextOffset(int32_t line, int32_t column, int sel) {
     int64_t offset = 0;
     if (sel == 0 || sel == 1) {
