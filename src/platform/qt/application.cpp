@@ -1,7 +1,11 @@
 #include "platform/qt/application.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QEvent>
+#include <QFileDialog>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -36,6 +40,26 @@ struct FontRow {
 const FontRow kFonts[] = {
     {"ＭＳ ゴシック", {"Noto Sans Mono CJK JP", "IPAGothic", "VL Gothic", "DejaVu Sans Mono", "Monospace"}},  // fixed
     {"ＭＳ Ｐゴシック", {"Noto Sans CJK JP", "IPAPGothic", "VL PGothic", "DejaVu Sans", "Sans Serif"}},  // proportional
+};
+
+// A file dialog's name box offers completions as one types. When Enter accepts the dialog while
+// that list is open, the list can stay on screen after the dialog has gone, holding the keyboard:
+// the next key (F10 to run the script just chosen) is lost and the list hangs over the window. So
+// the list goes with its dialog, whichever program and dialog it is.
+class CompletionListCloser final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Hide) return false;
+        if (auto* dialog = qobject_cast<QFileDialog*>(watched)) {
+            for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+                if (QAbstractItemView* list = completer->popup(); list != nullptr && list->isVisible()) list->hide();
+            }
+        }
+        return false;
+    }
 };
 
 }  // namespace
@@ -85,6 +109,7 @@ void SetUpApplication(QApplication& app, const char* name) {
     static QtShell shell;
     SetCurrentShell(&shell);
     InstallQtMessageDlg();
+    app.installEventFilter(new CompletionListCloser(&app));
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
         SetCurrentKeyState(nullptr);
         SetCurrentMessagePump(nullptr);

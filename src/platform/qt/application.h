@@ -9,8 +9,9 @@ namespace platform {
 
 // Names the application and its desktop entry, gives its windows the program's icon, loads Qt's Japanese translations for its standard dialogs, takes the
 // command line from the toolkit when platform::SetProgramArguments was not called, installs the Qt
-// key state, message pump, shell and message boxes as the program's own, and maps the Windows font
-// names that the windows use to families found here. Call once, right after the application object
+// key state, message pump, shell and message boxes as the program's own, maps the Windows font
+// names that the windows use to families found here, and closes a file dialog's completion list
+// with its dialog. Call once, right after the application object
 // is made; what it installs lives until the application ends.
 void SetUpApplication(QApplication& app, const char* name);
 

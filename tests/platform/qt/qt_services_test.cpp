@@ -1,7 +1,9 @@
 // The Qt side of the platform services: clipboard, shell "open", key state and pump, message boxes
 // and modal answers, JPEG decoding.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -76,6 +78,7 @@ private slots:
     void windowsFontNamesKeepTheirPitch();
 
     void programIcons();
+    void fileDialogTakesItsCompletionListAlong();
     void greetingPicture();
     void jpegRefusesBadData();
 };
@@ -375,6 +378,25 @@ void QtServicesTest::programIcons() {
     SetUpApplication(*qApp, "Scrivant");
     QCOMPARE(QApplication::windowIcon().availableSizes().size(), 7);
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("example.corvane.Scrivant"));
+    SetCurrentShell(nullptr);
+    SetMessageDlgHandler({});
+}
+
+void QtServicesTest::fileDialogTakesItsCompletionListAlong() {
+    // An open completion list of a dialog's name box holds the keyboard; left behind by its dialog,
+    // it swallows the next key pressed in the main window.
+    SetUpApplication(*qApp, "test");
+    QFileDialog dialog(nullptr, "Open", QDir::tempPath());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* completer = dialog.findChild<QCompleter*>();
+    QVERIFY(completer != nullptr && completer->popup() != nullptr);
+    completer->popup()->show();
+    QVERIFY(completer->popup()->isVisible());
+    dialog.hide();  // as when the dialog is accepted or cancelled
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(!completer->popup()->isVisible());
     SetCurrentShell(nullptr);
     SetMessageDlgHandler({});
 }
