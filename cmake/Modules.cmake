@@ -105,3 +105,26 @@ function(qdx_tests name)
     include(${extra})
   endforeach()
 endfunction()
+
+# qdx_speed_critical(TARGET...): libraries a script run or a large text goes through call after call
+# in many small functions across their files; optimized builds compile them at -O3 and optimize them
+# at link time, so those calls are inlined across files. A program that links one of them passes it
+# here too, so that its own link is the optimizing one. Builds for the sanitizers and the fuzzer keep
+# the common flags: their instrumentation and link-time optimization do not mix well.
+function(qdx_speed_critical)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" OR QDX_SANITIZE OR QDX_FUZZ)
+    return()
+  endif()
+  include(CheckIPOSupported)
+  check_ipo_supported(RESULT ipo LANGUAGES CXX)
+  foreach(target ${ARGN})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O3>)
+    endif()
+    if(ipo)
+      set_target_properties(${target} PROPERTIES INTERPROCEDURAL_OPTIMIZATION_RELEASE ON
+                                                 INTERPROCEDURAL_OPTIMIZATION_RELWITHDEBINFO ON)
+    endif()
+  endforeach()
+endfunction()

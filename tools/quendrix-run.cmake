@@ -2,8 +2,5 @@
 # golden tests).
 add_executable(quendrix-run ${CMAKE_CURRENT_LIST_DIR}/quendrix_run/main.cpp)
 target_link_libraries(quendrix-run PRIVATE engine platform)
-# The engine is optimized at link time (src/engine/CMakeLists.txt): so is the driver that runs it.
-if(QDX_ENGINE_IPO)
-  set_target_properties(quendrix-run PROPERTIES INTERPROCEDURAL_OPTIMIZATION_RELEASE ON
-                                                INTERPROCEDURAL_OPTIMIZATION_RELWITHDEBINFO ON)
-endif()
+# its link optimizes the engine and the text model across their files
+qdx_speed_critical(quendrix-run)
