@@ -61,14 +61,18 @@ void TScriptEngine::InsertWith(std::string_view s) {
     platform::TextModel& out = Panes.Pane(kOutput);
     const std::string_view line = LineOf(out, cur.Line);
     const auto inserted = static_cast<int32_t>(s.size());
-    const size_t cut = ColumnOffset(line, cur.Column);
-    // Insert runs once per line in a conversion loop: the new line is built in a buffer that lives
-    // as long as the engine.
-    std::string& built = insertLine_;
-    built.assign(line.substr(0, cut));
-    built.append(s);
-    built.append(line.substr(cut));
-    WriteLine(out, cur.Line, built);
+    if (line.empty()) {
+        // A conversion loop writes each line into the empty line at the cursor: the line is s itself.
+        WriteLine(out, cur.Line, s);
+    } else {
+        const size_t cut = ColumnOffset(line, cur.Column);
+        // The new line is built in a buffer that lives as long as the engine.
+        std::string& built = insertLine_;
+        built.assign(line.substr(0, cut));
+        built.append(s);
+        built.append(line.substr(cut));
+        WriteLine(out, cur.Line, built);
+    }
     cur.Column = WrapAdd(cur.Column, inserted);
 }
 
