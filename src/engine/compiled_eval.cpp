@@ -25,6 +25,14 @@ int32_t PartOf(int32_t& field, Compile&& compile) {
 
 }  // namespace
 
+CompiledLine::Slot* TScriptEngine::PartSlotAt(std::string_view text, int32_t pos) {
+    // A compiled part counts its nesting from its own start, so it stands in for the interpreter only
+    // where nothing encloses it: inside an expression being interpreted, its parts are interpreted
+    // too, and the depth they reach is the interpreter's.
+    if (Stores.Nesting > 0) return nullptr;
+    return SlotAt(text, pos);
+}
+
 struct TScriptEngine::ScratchGuard {
     explicit ScratchGuard(TScriptEngine& e) : engine(e), text(e.TakeScratch()) {}
     ~ScratchGuard() {
@@ -75,7 +83,7 @@ bool TScriptEngine::ImageInUse(const ScriptImage* image) const {
 }
 
 bool TScriptEngine::CompiledNum(std::string_view text, int32_t& pos, int32_t& value) {
-    CompiledLine::Slot* slot = SlotAt(text, pos);
+    CompiledLine::Slot* slot = PartSlotAt(text, pos);
     if (slot == nullptr) return false;
     const int32_t id = PartOf(slot->num, [&] { return line_->CompileNum(text, pos); });
     int32_t v = 0;
@@ -86,7 +94,7 @@ bool TScriptEngine::CompiledNum(std::string_view text, int32_t& pos, int32_t& va
 }
 
 bool TScriptEngine::CompiledStr(std::string_view text, int32_t& pos, std::string& value) {
-    CompiledLine::Slot* slot = SlotAt(text, pos);
+    CompiledLine::Slot* slot = PartSlotAt(text, pos);
     if (slot == nullptr) return false;
     const int32_t id = PartOf(slot->str, [&] { return line_->CompileStr(text, pos); });
     if (id < 0) return false;
@@ -111,7 +119,7 @@ bool TScriptEngine::CompiledStr(std::string_view text, int32_t& pos, std::string
 }
 
 bool TScriptEngine::CompiledVar(std::string_view text, int32_t& pos, int32_t& index, std::string_view& name) {
-    CompiledLine::Slot* slot = SlotAt(text, pos);
+    CompiledLine::Slot* slot = PartSlotAt(text, pos);
     if (slot == nullptr) return false;
     const int32_t id = PartOf(slot->var, [&] { return line_->CompileVar(text, pos); });
     if (id < 0) return false;

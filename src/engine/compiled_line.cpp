@@ -6,6 +6,7 @@
 #include "engine/compiled_line.h"
 
 #include "engine/expression.h"
+#include "engine/nesting.h"
 #include "engine/scan.h"
 
 namespace engine {
@@ -40,6 +41,8 @@ public:
 
     // The string expression at p as a new expression; -1 when its parse fails.
     int32_t Str(int32_t& p) {
+        const NestingLevel level(nesting_);
+        if (level.TooDeep()) return -1;
         std::vector<StrPart> parts;
         uint32_t term = 0;
         if (!Term(p, term)) return -1;
@@ -78,6 +81,8 @@ private:
     }
 
     bool Logic(int32_t& p, std::vector<NumOp>& ops, int& depth, int& maxDepth) {
+        const NestingLevel level(nesting_);
+        if (level.TooDeep()) return false;
         if (!Compare(p, ops, depth, maxDepth)) return false;
         LogicOperator logic;
         if (!LogicOperatorAt(t_, p, logic)) return true;
@@ -303,6 +308,9 @@ private:
 
     CompiledLine& line_;
     std::string_view t_;
+    // Nesting counted as the evaluators count it (Logic and Str for theirs), from the part's start: a
+    // part nested deeper than they read stays interpreted, and they report it.
+    int32_t nesting_ = 0;
 };
 
 }  // namespace

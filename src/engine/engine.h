@@ -251,6 +251,9 @@ struct TValueStores {
     TExpression NumEval;
     TLineArray LineVars;
     TStringExpression StrEval;
+    // How deep the expression that the evaluators are interpreting nests at the moment (nesting.h):
+    // 0 outside any expression.
+    int32_t Nesting = 0;
 
     // The value-stack commands once their arguments are read (cmd_stack.cpp): each gives the
     // message of its error line, or nullptr; a command that fails changes nothing.
@@ -402,6 +405,9 @@ public:
         assert(line_->Holds(Ctx.ScriptLine));
         return line_->At(pos);
     }
+    // The slot for an expression or reference at pos: SlotAt's, or nullptr inside an expression that
+    // is being interpreted.
+    CompiledLine::Slot* PartSlotAt(std::string_view text, int32_t pos);
     // Message processing from inside loops: clocked, so it never dominates a run.
     void ProcessMessages() { clock_.Tick(); }
     void ProcessMessagesNow() { clock_.Pump(); }

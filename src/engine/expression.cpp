@@ -3,6 +3,7 @@
 #include "engine/expression.h"
 
 #include "engine/engine.h"
+#include "engine/nesting.h"
 #include "engine/scan.h"
 
 namespace engine {
@@ -22,7 +23,10 @@ int32_t TExpression::Evaluate(std::string_view text, int32_t& pos) {
     return v;
 }
 
+// Every expression, the whole one and each nested one, is read here: one level of nesting each.
 bool TExpression::Logic(std::string_view t, int32_t& p, int32_t& v) {
+    const NestingLevel level(owner_.Stores.Nesting);
+    if (level.TooDeep()) return Fail("Expression Error");
     if (!Compare(t, p, v)) return false;
     LogicOperator op;
     if (!LogicOperatorAt(t, p, op)) return true;

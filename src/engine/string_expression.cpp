@@ -3,6 +3,7 @@
 #include "engine/string_expression.h"
 
 #include "engine/engine.h"
+#include "engine/nesting.h"
 #include "engine/scan.h"
 
 namespace engine {
@@ -20,10 +21,11 @@ void TStringExpression::Evaluate(std::string_view text, int32_t& pos, std::strin
     ErrorMessage.clear();
     if (owner_.CompiledStr(text, pos, result)) return;
     // Most arguments are one literal (a delimiter, a search text): taken here without the descent,
-    // when no operator follows it.
+    // when no operator follows it. It nests as deep as any expression in its place, so one level too
+    // deep it fails in Expr as they do.
     std::string_view literal;
     int32_t after = pos;
-    if (IsQuoteChar(text, pos) && ReadLiteral(text, after, literal)) {
+    if (owner_.Stores.Nesting < kMaxNesting && IsQuoteChar(text, pos) && ReadLiteral(text, after, literal)) {
         int32_t next = after;
         StrOperator op;
         if (!StrOperatorAt(text, next, op)) {
@@ -37,9 +39,11 @@ void TStringExpression::Evaluate(std::string_view text, int32_t& pos, std::strin
 
 // Expressions and terms append their value to v, so that a chain of "+" builds its result in one
 // buffer; a failing term leaves v as the terms before it built it. Nested arguments use Expr too,
-// so they share Error and ErrorMessage.
+// so they share Error and ErrorMessage; each expression is one level of nesting.
 bool TStringExpression::Expr(std::string_view t, int32_t& p, std::string& v) {
     const size_t base = v.size();
+    const NestingLevel level(owner_.Stores.Nesting);
+    if (level.TooDeep()) return Fail("String Expression Error", v, base);
     if (!Term(t, p, v)) return false;
     StrOperator op;
     while (StrOperatorAt(t, p, op)) {

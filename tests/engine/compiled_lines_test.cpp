@@ -18,6 +18,7 @@
 
 #include "engine/engine.h"
 #include "engine/headless_host.h"
+#include "engine/nesting.h"
 #include "engine/support/engine_fixture.h"
 
 namespace engine_test {
@@ -208,6 +209,85 @@ TEST_F(CompiledParts, RunAsTheInterpreterRunsThem) {
         EXPECT_EQ(second, plainHost.Status());
         EXPECT_EQ(firstTrace, plainHost.Trace().Text());
         EXPECT_EQ(secondTrace, plainHost.Trace().Text());
+    }
+}
+
+// Expressions nested to the limit give their value; one level deeper they fail as an expression that
+// cannot be read there fails, however deep they go, and never run out of stack. Each line runs twice
+// (interpreted, then compiled) in a script run twice in one engine, and once with compiling off: all
+// give the same Trace and status.
+TEST_F(CompiledParts, NestingPastTheLimitFailsAlikeOnBothPaths) {
+    const auto repeat = [](const std::string& s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i) r += s;
+        return r;
+    };
+    // Each shape gives a line whose deepest part is nested `depth` levels (the whole expression is
+    // the first), and what it traces within the limit.
+    struct Shape {
+        const char* what;
+        std::string (*line)(int depth, decltype(repeat)& repeat);
+        const char* value;      // the Trace line within the limit
+        const char* failure;    // the beginning of the Trace's error line past it
+    };
+    const Shape shapes[] = {
+        // numeric parentheses
+        {"parentheses", [](int d, auto& r) { return "Num(" + r("(", d - 1) + "1" + r(")", d - 1) + ",x),Exp('x=',x)"; },
+         "x=1", "Numerical Error >"},
+        // indexes in indexes
+        {"indexes", [](int d, auto& r) { return "Num(0,v),Exp('v=',v[" + r("v[", d - 2) + "0" + r("]", d - 1) + ")"; },
+         "v=0", "Expression Error >"},
+        // a literal, read without the descent, as the deepest part: Length( in parentheses
+        {"literal", [](int d, auto& r) { return "Exp('n=',1+" + r("(", d - 2) + "Length('abc')" + r(")", d - 2) + ")"; },
+         "n=4", "String Expression Error"},
+        // string functions as arguments of string functions
+        {"LowerCase", [](int d, auto& r) { return "Trace(" + r("LowerCase(", d - 1) + "'X'" + r(")", d - 1) + ")"; },
+         "x", "String Expression Error>"},
+        {"Replace", [](int d, auto& r) { return "Trace(" + r("Replace(", d - 1) + "'X'" + r(",'X','Y')", d - 1) + ")"; },
+         "Y", "String Expression Error>"},
+        // string and numeric levels in turn: Mid('abc',Length(Mid('abc',Length(...),1)),1)
+        {"mixed", [](int d, auto& r) {
+             // odd levels are string expressions, even ones numeric
+             const std::string inner = d % 2 == 1 ? "'abc'" : "1";
+             const int pairs = (d - 1) / 2;
+             const std::string open = r("Mid('abc',Length(", pairs) + (d % 2 == 0 ? "Mid('abc'," : "");
+             const std::string close = std::string(d % 2 == 0 ? ",1)" : "") + r("),1)", pairs);
+             return "Trace(" + open + inner + close + ")";
+         },
+         "a", "String Expression Error"},
+    };
+    for (const Shape& shape : shapes) {
+        // (far past the limit the first level past it fails, whatever it is)
+        for (const int depth : {engine::kMaxNesting, engine::kMaxNesting + 1, 100000}) {
+            SCOPED_TRACE(std::string(shape.what) + " nested " + std::to_string(depth));
+            const std::string script = "Num(0,i)\nFor Status(i<2) Do {\nInc(i)," + shape.line(depth, repeat) + "\n}\n";
+            const std::string first = Run(script);
+            const std::vector<std::string> lines = TraceLines();
+            const std::string firstTrace = TraceText();
+            const std::string second = Run(script);
+            const std::string secondTrace = TraceText();
+
+            engine::HeadlessHost plainHost;
+            engine::TScriptEngine plain(plainHost);
+            plainHost.SetEngine(&plain);
+            plain.Settings.CompileLines = false;
+            plain.Ctx.RootPath = dir;
+            plainHost.SetExecScript(dir + "/start.txt");
+            plain.RunCmdClick();
+
+            ASSERT_FALSE(lines.empty());
+            if (depth <= engine::kMaxNesting) {
+                EXPECT_EQ(first, kComplete);
+                EXPECT_EQ(lines, std::vector<std::string>(2, shape.value));
+            } else {
+                EXPECT_EQ(first, kAborted);
+                if (depth == engine::kMaxNesting + 1) EXPECT_EQ(lines[0].rfind(shape.failure, 0), 0u) << lines[0].substr(0, 80);
+            }
+            EXPECT_EQ(second, first);
+            EXPECT_EQ(plainHost.Status(), first);
+            EXPECT_EQ(secondTrace, firstTrace);
+            EXPECT_EQ(plainHost.Trace().Text(), firstTrace);
+        }
     }
 }
 
