@@ -127,7 +127,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, GoldenCaseRuns, ::testing::ValuesIn(CaseNames())
 // Scripts that reach every kind of compiled part, each run compiled twice in one engine and once
 // interpreted: the Trace pane and the status agree. The failing ones fail inside a compiled part at run
 // time, where the interpreter takes over and reports the failure.
-class CompiledParts : public EngineFixture {};
+class CompiledParts : public EngineFixture {
+protected:
+    // Runs script twice in this engine (a line is compiled at its second run) and once in an engine
+    // that interprets every line, expects the same status and Trace from all three, and returns the
+    // status; the fixture's Trace pane is left as the runs left it.
+    std::string RunOnBothPaths(const std::string& script) {
+        const std::string first = Run(script);
+        const std::string firstTrace = TraceText();
+        const std::string second = Run(script);
+        EXPECT_EQ(second, first);
+        EXPECT_EQ(TraceText(), firstTrace);
+
+        engine::HeadlessHost plainHost;
+        engine::TScriptEngine plain(plainHost);
+        plainHost.SetEngine(&plain);
+        plain.Settings.CompileLines = false;
+        plain.Ctx.RootPath = dir;
+        plainHost.SetExecScript(dir + "/start.txt");
+        plain.RunCmdClick();
+        EXPECT_EQ(plainHost.Status(), first);
+        EXPECT_EQ(plainHost.Trace().Text(), firstTrace);
+        return first;
+    }
+};
 
 TEST_F(CompiledParts, RunAsTheInterpreterRunsThem) {
     const std::string setUp = "Num(7,a),Num(-3,b),Num(5,v[2]),Num(-2,k),String('hello',s),String('x',s[3]),Clear,Start(q)\n"
@@ -192,23 +215,7 @@ TEST_F(CompiledParts, RunAsTheInterpreterRunsThem) {
     };
     for (const std::string& script : scripts) {
         SCOPED_TRACE(script);
-        const std::string first = Run(script);
-        const std::string firstTrace = TraceText();
-        const std::string second = Run(script);
-        const std::string secondTrace = TraceText();
-
-        engine::HeadlessHost plainHost;
-        engine::TScriptEngine plain(plainHost);
-        plainHost.SetEngine(&plain);
-        plain.Settings.CompileLines = false;
-        plain.Ctx.RootPath = dir;
-        plainHost.SetExecScript(dir + "/start.txt");
-        plain.RunCmdClick();
-
-        EXPECT_EQ(first, plainHost.Status());
-        EXPECT_EQ(second, plainHost.Status());
-        EXPECT_EQ(firstTrace, plainHost.Trace().Text());
-        EXPECT_EQ(secondTrace, plainHost.Trace().Text());
+        RunOnBothPaths(script);
     }
 }
 
@@ -261,32 +268,16 @@ TEST_F(CompiledParts, NestingPastTheLimitFailsAlikeOnBothPaths) {
         for (const int depth : {engine::kMaxNesting, engine::kMaxNesting + 1, 100000}) {
             SCOPED_TRACE(std::string(shape.what) + " nested " + std::to_string(depth));
             const std::string script = "Num(0,i)\nFor Status(i<2) Do {\nInc(i)," + shape.line(depth, repeat) + "\n}\n";
-            const std::string first = Run(script);
+            const std::string status = RunOnBothPaths(script);
             const std::vector<std::string> lines = TraceLines();
-            const std::string firstTrace = TraceText();
-            const std::string second = Run(script);
-            const std::string secondTrace = TraceText();
-
-            engine::HeadlessHost plainHost;
-            engine::TScriptEngine plain(plainHost);
-            plainHost.SetEngine(&plain);
-            plain.Settings.CompileLines = false;
-            plain.Ctx.RootPath = dir;
-            plainHost.SetExecScript(dir + "/start.txt");
-            plain.RunCmdClick();
-
             ASSERT_FALSE(lines.empty());
             if (depth <= engine::kMaxNesting) {
-                EXPECT_EQ(first, kComplete);
+                EXPECT_EQ(status, kComplete);
                 EXPECT_EQ(lines, std::vector<std::string>(2, shape.value));
             } else {
-                EXPECT_EQ(first, kAborted);
+                EXPECT_EQ(status, kAborted);
                 if (depth == engine::kMaxNesting + 1) EXPECT_EQ(lines[0].rfind(shape.failure, 0), 0u) << lines[0].substr(0, 80);
             }
-            EXPECT_EQ(second, first);
-            EXPECT_EQ(plainHost.Status(), first);
-            EXPECT_EQ(secondTrace, firstTrace);
-            EXPECT_EQ(plainHost.Trace().Text(), firstTrace);
         }
     }
 }
