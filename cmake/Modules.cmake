@@ -108,9 +108,11 @@ endfunction()
 
 # qdx_speed_critical(TARGET...): libraries a script run or a large text goes through call after call
 # in many small functions across their files; optimized builds compile them at -O3 and optimize them
-# at link time, so those calls are inlined across files. A program that links one of them passes it
-# here too, so that its own link is the optimizing one. Builds for the sanitizers and the fuzzer keep
-# the common flags: their instrumentation and link-time optimization do not mix well.
+# at link time, so those calls are inlined across files. Every program that links them has their
+# link-time code optimized at its own link (the compiler's linker plugin sees it); quendrix-run, whose
+# runs the benchmarks time, also passes itself here so that its own code joins in. Builds for the
+# sanitizers and the fuzzer keep the common flags: their instrumentation and link-time optimization
+# do not mix well.
 function(qdx_speed_critical)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" OR QDX_SANITIZE OR QDX_FUZZ)
     return()
