@@ -78,8 +78,9 @@ void TScriptEngine::CmdFindSkip(int sel) {
 }
 
 void TScriptEngine::FindSkipWith(int sel, std::string_view s) {
-    if (Panes.IsLineOver(Panes.Cursor(sel).Line, sel)) return ErrorLine("Current Line Over Error >");
-    Run.ResultFlag = Panes.FindSkip(sel, s);
+    std::string_view line;
+    if (Panes.LineIfInRange(Panes.Cursor(sel).Line, sel, line)) return ErrorLine("Current Line Over Error >");
+    Run.ResultFlag = Panes.FindSkip(sel, line, s);
 }
 
 void TScriptEngine::CmdFindEnd(int sel) {
@@ -105,9 +106,9 @@ void TScriptEngine::CmdMatching() {
     Run.ResultFlag = a == b ? 1 : 0;
 }
 
-bool TPanes::FindSkip(int sel, std::string_view s) {
+bool TPanes::FindSkip(int sel, std::string_view line, std::string_view s) {
     TTextPos& cur = Cursor(sel);
-    const int32_t p = FindFrom(LineOf(Pane(sel), cur.Line), s, cur.Column);
+    const int32_t p = FindFrom(line, s, cur.Column);
     if (p == 0) return false;
     cur.Column = WrapAdd(p, static_cast<int32_t>(s.size()));
     return true;

@@ -81,7 +81,8 @@ class TEngineHost {
 public:
     virtual ~TEngineHost() = default;
 
-    // The panes and the hidden scratch memo `work`.
+    // The panes and the hidden scratch memo `work`. Each gives the same model for the host's
+    // lifetime: the engine binds Source and Output once, when it is made.
     virtual platform::TextModel& Source() = 0;
     virtual platform::TextModel& Output() = 0;
     virtual platform::TextModel& Trace() = 0;
@@ -185,8 +186,10 @@ struct TRun {
 // give the text and cursor of a text selector: 0 the Source pane and SourceCursor, 1 the Output
 // pane and OutputCursor.
 struct TPanes {
-    explicit TPanes(TEngineHost& host) : host_(host) {}
-    platform::TextModel& Pane(int sel) { return sel == 0 ? host_.Source() : host_.Output(); }
+    // The two models are bound here, as the host keeps them for its lifetime: the field and cursor
+    // commands reach a pane several times a source line, and a virtual call each time showed.
+    explicit TPanes(TEngineHost& host) : host_(host), source_(host.Source()), output_(host.Output()) {}
+    platform::TextModel& Pane(int sel) { return sel == 0 ? source_ : output_; }
     platform::TextSelection& Selection(int sel) {
         return sel == 0 ? host_.SourceSelection() : host_.OutputSelection();
     }
@@ -216,7 +219,8 @@ struct TPanes {
     void Prior(int sel);                // column 1 of the line before
     bool Eol(int sel);                  // the cursor is outside its line
     bool Eof(int sel);                  // the cursor line is outside the text
-    bool FindSkip(int sel, std::string_view s);  // just past s in the cursor line (cmd_find.cpp)
+    // Just past s in the cursor line, whose bytes the command read with its range test (cmd_find.cpp).
+    bool FindSkip(int sel, std::string_view line, std::string_view s);
 
     // The searches across lines (cmd_search.cpp), once the command has read and checked its
     // arguments. The first line from `first` on that holds every string of the list (all) or one of
@@ -236,6 +240,8 @@ struct TPanes {
 
 private:
     TEngineHost& host_;
+    platform::TextModel& source_;
+    platform::TextModel& output_;
 };
 
 // The values a script keeps: the three value stacks, the line-variable store and both evaluators

@@ -4,15 +4,6 @@
 
 namespace engine::textops {
 
-int32_t FindFrom(std::string_view line, std::string_view s, int64_t start) {
-    if (s.empty() || s.size() > line.size()) return 0;
-    const size_t from = ColumnOffset(line, start);
-    if (from > line.size() - s.size()) return 0;
-    // a one-byte needle (a delimiter, most often) is a plain byte search
-    const size_t p = s.size() == 1 ? line.find(s[0], from) : line.find(s, from);
-    return p == std::string_view::npos ? 0 : static_cast<int32_t>(p + 1);
-}
-
 std::string_view LineOf(const platform::TextModel& text, int64_t line) {
     if (line < 0 || line >= text.RowCount()) return {};
     return text.Line(static_cast<int>(line));

@@ -29,8 +29,17 @@ inline std::string_view Before(std::string_view line, int64_t col) { return line
 inline std::string_view RestFrom(std::string_view line, int64_t col) { return line.substr(ColumnOffset(line, col)); }
 
 // The first occurrence of s whose first byte stands at or after column start, as a column from 1,
-// or 0 when there is none. A start below 1 searches from column 1; an empty s never occurs.
-int32_t FindFrom(std::string_view line, std::string_view s, int64_t start);
+// or 0 when there is none. A start below 1 searches from column 1; an empty s never occurs. Inline:
+// the field commands search a short line for a delimiter several times a source line, and the call
+// cost more than the search.
+inline int32_t FindFrom(std::string_view line, std::string_view s, int64_t start) {
+    if (s.empty() || s.size() > line.size()) return 0;
+    const size_t from = ColumnOffset(line, start);
+    if (from > line.size() - s.size()) return 0;
+    // a one-byte needle (a delimiter, most often) is a plain byte search
+    const size_t p = s.size() == 1 ? line.find(s[0], from) : line.find(s, from);
+    return p == std::string_view::npos ? 0 : static_cast<int32_t>(p + 1);
+}
 
 // Does the byte b occur anywhere in the set?
 inline bool InSet(std::string_view set, char b) { return set.find(b) != std::string_view::npos; }
