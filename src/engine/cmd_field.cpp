@@ -22,14 +22,19 @@ using textops::WriteLine;
 
 namespace {
 
-// The offset (from 0) of the first byte at or after `from` that occurs in the set, or npos.
-size_t FindAnyOf(std::string_view line, size_t from, std::string_view set) {
-    if (set.size() == 1) return line.find(set[0], from);
+size_t FindAnyOfSet(std::string_view line, size_t from, std::string_view set) {
     std::array<bool, 256> in{};
     for (const char c : set) in[static_cast<unsigned char>(c)] = true;
     for (size_t i = from; i < line.size(); ++i)
         if (in[static_cast<unsigned char>(line[i])]) return i;
     return std::string_view::npos;
+}
+
+// The offset (from 0) of the first byte at or after `from` that occurs in the set, or npos. A set of
+// one byte, the usual delimiter, is a plain byte search kept inline, so that GetString's call is the
+// byte search itself.
+inline size_t FindAnyOf(std::string_view line, size_t from, std::string_view set) {
+    return set.size() == 1 ? line.find(set[0], from) : FindAnyOfSet(line, from, set);
 }
 
 }  // namespace
@@ -95,10 +100,11 @@ void TScriptEngine::GetStringWith(int sel, int mode, std::string_view delimiters
     size_t stop = FindAnyOf(line, from, delimiters);
     if (stop == std::string_view::npos) stop = line.size();
     else Run.ResultFlag = 1;
+    const std::string_view field(line.data() + from, stop - from);  // from <= stop <= the line's size
     if (slot != nullptr) {
-        Stores.StrEval.Assign(name, index, line.substr(from, stop - from), *slot);
+        Stores.StrEval.Assign(name, index, field, *slot);
     } else {
-        Stores.StrEval.Assign(name, index, line.substr(from, stop - from));
+        Stores.StrEval.Assign(name, index, field);
     }
     // GetStr leaves the cursor on the delimiter, or on the end-of-line position.
     if (mode == 1) cur.Column = static_cast<int32_t>(stop) + 1;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,46 @@ struct VarSlot {
 };
 
 namespace detail {
+
+// Copies n bytes, one to two words of them, as the word at the start and the word at the end (which
+// overlap unless n is two words): both are read before either is written.
+template <class Word>
+inline void CopyEnds(char* to, const char* from, size_t n) {
+    Word head = 0, tail = 0;
+    std::memcpy(&head, from, sizeof(Word));
+    std::memcpy(&tail, from + n - sizeof(Word), sizeof(Word));
+    std::memcpy(to, &head, sizeof(Word));
+    std::memcpy(to + n - sizeof(Word), &tail, sizeof(Word));
+}
+
+// Copies value over s, as s.assign(value) does. The library's assign takes one general path (any
+// overlap, any growth, a call to copy the bytes) that costs several times the copy of a short field,
+// and the field commands assign one at every step: a value that fits the buffer s has and does not
+// lie in it is copied here, the length set first (a resize within the buffer) and then the bytes,
+// up to 16 of them in two overlapping moves.
+inline void AssignBytes(std::string& s, std::string_view value) {
+    const size_t n = value.size();
+    const auto at = reinterpret_cast<uintptr_t>(value.data());
+    const auto buffer = reinterpret_cast<uintptr_t>(s.data());
+    if (n > s.capacity() || (at <= buffer + s.capacity() && at + n >= buffer)) {
+        s.assign(value);
+        return;
+    }
+    s.resize(n);
+    char* const to = s.data();
+    const char* const from = value.data();
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        CopyEnds<uint64_t>(to, from, n);
+    } else if (n >= 4) {
+        CopyEnds<uint32_t>(to, from, n);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
 
 struct NameHash {
     using is_transparent = void;
@@ -187,7 +228,7 @@ public:
     }
     // Stores a copy of value, reusing the element's buffer when it exists.
     void Assign(std::string_view name, int32_t index, std::string_view value) {
-        store_.Element(name, index).assign(value);
+        detail::AssignBytes(store_.Element(name, index), value);
     }
     void Delete(std::string_view name) { store_.Delete(name); }
     // The same through a slot that remembers the element (one slot always names one variable).
@@ -195,7 +236,7 @@ public:
         return store_.Lookup(name, index, slot);
     }
     void Assign(std::string_view name, int32_t index, std::string_view value, VarSlot<std::string>& slot) {
-        store_.Element(name, index, slot).assign(value);
+        detail::AssignBytes(store_.Element(name, index, slot), value);
     }
 
 private:

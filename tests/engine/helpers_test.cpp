@@ -90,6 +90,32 @@ TEST(VarStores, AgreeWithAPlainMapThroughSetsDeletesAndClears) {
     }
 }
 
+// Assign copies short values by hand into the buffer a variable has: every pair of old and new
+// lengths around the word sizes, and a value taken from the variable's own bytes (which the copy
+// must not overwrite before it has read them), must give what std::string's assign gives.
+TEST(VarStores, AssignGivesEveryLengthAndTakesTheVariablesOwnBytes) {
+    const std::string bytes = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ";
+    for (size_t before = 0; before <= 40; ++before) {
+        for (size_t after = 0; after <= 40; ++after) {
+            engine::TStringArray store;
+            engine::VarSlot<std::string> slot;
+            store.Assign("v", 0, std::string(before, '-'), slot);
+            const std::string_view value = std::string_view(bytes).substr(after % 7, after);
+            store.Assign("v", 0, value, slot);
+            ASSERT_EQ(*store.Lookup("v", 0), value) << before << " -> " << after;
+        }
+    }
+    for (size_t from = 0; from <= 20; ++from) {
+        for (size_t length = 0; from + length <= 20; ++length) {
+            engine::TStringArray store;
+            store.Assign("v", 0, bytes.substr(0, 20));
+            const std::string* own = store.Lookup("v", 0);
+            store.Assign("v", 0, std::string_view(*own).substr(from, length));
+            ASSERT_EQ(*store.Lookup("v", 0), bytes.substr(from, length)) << from << ", " << length;
+        }
+    }
+}
+
 class PaneHelpers : public EngineFixture {};
 
 TEST_F(PaneHelpers, IsLineOver) {
