@@ -105,7 +105,7 @@ void TScriptEngine::CmdTab() {
         // a warning is two Trace lines and leaves the run going
         TraceAdd(std::string(w == layout::TabWarning::OverWrite ? "Text OverWrite Warning >"
                                                                  : "Text Concatenation Warning >") +
-                 platform::Format("%5d:", Ctx.LinePtr) + Ctx.ScriptLine);
+                 platform::Format("%5d:", Ctx.LinePtr).append(Ctx.ScriptLine));
         TraceAdd("Source is >" + before);
     });
     out.Put(Panes.OutputCursor.Line, after);

@@ -153,7 +153,7 @@ void TRun::DumpFrames(platform::TextModel& trace) const {
         trace.Add("--- Stack " + std::to_string(i));
         trace.Add(std::string("StackType ->") + FrameTypeName(f.StackType));
         trace.Add("ScriptFile->" + f.ScriptFile);
-        trace.Add("ScriptLine->" + f.ScriptLine);
+        trace.Add(std::string("ScriptLine->").append(f.ScriptLine));
         trace.Add("LinePtr   ->" + std::to_string(f.LinePtr));
         trace.Add("TextPtr   ->" + std::to_string(f.TextPtr));
         trace.Add("RootPath  ->" + f.RootPath);

@@ -3,6 +3,7 @@
 // leaving nothing changed (a string value is emptied); the caller then interprets the part, which
 // reports the failure exactly as it always has.
 #include <cstdint>
+#include <cstring>
 
 #include "engine/engine.h"
 
@@ -54,11 +55,10 @@ std::string* TScriptEngine::TakeScratch() {
 
 void TScriptEngine::SetScriptLine(int32_t i) {
     const auto at = static_cast<size_t>(i);
-    CompiledLine* const compiled = image_ != nullptr ? image_->ToRun(at, Run.ScriptLines[at]) : nullptr;
-    // ScriptLine always holds the text of line_: a loop that comes back to the same line needs no copy.
-    if (compiled != nullptr && compiled == line_) return;
-    Ctx.ScriptLine = Run.ScriptLines[at];
-    line_ = compiled;
+    const std::string& text = Run.Lines()[at];
+    line_ = image_ != nullptr ? image_->ToRun(at, text) : nullptr;
+    Ctx.ScriptLine = text;
+    if (Ctx.LineOwner != Run.Script) Ctx.LineOwner = Run.Script;
 }
 
 void TScriptEngine::AttachCompiledLine() {
@@ -68,8 +68,8 @@ void TScriptEngine::AttachCompiledLine() {
     // the frame's text is still that line's text (a caller's file may have been rewritten meanwhile).
     if (line_ != nullptr || image_ == nullptr || Ctx.LinePtr < 0) return;
     const auto at = static_cast<size_t>(Ctx.LinePtr);
-    if (at >= Run.ScriptLines.size() || Run.ScriptLines[at] != Ctx.ScriptLine) return;
-    line_ = image_->ToRun(at, Run.ScriptLines[at]);
+    if (at >= Run.Lines().size() || Run.Lines()[at] != Ctx.ScriptLine) return;
+    line_ = image_->ToRun(at, Run.Lines()[at]);
 }
 
 bool TScriptEngine::ImageInUse(const ScriptImage* image) const {
@@ -275,6 +275,40 @@ bool TScriptEngine::RunNum(std::string_view text, int32_t program, int32_t& valu
 bool TScriptEngine::RunStr(std::string_view text, int32_t expr, std::string& value) {
     const StrExpr e = line_->strExprs[static_cast<size_t>(expr)];
     const size_t base = value.size();
+    // Most expressions only join literals and plain variables ("a+','+b"): their pieces are found
+    // first and the value grows once, instead of once per piece. Finding reads nothing but the
+    // stores, so an expression of another shape simply goes on below.
+    constexpr uint32_t kPieces = 8;
+    if (e.count <= kPieces) {
+        std::string_view pieces[kPieces];
+        size_t total = 0;
+        uint32_t n = 0;
+        for (; n < e.count; ++n) {
+            const StrPart part = line_->strParts[e.first + n];
+            if (part.op != StrOperator::kConcat) break;
+            StrTerm& term = line_->strTerms[part.term];
+            if (term.kind == StrTerm::kLiteral) {
+                pieces[n] = std::string_view(text.data() + term.at, term.size);
+            } else if (term.kind == StrTerm::kVar && term.index < 0) {
+                const std::string* v =
+                    Stores.StrEval.Lookup(std::string_view(text.data() + term.at, term.size), 0, term.slot);
+                if (v == nullptr) return false;
+                pieces[n] = *v;
+            } else {
+                break;
+            }
+            total += pieces[n].size();
+        }
+        if (n == e.count) {
+            value.resize(base + total);
+            char* out = value.data() + base;
+            for (uint32_t i = 0; i < n; ++i) {
+                std::memcpy(out, pieces[i].data(), pieces[i].size());
+                out += pieces[i].size();
+            }
+            return true;
+        }
+    }
     for (uint32_t i = 0; i < e.count; ++i) {
         const StrPart part = line_->strParts[e.first + i];
         if (part.op == StrOperator::kConcat) {

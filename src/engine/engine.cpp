@@ -80,7 +80,7 @@ void TScriptEngine::RunCmdClick(void* sender) {
         PathsChanged();
         host_.SetStatus("Load : " + platform::ShownPath(Ctx.ScriptNative));
         LoadScript(Ctx.ScriptNative);
-        if (Run.ScriptLines.empty()) {
+        if (Run.Lines().empty()) {
             host_.SetStatus(kMsgNoScript);
             return;
         }
@@ -103,7 +103,7 @@ void TScriptEngine::RunCmdClick(void* sender) {
 void TScriptEngine::RunLoop() {
     do {
         ProcessMessages();
-        const auto count = static_cast<int32_t>(Run.ScriptLines.size());
+        const auto count = static_cast<int32_t>(Run.Lines().size());
         if (Ctx.LinePtr < count) {
             SetScriptLine(Ctx.LinePtr);
             const int32_t first = SkipSpaces(Ctx.ScriptLine, Ctx.TextPtr);
@@ -191,7 +191,7 @@ TStepView WatchView(const TRunSettings& settings, const TValueStores& stores, st
 void TScriptEngine::StepDisplayAndWait() {
     // ExtractFileName, since a "\\" byte may be the second byte of a character of the name ("ソ")
     host_.SetStatus("Step," + platform::ExtractFileName(Ctx.ScriptFile) + "-" + std::to_string(Ctx.LinePtr) + ":" +
-                    Ctx.ScriptLine);
+                    std::string(Ctx.ScriptLine));
     if (Settings.WatchOn != 0) {
         Settings.WatchOn = host_.ShowStepForm(WatchView(Settings, Stores, Ctx.ScriptLine)) ? 1 : 0;
     }

@@ -139,6 +139,9 @@ public:
     virtual void ShowFileError(std::string_view /*message*/) {}
 };
 
+// The lines of a script file.
+using ScriptText = std::vector<std::string>;
+
 // The current context: the position in the script, the open condition and loop, and the script's
 // file and folders. A frame saves and restores exactly these. ScriptFile, RootPath and RefPath may
 // be set between runs; during a run only the engine writes them.
@@ -146,8 +149,11 @@ struct TRunContext {
     int32_t StackType = 0;     // type of the frame most recently pushed or popped
     std::string ScriptFile;    // code page 932, as statuses, the trace and Call paths write it
     std::string ScriptNative;  // the file system's name of ScriptFile, which a return reads again
-    int32_t LinePtr = 0;       // 0-based line of ScriptLines
-    std::string ScriptLine;    // the text of that line
+    int32_t LinePtr = 0;       // 0-based line of the script's lines
+    // The text of that line, read in place: it lies in the lines of a loaded script, which LineOwner
+    // keeps alive while this context or a frame of it still reads it.
+    std::string_view ScriptLine;
+    std::shared_ptr<const ScriptText> LineOwner;
     int32_t TextPtr = 1;       // 1-based byte position of the parser in ScriptLine
     uint8_t IfResult = 0;
     int32_t CondPos = 0;
@@ -173,7 +179,10 @@ struct TRun {
     uint8_t ResultFlag = 0;    // outcome of the last condition-type command, 0 or 1
     uint8_t StepRequest = 0;   // one step has been released
     uint8_t Running = 0;       // a run is in progress
-    std::vector<std::string> ScriptLines;
+    // The lines of the script being executed; never null. A context or frame whose line lies in them
+    // shares them, so loading another script leaves that line readable.
+    std::shared_ptr<const ScriptText> Script = std::make_shared<const ScriptText>();
+    const ScriptText& Lines() const { return *Script; }
     // Statistics of the last run (for benchmarks): sentences and commands executed.
     uint64_t SentenceCount = 0;
     uint64_t CommandCount = 0;
@@ -658,7 +667,6 @@ private:
     std::string insertLine_;  // Insert's new line, kept to reuse its buffer
     std::string insertArg_;   // Insert's argument, kept to reuse its buffer
     std::array<std::string, ArgsCode::kMax> argText_;  // string arguments of compiled argument lists
-    std::string keptLine_;    // the line kept by "}" across its pop, kept to reuse its buffer
     ScriptImages images_;
     ScriptImage* image_ = nullptr;  // the image of ScriptLines, nullptr when not compiling
     CompiledLine* line_ = nullptr;  // the compiled form of ScriptLine, or nullptr

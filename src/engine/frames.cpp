@@ -20,8 +20,9 @@ void TScriptEngine::SaveContext(TStack& f) const {
         f.RefPath = Ctx.RefPath;
         f.PathsVersion = pathsVersion_;
     }
-    // A slot that already holds this compiled line holds its text.
-    if (line_ == nullptr || f.Compiled != line_) f.ScriptLine = Ctx.ScriptLine;
+    f.ScriptLine = Ctx.ScriptLine;
+    // (the owner changes only when another script has been loaded: a loop shares no count)
+    if (f.LineOwner != Ctx.LineOwner) f.LineOwner = Ctx.LineOwner;
     f.LinePtr = Ctx.LinePtr;
     f.TextPtr = Ctx.TextPtr;
     f.CondPos = Ctx.CondPos;
@@ -42,7 +43,8 @@ void TScriptEngine::RestoreContext(const TStack& f, bool position) {
         pathsVersion_ = f.PathsVersion;
     }
     if (position) {
-        if (f.Compiled == nullptr || f.Compiled != line_) Ctx.ScriptLine = f.ScriptLine;
+        Ctx.ScriptLine = f.ScriptLine;
+        if (Ctx.LineOwner != f.LineOwner) Ctx.LineOwner = f.LineOwner;
         Ctx.LinePtr = f.LinePtr;
         Ctx.TextPtr = f.TextPtr;
         line_ = f.Compiled;
@@ -74,10 +76,10 @@ void TScriptEngine::LoadScript(const std::string& native_path) {
     std::string bytes;
     std::string error;
     if (!ReadNativeFileBytes(native_path, bytes, error)) throw ScriptFileError{error};
-    Run.ScriptLines = SplitScriptLines(bytes);
+    Run.Script = std::make_shared<const ScriptText>(SplitScriptLines(bytes));
     image_ = nullptr;
     if (Settings.CompileLines) {
-        image_ = images_.Load(native_path, std::move(bytes), Run.ScriptLines,
+        image_ = images_.Load(native_path, std::move(bytes), Run.Lines(),
                               [this](const ScriptImage* image) { return ImageInUse(image); });
     }
 }
@@ -158,9 +160,9 @@ void TScriptEngine::ForSentence() {
     }
     // The For line may be the rest of a caller's line after a return, whose file has since become
     // shorter: a line that no longer exists counts as empty.
-    const bool exists = Ctx.LoopEndLine >= 0 && static_cast<size_t>(Ctx.LoopEndLine) < Run.ScriptLines.size();
+    const bool exists = Ctx.LoopEndLine >= 0 && static_cast<size_t>(Ctx.LoopEndLine) < Run.Lines().size();
     Ctx.LoopEndColumn =
-        (exists ? static_cast<int32_t>(Run.ScriptLines[static_cast<size_t>(Ctx.LoopEndLine)].size()) : 0) + 1;
+        (exists ? static_cast<int32_t>(Run.Lines()[static_cast<size_t>(Ctx.LoopEndLine)].size()) : 0) + 1;
     if (stops) {
         Ctx.LinePtr = Ctx.LoopEndLine;
         Ctx.TextPtr = Ctx.LoopEndColumn;
@@ -199,9 +201,9 @@ void TScriptEngine::CmdCall() {
 }
 
 int32_t TScriptEngine::FindFunction(std::string_view name) {
-    const auto count = static_cast<int32_t>(Run.ScriptLines.size());
+    const auto count = static_cast<int32_t>(Run.Lines().size());
     for (int32_t i = 0; i < count; ++i) {
-        const std::string& line = Run.ScriptLines[static_cast<size_t>(i)];
+        const std::string& line = Run.Lines()[static_cast<size_t>(i)];
         const size_t at = line.find("Function");
         if (at == std::string::npos) continue;
         int32_t pos = SkipSpaces(line, static_cast<int32_t>(at) + 1 + 8);
@@ -306,7 +308,8 @@ void TScriptEngine::CmdBlockEnd() {
         return;
     }
     const int32_t keepLine = Ctx.LinePtr;
-    keptLine_ = Ctx.ScriptLine;
+    const std::string_view keepText = Ctx.ScriptLine;
+    std::shared_ptr<const ScriptText> keepOwner = Ctx.LineOwner;
     CompiledLine* const keepCompiled = line_;
     const int32_t keepPtr = Ctx.TextPtr;
     if (Run.StackPointer < 1) {
@@ -316,7 +319,8 @@ void TScriptEngine::CmdBlockEnd() {
     PopFrame();
     if (Ctx.StackType == kFrameBlock) {
         Ctx.LinePtr = keepLine;
-        Ctx.ScriptLine.swap(keptLine_);
+        Ctx.ScriptLine = keepText;
+        Ctx.LineOwner = std::move(keepOwner);
         line_ = keepCompiled;
         Ctx.TextPtr = keepPtr;
     } else {
@@ -332,7 +336,7 @@ void TScriptEngine::CmdExit() {
         if (type != kFrameFor && type != kFrameBlock) break;
         PopFrame();
     }
-    Ctx.LinePtr = static_cast<int32_t>(Run.ScriptLines.size());
+    Ctx.LinePtr = static_cast<int32_t>(Run.Lines().size());
     SetReturned();
 }
 

@@ -151,9 +151,9 @@ bool TScriptEngine::FindBlockEnd(int32_t line, int32_t column, int32_t& outColum
 
 bool TScriptEngine::MatchBrace(int32_t line, int32_t column, int32_t& outLine, int32_t& outColumn) {
     int64_t depth = 0;
-    const auto count = static_cast<int32_t>(Run.ScriptLines.size());
+    const auto count = static_cast<int32_t>(Run.Lines().size());
     for (int32_t l = line < 0 ? 0 : line; l < count; ++l) {
-        const std::string& text = Run.ScriptLines[static_cast<size_t>(l)];
+        const std::string& text = Run.Lines()[static_cast<size_t>(l)];
         const size_t start = (l == line && column > 1) ? static_cast<size_t>(column) - 1 : 0;
         for (size_t i = start; i < text.size(); ++i) {
             if (text[i] == '{') {

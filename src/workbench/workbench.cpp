@@ -83,7 +83,7 @@ void TWorkbench::FormCreate(platform::RegistryStore& registry) {
 }
 
 void TWorkbench::FormShow() {
-    Engine.Run.ScriptLines.clear();
+    Engine.Run.Script = std::make_shared<const engine::ScriptText>();
     OutputPane.Clear();
     OutputPane.SetModified(false);
     Engine.Panes.SourceCursor = engine::TTextPos{0, 1};
