@@ -135,44 +135,54 @@ bool TScriptEngine::CompiledVar(std::string_view text, int32_t& pos, int32_t& in
     return true;
 }
 
-void TScriptEngine::CompileArgsOnce(int32_t& list, int32_t argsAt, std::string_view signature) {
-    PartOf(list, [&] { return line_->CompileArgs(Ctx.ScriptLine, argsAt, signature); });
+void TScriptEngine::CompileArgsOnce(CommandCode& command, std::string_view signature) {
+    const int32_t id =
+        PartOf(command.args, [&] { return line_->CompileArgs(Ctx.ScriptLine, command.pos + command.size, signature); });
+    if (id >= 0) command.argsCode = &line_->argLists[static_cast<size_t>(id)];
 }
 
-bool TScriptEngine::CompiledArgs(int32_t& list, int32_t argsAt, std::string_view signature, FastArgs& args,
-                                 int32_t& end) {
+const FastArgs* TScriptEngine::CompiledArgs(CommandCode& command, std::string_view signature, int32_t& end) {
+    if (command.args == 0) CompileArgsOnce(command, signature);
+    ArgsCode* const code = command.argsCode;
+    if (code == nullptr) return nullptr;
     const std::string_view text = Ctx.ScriptLine;
-    if (list == 0) CompileArgsOnce(list, argsAt, signature);
-    if (list < 0) return false;
-    ArgsCode& code = line_->argLists[static_cast<size_t>(list) - 1];
+    // What the evaluators leave after reading these arguments one by one.
+    const auto done = [&](const FastArgs& args) {
+        if (code->strings) {
+            Stores.StrEval.Error = false;
+            Stores.StrEval.ErrorMessage.clear();
+        }
+        if (code->numbers) {
+            Stores.NumEval.Error = false;
+            Stores.NumEval.ErrorMessage.clear();
+        }
+        end = code->end;
+        return &args;
+    };
+    if (code->constant && code->readyFor == text.data()) return done(code->ready);
+    FastArgs& args = code->constant ? code->ready : fastArgs_;
     // (the offsets lie within the line they were compiled from, which text is)
     const auto at = [&](const ArgsCode::Arg& arg) { return std::string_view(text.data() + arg.at, arg.size); };
-    bool strings = false;
-    bool numbers = false;
-    for (size_t i = 0; i < code.count; ++i) {
-        ArgsCode::Arg& arg = code.args[i];
+    for (size_t i = 0; i < code->count; ++i) {
+        ArgsCode::Arg& arg = code->args[i];
         switch (arg.kind) {
         case ArgsCode::kLiteral:
-            strings = true;
             args.text[i] = at(arg);
             break;
         case ArgsCode::kString: {
-            strings = true;
             std::string& value = argText_[i];
             value.clear();
-            if (!RunStr(text, arg.part, value)) return false;
+            if (!RunStr(text, arg.part, value)) return nullptr;
             args.text[i] = value;
             break;
         }
         case ArgsCode::kNumber:
-            numbers = true;
-            if (!RunNum(text, arg.part, args.num[i])) return false;
+            if (!RunNum(text, arg.part, args.num[i])) return nullptr;
             break;
         case ArgsCode::kVar: {
             int32_t index = 0;
             if (arg.part >= 0) {
-                numbers = true;
-                if (!RunNum(text, arg.part, index)) return false;
+                if (!RunNum(text, arg.part, index)) return nullptr;
                 index = Abs32(index);
                 args.numSlot[i] = nullptr;
                 args.strSlot[i] = nullptr;
@@ -187,17 +197,8 @@ bool TScriptEngine::CompiledArgs(int32_t& list, int32_t argsAt, std::string_view
         }
         }
     }
-    // What the evaluators leave after reading these arguments one by one.
-    if (strings) {
-        Stores.StrEval.Error = false;
-        Stores.StrEval.ErrorMessage.clear();
-    }
-    if (numbers) {
-        Stores.NumEval.Error = false;
-        Stores.NumEval.ErrorMessage.clear();
-    }
-    end = code.end;
-    return true;
+    if (code->constant) code->readyFor = text.data();
+    return done(args);
 }
 
 bool TScriptEngine::RunNum(std::string_view text, int32_t program, int32_t& value) {

@@ -384,6 +384,13 @@ int32_t CompiledLine::CompileArgs(std::string_view text, int32_t pos, std::strin
     if (ByteAt(text, pos) != ')') return -1;
     args.count = static_cast<uint8_t>(signature.size());
     args.end = pos + 1;
+    args.constant = true;
+    for (size_t i = 0; i < signature.size(); ++i) {
+        const ArgsCode::Arg& arg = args.args[i];
+        args.strings = args.strings || arg.kind == ArgsCode::kLiteral || arg.kind == ArgsCode::kString;
+        args.numbers = args.numbers || arg.kind == ArgsCode::kNumber || (arg.kind == ArgsCode::kVar && arg.part >= 0);
+        args.constant = args.constant && (arg.kind == ArgsCode::kLiteral || (arg.kind == ArgsCode::kVar && arg.part < 0));
+    }
     argLists.push_back(args);
     return static_cast<int32_t>(argLists.size()) - 1;
 }

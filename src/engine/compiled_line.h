@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,7 @@ namespace engine {
 
 class TScriptEngine;
 struct FastForm;
+struct ArgsCode;
 struct ScriptImage;
 
 // A command found at a position of a line: its handler, its form with compiled arguments (nullptr when
@@ -58,6 +60,7 @@ struct CommandCode {
     int32_t size = 0;
     int32_t pos = 0;   // the position of its keyword
     int32_t args = 0;  // its compiled argument list: 0 not looked at, kNone none, else 1 + its number
+    ArgsCode* argsCode = nullptr;  // that list, once compiled
     bool ended = false;  // after, resume and ends hold once it has ended normally
     bool ends = false;
     int32_t after = 0;
@@ -121,6 +124,20 @@ struct StrPart {
     uint32_t term = 0;
 };
 
+// The values of a compiled argument list (ArgsCode), by position: a string argument's value or a
+// reference's name in text (views into the script line or the engine's kept buffers, valid until the
+// next command), a numeric argument's value in num, a reference's index in index and, for a
+// reference without index, slots for its element in the numeric and the string store (else
+// nullptr). Only the fields of each argument's kind are set: a command's signature says which.
+struct FastArgs {
+    static constexpr int kMax = 3;
+    std::array<std::string_view, kMax> text;
+    std::array<int32_t, kMax> num;
+    std::array<int32_t, kMax> index;
+    std::array<VarSlot<int32_t>*, kMax> numSlot;
+    std::array<VarSlot<std::string>*, kMax> strSlot;
+};
+
 // A variable reference name[index].
 struct VarRefCode {
     uint32_t nameAt = 0;
@@ -132,7 +149,7 @@ struct VarRefCode {
 // The argument list of a command whose arguments are all expressions and references:
 // "(" the arguments of its signature, separated by ",", ")".
 struct ArgsCode {
-    static constexpr int kMax = 3;
+    static constexpr int kMax = FastArgs::kMax;
     enum Kind : uint8_t {
         kLiteral,  // a string expression that is one literal: its bytes are the value
         kString,   // another string expression: part is the expression
@@ -151,7 +168,14 @@ struct ArgsCode {
     };
     std::array<Arg, kMax> args{};
     uint8_t count = 0;
+    bool strings = false;  // a string argument is read (which leaves the string evaluator's error clear)
+    bool numbers = false;  // a numeric expression or an index is read (the same for the numeric one)
     int32_t end = 0;  // the position after the ")"
+    // A list of literals and references without index gives the same values at every pass: they
+    // are kept, made for the line text at readyFor (the line's bytes, which an image keeps in place).
+    bool constant = false;
+    const char* readyFor = nullptr;
+    FastArgs ready;
 };
 
 class CompiledLine {
@@ -206,7 +230,7 @@ public:
     std::vector<StrPart> strParts;
     std::vector<StrExpr> strExprs;
     std::vector<VarRefCode> varRefs;
-    std::vector<ArgsCode> argLists;
+    std::deque<ArgsCode> argLists;  // (a deque: a list stays where it is, so a command keeps its address)
     std::vector<CommandCode> commands;
 
 private:

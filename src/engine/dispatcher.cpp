@@ -387,11 +387,10 @@ int32_t TScriptEngine::RunCommand(int32_t known) {
     void (*const run)(TScriptEngine&) = command.run;
     const int32_t size = command.size;
     if (const FastForm* fast = command.fast; fast != nullptr && Run.RunState < kStopped) {
-        FastArgs args;
         int32_t end = 0;
-        if (CompiledArgs(command.args, Ctx.TextPtr + size, fast->signature, args, end)) {
+        if (const FastArgs* args = CompiledArgs(command, fast->signature, end)) {
             Ctx.TextPtr = end;
-            fast->act(*this, args);
+            fast->act(*this, *args);
             return id;
         }
     }

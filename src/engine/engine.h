@@ -304,18 +304,6 @@ struct TRunSettings {
 // name, with its value in the stores.
 TStepView WatchView(const TRunSettings& settings, const TValueStores& stores, std::string_view position);
 
-// The values of a compiled argument list (ArgsCode), by position: a string argument's value or a
-// reference's name in text (views into the script line or the engine's kept buffers, valid until the
-// next command), a numeric argument's value in num, a reference's index in index and, for a
-// reference without index, slots for its element in the numeric and the string store (else
-// nullptr). Only the fields of each argument's kind are set: a command's signature says which.
-struct FastArgs {
-    std::array<std::string_view, ArgsCode::kMax> text;
-    std::array<int32_t, ArgsCode::kMax> num;
-    std::array<int32_t, ArgsCode::kMax> index;
-    std::array<VarSlot<int32_t>*, ArgsCode::kMax> numSlot;
-    std::array<VarSlot<std::string>*, ArgsCode::kMax> strSlot;
-};
 
 // Frame types.
 enum : int32_t { kFrameCall = 0, kFrameFor = 1, kFrameDispatch = 2, kFrameFunc = 3, kFrameBlock = 4 };
@@ -407,12 +395,11 @@ public:
     bool CompiledNum(std::string_view text, int32_t& pos, int32_t& value);
     bool CompiledStr(std::string_view text, int32_t& pos, std::string& value);
     bool CompiledVar(std::string_view text, int32_t& pos, int32_t& index, std::string_view& name);
-    // The argument list of the command whose keyword ends at argsAt, with the kinds of signature,
-    // compiled at its first use and evaluated: true with the values and the position after its ")"
-    // when it parses and evaluates without a failure; false, having changed nothing, when the
-    // handler must read its arguments itself.
-    // list: the command's field for its compiled argument list (CommandCode::args).
-    bool CompiledArgs(int32_t& list, int32_t argsAt, std::string_view signature, FastArgs& args, int32_t& end);
+    // The argument list of a command of the current line, with the kinds of signature, compiled at
+    // its first use and evaluated: the values, and the position after its ")" in end, when it parses
+    // and evaluates without a failure; nullptr, having changed nothing, when the handler must read
+    // its arguments itself. The values are valid until the next command.
+    const FastArgs* CompiledArgs(CommandCode& command, std::string_view signature, int32_t& end);
     // The slot of position pos of the current line when text is ScriptLine and it is compiled.
     CompiledLine::Slot* SlotAt(std::string_view text, int32_t pos) {
         if (line_ == nullptr || text.data() != Ctx.ScriptLine.data() || text.size() != Ctx.ScriptLine.size())
@@ -648,7 +635,7 @@ private:
     bool ImageInUse(const ScriptImage* image) const;
     // Evaluation of compiled parts (compiled_eval.cpp); false on any failure.
     // Compiles an argument list at its first use (kept out of CompiledArgs, which runs at every use).
-    [[gnu::noinline]] void CompileArgsOnce(int32_t& list, int32_t argsAt, std::string_view signature);
+    [[gnu::noinline]] void CompileArgsOnce(CommandCode& command, std::string_view signature);
     bool RunNum(std::string_view text, int32_t program, int32_t& value);
     bool RunStr(std::string_view text, int32_t expr, std::string& value);
     bool RunTerm(std::string_view text, uint32_t term, std::string& value);
@@ -667,6 +654,7 @@ private:
     std::string insertLine_;  // Insert's new line, kept to reuse its buffer
     std::string insertArg_;   // Insert's argument, kept to reuse its buffer
     std::array<std::string, ArgsCode::kMax> argText_;  // string arguments of compiled argument lists
+    FastArgs fastArgs_;  // the values of a compiled argument list that is evaluated at every use
     ScriptImages images_;
     ScriptImage* image_ = nullptr;  // the image of ScriptLines, nullptr when not compiling
     CompiledLine* line_ = nullptr;  // the compiled form of ScriptLine, or nullptr
