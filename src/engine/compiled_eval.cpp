@@ -141,25 +141,11 @@ void TScriptEngine::CompileArgsOnce(CommandCode& command, std::string_view signa
     if (id >= 0) command.argsCode = &line_->argLists[static_cast<size_t>(id)];
 }
 
-const FastArgs* TScriptEngine::CompiledArgs(CommandCode& command, std::string_view signature, int32_t& end) {
+const FastArgs* TScriptEngine::EvaluateArgs(CommandCode& command, std::string_view signature, int32_t& end) {
     if (command.args == 0) CompileArgsOnce(command, signature);
     ArgsCode* const code = command.argsCode;
     if (code == nullptr) return nullptr;
     const std::string_view text = Ctx.ScriptLine;
-    // What the evaluators leave after reading these arguments one by one.
-    const auto done = [&](const FastArgs& args) {
-        if (code->strings) {
-            Stores.StrEval.Error = false;
-            Stores.StrEval.ErrorMessage.clear();
-        }
-        if (code->numbers) {
-            Stores.NumEval.Error = false;
-            Stores.NumEval.ErrorMessage.clear();
-        }
-        end = code->end;
-        return &args;
-    };
-    if (code->constant && code->readyFor == text.data()) return done(code->ready);
     FastArgs& args = code->constant ? code->ready : fastArgs_;
     // (the offsets lie within the line they were compiled from, which text is)
     const auto at = [&](const ArgsCode::Arg& arg) { return std::string_view(text.data() + arg.at, arg.size); };
@@ -198,7 +184,8 @@ const FastArgs* TScriptEngine::CompiledArgs(CommandCode& command, std::string_vi
         }
     }
     if (code->constant) code->readyFor = text.data();
-    return done(args);
+    ArgsRead(*code, end);
+    return &args;
 }
 
 bool TScriptEngine::RunNum(std::string_view text, int32_t program, int32_t& value) {

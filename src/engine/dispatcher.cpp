@@ -348,44 +348,11 @@ std::string_view TScriptEngine::KeywordAt(std::string_view text, int32_t pos) {
 
 void TScriptEngine::ExecuteCommand() { RunCommand(0); }
 
-int32_t TScriptEngine::RunCommand(int32_t known) {
+// Written into both of its callers: it is the step of every command on a compiled line.
+[[gnu::always_inline]] inline int32_t TScriptEngine::RunCompiledCommand(int32_t id) {
     ++Run.CommandCount;
-    // A compiled line keeps the command found at each position: 1 + its number, or kNone.
-    int32_t id = known;
-    if (id == 0) {
-        CompiledLine::Slot* slot = SlotAt(Ctx.ScriptLine, Ctx.TextPtr);
-        if (slot == nullptr) {
-            if (const Entry* entry = Lookup(Ctx.ScriptLine, Ctx.TextPtr)) {
-                Ctx.TextPtr += entry->size;
-                entry->run(*this);
-                return 0;
-            }
-            ErrorLine("Command or Function Error >");
-            return 0;
-        }
-        if (slot->keyword == 0) {
-            const Entry* entry = Lookup(Ctx.ScriptLine, Ctx.TextPtr);
-            if (entry != nullptr) {
-                CommandCode made;
-                made.run = entry->run;
-                made.fast = entry->fast;
-                made.size = entry->size;
-                made.pos = Ctx.TextPtr;
-                line_->commands.push_back(made);
-            }
-            slot->keyword = entry ? static_cast<int32_t>(line_->commands.size()) : CompiledLine::kNone;
-        }
-        if (slot->keyword < 0) {
-            ErrorLine("Command or Function Error >");
-            return 0;
-        }
-        id = slot->keyword;
-    }
     CommandCode& command = line_->commands[static_cast<size_t>(id) - 1];
     assert(command.pos == Ctx.TextPtr);
-    // Copies: the handler may move to another line.
-    void (*const run)(TScriptEngine&) = command.run;
-    const int32_t size = command.size;
     if (const FastForm* fast = command.fast; fast != nullptr && Run.RunState < kStopped) {
         int32_t end = 0;
         if (const FastArgs* args = CompiledArgs(command, fast->signature, end)) {
@@ -394,9 +361,88 @@ int32_t TScriptEngine::RunCommand(int32_t known) {
             return id;
         }
     }
-    Ctx.TextPtr += size;
+    // Copies: the handler may move to another line.
+    void (*const run)(TScriptEngine&) = command.run;
+    Ctx.TextPtr += command.size;
     run(*this);
     return id;
+}
+
+int32_t TScriptEngine::RunCommand(int32_t known) {
+    // A compiled line keeps the command found at each position: 1 + its number, or kNone.
+    if (known != 0) return RunCompiledCommand(known);
+    CompiledLine::Slot* slot = SlotAt(Ctx.ScriptLine, Ctx.TextPtr);
+    if (slot == nullptr) {
+        ++Run.CommandCount;
+        if (const Entry* entry = Lookup(Ctx.ScriptLine, Ctx.TextPtr)) {
+            Ctx.TextPtr += entry->size;
+            entry->run(*this);
+            return 0;
+        }
+        ErrorLine("Command or Function Error >");
+        return 0;
+    }
+    if (slot->keyword == 0) {
+        const Entry* entry = Lookup(Ctx.ScriptLine, Ctx.TextPtr);
+        if (entry != nullptr) {
+            CommandCode made;
+            made.run = entry->run;
+            made.fast = entry->fast;
+            made.size = entry->size;
+            made.pos = Ctx.TextPtr;
+            line_->commands.push_back(made);
+        }
+        slot->keyword = entry ? static_cast<int32_t>(line_->commands.size()) : CompiledLine::kNone;
+    }
+    if (slot->keyword < 0) {
+        ++Run.CommandCount;
+        ErrorLine("Command or Function Error >");
+        return 0;
+    }
+    return RunCompiledCommand(slot->keyword);
+}
+
+void TScriptEngine::ExecuteCommandList() {
+    // On a compiled line each command keeps what followed it (CommandCode): the separator after a
+    // command that ends where it ended before is not read again, and the next command is known.
+    int32_t known = 0;  // the command at TextPtr, when known
+    int32_t prev = 0;   // the command whose `next` is the one about to run, while unknown
+    for (;;) {
+        CompiledLine* const line = line_;
+        const int32_t id = known != 0 ? RunCompiledCommand(known) : RunCommand(0);
+        if (prev != 0 && id != 0 && line != nullptr) line->commands[static_cast<size_t>(prev) - 1].next = id;
+        prev = 0;
+        ProcessMessages();
+        if (Run.RunState > kGoOn) return;
+        if (id == 0 || line_ != line) {
+            if (EndOfCommand()) return;
+            known = 0;
+            continue;
+        }
+        // (the line is the current one, so its text is ScriptLine)
+        CommandCode* c = &line->commands[static_cast<size_t>(id) - 1];
+        if (c->ended && c->after == Ctx.TextPtr) {
+            Ctx.TextPtr = c->resume;
+            if (c->ends) return;
+            known = c->next;
+            if (known == 0) prev = id;
+            continue;
+        }
+        const int32_t after = Ctx.TextPtr;
+        bool pure = false;
+        const bool ends = EndOfCommand(&pure);
+        if (pure) {
+            c = &line->commands[static_cast<size_t>(id) - 1];
+            c->ended = true;
+            c->after = after;
+            c->resume = Ctx.TextPtr;
+            c->ends = ends;
+            c->next = 0;
+            if (!ends) prev = id;
+        }
+        if (ends) return;
+        known = 0;
+    }
 }
 
 }  // namespace engine

@@ -357,6 +357,8 @@ public:
     // line's command that stands at TextPtr, or 0. Returns 1 + the number of the command that ran
     // on the compiled line, or 0 when the line is not compiled or no command ran.
     int32_t RunCommand(int32_t known);
+    // Command id (1 + its number) of the compiled current line, whose keyword is at TextPtr.
+    int32_t RunCompiledCommand(int32_t id);
     void TraceAdd(std::string_view line);   // appends one line to the Trace pane
     void ErrorLine(std::string_view message);      // message + "%5d:" + ScriptLine; aborts
     void ErrorLineBare(std::string_view message);  // message + ScriptLine; aborts
@@ -399,7 +401,27 @@ public:
     // its first use and evaluated: the values, and the position after its ")" in end, when it parses
     // and evaluates without a failure; nullptr, having changed nothing, when the handler must read
     // its arguments itself. The values are valid until the next command.
-    const FastArgs* CompiledArgs(CommandCode& command, std::string_view signature, int32_t& end);
+    const FastArgs* CompiledArgs(CommandCode& command, std::string_view signature, int32_t& end) {
+        // Values kept from the last pass need only what the evaluators leave behind.
+        ArgsCode* const code = command.argsCode;
+        if (code == nullptr || !code->constant || code->readyFor != Ctx.ScriptLine.data())
+            return EvaluateArgs(command, signature, end);
+        ArgsRead(*code, end);
+        return &code->ready;
+    }
+    const FastArgs* EvaluateArgs(CommandCode& command, std::string_view signature, int32_t& end);
+    // What the evaluators leave after reading the arguments of the list one by one, and its end.
+    void ArgsRead(const ArgsCode& code, int32_t& end) {
+        if (code.strings) {
+            Stores.StrEval.Error = false;
+            Stores.StrEval.ErrorMessage.clear();
+        }
+        if (code.numbers) {
+            Stores.NumEval.Error = false;
+            Stores.NumEval.ErrorMessage.clear();
+        }
+        end = code.end;
+    }
     // The slot of position pos of the current line when text is ScriptLine and it is compiled.
     CompiledLine::Slot* SlotAt(std::string_view text, int32_t pos) {
         if (line_ == nullptr || text.data() != Ctx.ScriptLine.data() || text.size() != Ctx.ScriptLine.size())

@@ -55,49 +55,6 @@ void TScriptEngine::ExecuteSentence() {
     s.run(*this);
 }
 
-void TScriptEngine::ExecuteCommandList() {
-    // On a compiled line each command keeps what followed it (CommandCode): the separator after a
-    // command that ends where it ended before is not read again, and the next command is known.
-    int32_t known = 0;  // the command at TextPtr, when known
-    int32_t prev = 0;   // the command whose `next` is the one about to run, while unknown
-    for (;;) {
-        CompiledLine* const line = line_;
-        const int32_t id = RunCommand(known);
-        if (prev != 0 && id != 0 && line != nullptr) line->commands[static_cast<size_t>(prev) - 1].next = id;
-        prev = 0;
-        ProcessMessages();
-        if (Run.RunState > kGoOn) return;
-        if (id == 0 || line_ != line) {
-            if (EndOfCommand()) return;
-            known = 0;
-            continue;
-        }
-        // (the line is the current one, so its text is ScriptLine)
-        CommandCode* c = &line->commands[static_cast<size_t>(id) - 1];
-        if (c->ended && c->after == Ctx.TextPtr) {
-            Ctx.TextPtr = c->resume;
-            if (c->ends) return;
-            known = c->next;
-            if (known == 0) prev = id;
-            continue;
-        }
-        const int32_t after = Ctx.TextPtr;
-        bool pure = false;
-        const bool ends = EndOfCommand(&pure);
-        if (pure) {
-            c = &line->commands[static_cast<size_t>(id) - 1];
-            c->ended = true;
-            c->after = after;
-            c->resume = Ctx.TextPtr;
-            c->ends = ends;
-            c->next = 0;
-            if (!ends) prev = id;
-        }
-        if (ends) return;
-        known = 0;
-    }
-}
-
 bool TScriptEngine::EndOfCommand(bool* pure) {
     bool plain = true;  // no error line and no block skipped
     const bool ends = CommandEnd(plain);
