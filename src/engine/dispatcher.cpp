@@ -402,10 +402,9 @@ int32_t TScriptEngine::RunCommand(int32_t known) {
     return RunCompiledCommand(slot->keyword);
 }
 
-void TScriptEngine::ExecuteCommandList() {
+void TScriptEngine::ExecuteCommandList(int32_t known) {
     // On a compiled line each command keeps what followed it (CommandCode): the separator after a
     // command that ends where it ended before is not read again, and the next command is known.
-    int32_t known = 0;  // the command at TextPtr, when known
     int32_t prev = 0;   // the command whose `next` is the one about to run, while unknown
     for (;;) {
         CompiledLine* const line = line_;

@@ -338,7 +338,8 @@ public:
     void RunLoop();
     void StepDisplayAndWait();
     void ExecuteSentence();
-    void ExecuteCommandList();
+    // known: 1 + the number of the compiled line's command at TextPtr, or 0 (as RunCommand).
+    void ExecuteCommandList(int32_t known = 0);
     // The end of a command at TextPtr: true when the command list ends. `pure`, when given, tells
     // whether the outcome and the position it left follow from the line's bytes and TextPtr alone
     // (no error line, no block skipped), so that a compiled line may keep them.

@@ -47,7 +47,8 @@ void TScriptEngine::ExecuteSentence() {
         if (slot != nullptr) slot->sentence = row + 1;
     }
     if (row == kCommandList) {
-        ExecuteCommandList();
+        // The slot also knows the command that stands there once it has run.
+        ExecuteCommandList(slot != nullptr && slot->keyword > 0 ? slot->keyword : 0);
         return;
     }
     const Sentence& s = kSentences[row];
