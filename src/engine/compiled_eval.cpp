@@ -53,14 +53,6 @@ std::string* TScriptEngine::TakeScratch() {
     return s;
 }
 
-void TScriptEngine::SetScriptLine(int32_t i) {
-    const auto at = static_cast<size_t>(i);
-    const std::string& text = Run.Lines()[at];
-    line_ = image_ != nullptr ? image_->ToRun(at, text) : nullptr;
-    Ctx.ScriptLine = text;
-    if (Ctx.LineOwner != Run.Script) Ctx.LineOwner = Run.Script;
-}
-
 void TScriptEngine::AttachCompiledLine() {
     // A frame pushed while its line ran for the first time holds no compiled form: a For loop's
     // frame is pushed by the For sentence, which runs once, so without this its condition would be

@@ -387,8 +387,14 @@ public:
     bool ArgVar(std::string_view& name, int32_t& index);
     // "(" line variable ")": the variable must be defined and its line within the Output text.
     bool ArgOutputPosition(TTextPos& at);
-    // ScriptLine := line i of ScriptLines, with its compiled form.
-    void SetScriptLine(int32_t i);
+    // ScriptLine := line i of the script's lines, with its compiled form (written here: the run
+    // enters a line this way at every pass).
+    void SetScriptLine(int32_t i) {
+        const std::string& text = Run.Lines()[static_cast<size_t>(i)];
+        line_ = image_ != nullptr ? image_->ToRun(static_cast<size_t>(i), text) : nullptr;
+        Ctx.ScriptLine = text;
+        if (Ctx.LineOwner != Run.Script) Ctx.LineOwner = Run.Script;
+    }
     // After a frame without a compiled form is restored: the compiled form of line LinePtr when
     // ScriptLine is still its text.
     void AttachCompiledLine();
