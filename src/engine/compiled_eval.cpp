@@ -2,8 +2,10 @@
 // functions as the interpreter (operations.h) and gives up wherever the interpreter would fail,
 // leaving nothing changed (a string value is emptied); the caller then interprets the part, which
 // reports the failure exactly as it always has.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "engine/engine.h"
 
@@ -148,6 +150,21 @@ const FastArgs* TScriptEngine::EvaluateArgs(CommandCode& command, std::string_vi
             args.text[i] = at(arg);
             break;
         case ArgsCode::kString: {
+            // An argument that joins literals and plain variables is laid out in bytes of its own,
+            // which need no zero fill before they are written.
+            StrPieces pieces;
+            const int gathered = GatherStr(text, line_->strExprs[static_cast<size_t>(arg.part)], pieces);
+            if (gathered < 0) return nullptr;
+            if (gathered > 0) {
+                ArgBytes& bytes = argBytes_[i];
+                if (bytes.data == nullptr || bytes.capacity < pieces.total) {
+                    bytes.capacity = std::max({pieces.total, 2 * bytes.capacity, size_t{64}});
+                    bytes.data = std::make_unique_for_overwrite<char[]>(bytes.capacity);
+                }
+                pieces.CopyTo(bytes.data.get());
+                args.text[i] = std::string_view(bytes.data.get(), pieces.total);
+                break;
+            }
             std::string& value = argText_[i];
             value.clear();
             if (!RunStr(text, arg.part, value)) return nullptr;
@@ -252,42 +269,46 @@ bool TScriptEngine::RunNum(std::string_view text, int32_t program, int32_t& valu
     return true;
 }
 
+int TScriptEngine::GatherStr(std::string_view text, const StrExpr& e, StrPieces& p) {
+    if (e.count > StrPieces::kMax) return 0;
+    p.total = 0;
+    for (uint32_t n = 0; n < e.count; ++n) {
+        const StrPart part = line_->strParts[e.first + n];
+        if (part.op != StrOperator::kConcat) return 0;
+        StrTerm& term = line_->strTerms[part.term];
+        if (term.kind == StrTerm::kLiteral) {
+            p.piece[n] = std::string_view(text.data() + term.at, term.size);
+        } else if (term.kind == StrTerm::kVar && term.index < 0) {
+            const std::string* v = Stores.StrEval.Lookup(std::string_view(text.data() + term.at, term.size), 0, term.slot);
+            if (v == nullptr) return -1;
+            p.piece[n] = *v;
+        } else {
+            return 0;
+        }
+        p.total += p.piece[n].size();
+    }
+    p.count = e.count;
+    return 1;
+}
+
+void TScriptEngine::StrPieces::CopyTo(char* out) const {
+    for (uint32_t i = 0; i < count; ++i) {
+        std::memcpy(out, piece[i].data(), piece[i].size());
+        out += piece[i].size();
+    }
+}
+
 bool TScriptEngine::RunStr(std::string_view text, int32_t expr, std::string& value) {
     const StrExpr e = line_->strExprs[static_cast<size_t>(expr)];
     const size_t base = value.size();
     // Most expressions only join literals and plain variables ("a+','+b"): their pieces are found
-    // first and the value grows once, instead of once per piece. Finding reads nothing but the
-    // stores, so an expression of another shape simply goes on below.
-    constexpr uint32_t kPieces = 8;
-    if (e.count <= kPieces) {
-        std::string_view pieces[kPieces];
-        size_t total = 0;
-        uint32_t n = 0;
-        for (; n < e.count; ++n) {
-            const StrPart part = line_->strParts[e.first + n];
-            if (part.op != StrOperator::kConcat) break;
-            StrTerm& term = line_->strTerms[part.term];
-            if (term.kind == StrTerm::kLiteral) {
-                pieces[n] = std::string_view(text.data() + term.at, term.size);
-            } else if (term.kind == StrTerm::kVar && term.index < 0) {
-                const std::string* v =
-                    Stores.StrEval.Lookup(std::string_view(text.data() + term.at, term.size), 0, term.slot);
-                if (v == nullptr) return false;
-                pieces[n] = *v;
-            } else {
-                break;
-            }
-            total += pieces[n].size();
-        }
-        if (n == e.count) {
-            value.resize(base + total);
-            char* out = value.data() + base;
-            for (uint32_t i = 0; i < n; ++i) {
-                std::memcpy(out, pieces[i].data(), pieces[i].size());
-                out += pieces[i].size();
-            }
-            return true;
-        }
+    // first and the value grows once, instead of once per piece.
+    StrPieces pieces;
+    if (const int gathered = GatherStr(text, e, pieces); gathered != 0) {
+        if (gathered < 0) return false;
+        value.resize(base + pieces.total);
+        pieces.CopyTo(value.data() + base);
+        return true;
     }
     for (uint32_t i = 0; i < e.count; ++i) {
         const StrPart part = line_->strParts[e.first + i];

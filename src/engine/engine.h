@@ -667,6 +667,17 @@ private:
     [[gnu::noinline]] void CompileArgsOnce(CommandCode& command, std::string_view signature);
     bool RunNum(std::string_view text, int32_t program, int32_t& value);
     bool RunStr(std::string_view text, int32_t expr, std::string& value);
+    // The pieces of a string expression that only joins literals and plain variables.
+    struct StrPieces {
+        static constexpr uint32_t kMax = 8;
+        std::array<std::string_view, kMax> piece;
+        uint32_t count = 0;
+        size_t total = 0;  // their bytes
+        void CopyTo(char* out) const;
+    };
+    // 1 with the pieces of e when it is of that shape, 0 when it is not, -1 when it fails (a
+    // variable that does not exist).
+    int GatherStr(std::string_view text, const StrExpr& e, StrPieces& p);
     bool RunTerm(std::string_view text, uint32_t term, std::string& value);
     // Strings for the parts of a compiled string expression, by nesting depth.
     struct ScratchGuard;
@@ -683,6 +694,11 @@ private:
     std::string insertLine_;  // Insert's new line, kept to reuse its buffer
     std::string insertArg_;   // Insert's argument, kept to reuse its buffer
     std::array<std::string, ArgsCode::kMax> argText_;  // string arguments of compiled argument lists
+    struct ArgBytes {
+        std::unique_ptr<char[]> data;
+        size_t capacity = 0;
+    };
+    std::array<ArgBytes, ArgsCode::kMax> argBytes_;  // the same for those laid out as pieces
     FastArgs fastArgs_;  // the values of a compiled argument list that is evaluated at every use
     ScriptImages images_;
     ScriptImage* image_ = nullptr;  // the image of ScriptLines, nullptr when not compiling
