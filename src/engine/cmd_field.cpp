@@ -34,7 +34,7 @@ size_t FindAnyOfSet(std::string_view line, size_t from, std::string_view set) {
 // one byte, the usual delimiter, is a plain byte search kept inline, so that GetString's call is the
 // byte search itself.
 inline size_t FindAnyOf(std::string_view line, size_t from, std::string_view set) {
-    return set.size() == 1 ? line.find(set[0], from) : FindAnyOfSet(line, from, set);
+    return set.size() == 1 ? textops::FindByte(line, from, set[0]) : FindAnyOfSet(line, from, set);
 }
 
 }  // namespace

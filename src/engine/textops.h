@@ -5,7 +5,9 @@
 // the end as the end. Nothing here looks at lead bytes.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -28,16 +30,48 @@ inline std::string_view Before(std::string_view line, int64_t col) { return line
 // Everything from column col on (the whole line for col <= 1, nothing past the end).
 inline std::string_view RestFrom(std::string_view line, int64_t col) { return line.substr(ColumnOffset(line, col)); }
 
+// The offset of the first byte b at or after offset from (at most the line's size), or npos. A field
+// command looks for a delimiter a few bytes on, where calling the library's search costs more than
+// the search: the first words are tested inline, eight bytes at a time, and only a longer way is
+// left to the library.
+[[gnu::always_inline]] inline size_t FindByte(std::string_view line, size_t from, char b) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kOnes = 0x0101010101010101u;
+        constexpr uint64_t kHighs = 0x8080808080808080u;
+        constexpr size_t kInlineWords = 4;
+        const uint64_t pattern = kOnes * static_cast<unsigned char>(b);
+        const char* const p = line.data();
+        const size_t size = line.size();
+        size_t i = from;
+        for (size_t word = 0; word < kInlineWords && size - i >= 8; ++word, i += 8) {
+            uint64_t w = 0;
+            std::memcpy(&w, p + i, 8);
+            w ^= pattern;  // a zero byte where b is
+            // The high bit of the lowest zero byte is set, and no bit below it (a set bit above may
+            // be a borrow's), so the lowest set bit tells the first hit.
+            const uint64_t zero = (w - kOnes) & ~w & kHighs;
+            if (zero != 0) return i + static_cast<size_t>(std::countr_zero(zero)) / 8;
+        }
+        if (size - i >= 8) return line.find(b, i);
+        for (; i < size; ++i) {
+            if (p[i] == b) return i;
+        }
+        return std::string_view::npos;
+    } else {
+        return line.find(b, from);
+    }
+}
+
 // The first occurrence of s whose first byte stands at or after column start, as a column from 1,
-// or 0 when there is none. A start below 1 searches from column 1; an empty s never occurs. Inline:
-// the field commands search a short line for a delimiter several times a source line, and the call
-// cost more than the search.
-inline int32_t FindFrom(std::string_view line, std::string_view s, int64_t start) {
+// or 0 when there is none. A start below 1 searches from column 1; an empty s never occurs. Always
+// inline (the optimizer left it a call): the field commands search a short line for a delimiter
+// several times a source line, and the call cost more than the search.
+[[gnu::always_inline]] inline int32_t FindFrom(std::string_view line, std::string_view s, int64_t start) {
     if (s.empty() || s.size() > line.size()) return 0;
     const size_t from = ColumnOffset(line, start);
     if (from > line.size() - s.size()) return 0;
     // a one-byte needle (a delimiter, most often) is a plain byte search
-    const size_t p = s.size() == 1 ? line.find(s[0], from) : line.find(s, from);
+    const size_t p = s.size() == 1 ? FindByte(line, from, s[0]) : line.find(s, from);
     return p == std::string_view::npos ? 0 : static_cast<int32_t>(p + 1);
 }
 

@@ -45,8 +45,8 @@ inline void CopyEnds(char* to, const char* from, size_t n) {
 // overlap, any growth, a call to copy the bytes) that costs several times the copy of a short field,
 // and the field commands assign one at every step: a value that fits the buffer s has and does not
 // lie in it is copied here, the length set first (a resize within the buffer) and then the bytes,
-// up to 16 of them in two overlapping moves.
-inline void AssignBytes(std::string& s, std::string_view value) {
+// up to 16 of them in two overlapping moves. Always inline, as a call would cost what it saves.
+[[gnu::always_inline]] inline void AssignBytes(std::string& s, std::string_view value) {
     const size_t n = value.size();
     const auto at = reinterpret_cast<uintptr_t>(value.data());
     const auto buffer = reinterpret_cast<uintptr_t>(s.data());

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/script_files.h"
+#include "engine/textops.h"
 #include "engine/support/engine_fixture.h"
 #include "engine/var_stores.h"
 
@@ -112,6 +113,31 @@ TEST(VarStores, AssignGivesEveryLengthAndTakesTheVariablesOwnBytes) {
             const std::string* own = store.Lookup("v", 0);
             store.Assign("v", 0, std::string_view(*own).substr(from, length));
             ASSERT_EQ(*store.Lookup("v", 0), bytes.substr(from, length)) << from << ", " << length;
+        }
+    }
+}
+
+// FindByte tests words of eight bytes at once, where a byte one above the wanted one, or a byte with
+// its high bit set, can look like a hit beside a real one: lines of such bytes, the wanted byte
+// anywhere or nowhere, searched from every offset, and longer than the words tested inline, must give
+// what the library's search gives.
+TEST(TextOps, FindByteAgreesWithTheLibrarySearch) {
+    uint32_t seed = 7;
+    const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+    for (const char b : {',', '\0', '\x01', '\x7F', '\x80', '\xFF'}) {
+        const char fillers[] = {static_cast<char>(b ^ 1), static_cast<char>(b + 1), static_cast<char>(b - 1),
+                                static_cast<char>(b ^ 0x80), '\0', '\xFF', 'x'};
+        for (size_t length = 0; length <= 70; ++length) {
+            for (int trial = 0; trial < 12; ++trial) {
+                std::string line(length, ' ');
+                for (char& c : line) c = fillers[next() % sizeof(fillers)];
+                for (int hits = trial % 3; hits > 0 && length > 0; --hits) line[next() % length] = b;
+                const std::string_view view(line);
+                for (size_t from = 0; from <= length; ++from) {
+                    ASSERT_EQ(engine::textops::FindByte(view, from, b), view.find(b, from))
+                        << "byte " << int(b) << ", length " << length << ", from " << from;
+                }
+            }
         }
     }
 }
