@@ -30,10 +30,9 @@ inline std::string_view Before(std::string_view line, int64_t col) { return line
 // Everything from column col on (the whole line for col <= 1, nothing past the end).
 inline std::string_view RestFrom(std::string_view line, int64_t col) { return line.substr(ColumnOffset(line, col)); }
 
-// The offset of the first byte b at or after offset from (at most the line's size), or npos. A field
-// command looks for a delimiter a few bytes on, where calling the library's search costs more than
-// the search: the first words are tested inline, eight bytes at a time, and only a longer way is
-// left to the library.
+// The offset of the first byte b at or after offset from, or npos. A field command looks for a
+// delimiter a few bytes on, where calling the library's search costs more than the search: the
+// first words are tested inline, eight bytes at a time, and only a longer way is left to the library.
 [[gnu::always_inline]] inline size_t FindByte(std::string_view line, size_t from, char b) {
     if constexpr (std::endian::native == std::endian::little) {
         constexpr uint64_t kOnes = 0x0101010101010101u;
@@ -42,6 +41,7 @@ inline std::string_view RestFrom(std::string_view line, int64_t col) { return li
         const uint64_t pattern = kOnes * static_cast<unsigned char>(b);
         const char* const p = line.data();
         const size_t size = line.size();
+        if (from >= size) return std::string_view::npos;
         size_t i = from;
         for (size_t word = 0; word < kInlineWords && size - i >= 8; ++word, i += 8) {
             uint64_t w = 0;

@@ -119,8 +119,8 @@ TEST(VarStores, AssignGivesEveryLengthAndTakesTheVariablesOwnBytes) {
 
 // FindByte tests words of eight bytes at once, where a byte one above the wanted one, or a byte with
 // its high bit set, can look like a hit beside a real one: lines of such bytes, the wanted byte
-// anywhere or nowhere, searched from every offset, and longer than the words tested inline, must give
-// what the library's search gives.
+// anywhere or nowhere, searched from every offset (and one past the end), and longer than the words
+// tested inline, must give what the library's search gives.
 TEST(TextOps, FindByteAgreesWithTheLibrarySearch) {
     uint32_t seed = 7;
     const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
@@ -133,7 +133,7 @@ TEST(TextOps, FindByteAgreesWithTheLibrarySearch) {
                 for (char& c : line) c = fillers[next() % sizeof(fillers)];
                 for (int hits = trial % 3; hits > 0 && length > 0; --hits) line[next() % length] = b;
                 const std::string_view view(line);
-                for (size_t from = 0; from <= length; ++from) {
+                for (size_t from = 0; from <= length + 1; ++from) {
                     ASSERT_EQ(engine::textops::FindByte(view, from, b), view.find(b, from))
                         << "byte " << int(b) << ", length " << length << ", from " << from;
                 }
