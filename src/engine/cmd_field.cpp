@@ -48,13 +48,13 @@ void TScriptEngine::CmdFirstLetter(int sel) {
     const std::string_view line = LineOf(Panes.Pane(sel), cur.Line);
     const size_t first = line.find_first_not_of(' ');
     size_t end = first;
-    std::string word;
+    std::string_view word;
     if (first != std::string_view::npos) {
         end = line.find(' ', first);
         if (end == std::string_view::npos) end = line.size();
-        word.assign(line.substr(first, end - first));
+        word = line.substr(first, end - first);
     }
-    Stores.StrEval.SetValue(name, index, word);  // stored also when empty
+    Stores.StrEval.Assign(name, index, word);  // stored also when empty
     if (word.empty()) return;
     cur.Column = static_cast<int32_t>(end) + 1;  // the blank after the word, or the end of the line
     Run.ResultFlag = 1;
@@ -69,13 +69,13 @@ void TScriptEngine::CmdLastLetter(int sel) {
     const std::string_view line = LineOf(Panes.Pane(sel), cur.Line);
     const size_t last = line.find_last_not_of(' ');
     size_t begin = 0;  // offset of the word's first byte
-    std::string word;
+    std::string_view word;
     if (last != std::string_view::npos) {
         const size_t blank = line.rfind(' ', last);
         begin = blank == std::string_view::npos ? 0 : blank + 1;
-        word.assign(line.substr(begin, last + 1 - begin));
+        word = line.substr(begin, last + 1 - begin);
     }
-    Stores.StrEval.SetValue(name, index, word);
+    Stores.StrEval.Assign(name, index, word);
     if (word.empty()) return;
     cur.Column = static_cast<int32_t>(begin);  // the blank in front of the word, 0 at the line start
     Run.ResultFlag = 1;
@@ -124,7 +124,7 @@ void TScriptEngine::CmdBackString(int sel) {
     const std::string_view before = Before(line, cur.Column);
     size_t i = before.find_last_of(delimiters);
     if (i == std::string_view::npos) return;
-    Stores.StrEval.SetValue(name, index, std::string(before.substr(i + 1)));
+    Stores.StrEval.Assign(name, index, before.substr(i + 1));
     cur.Column = static_cast<int32_t>(i) + 2;  // right after the delimiter
     Run.ResultFlag = 1;
 }
@@ -174,7 +174,7 @@ void TScriptEngine::CmdLineString(int sel) {
     if (!OneVarArg(name, index)) return;
     const TTextPos& cur = Panes.Cursor(sel);
     if (Panes.IsLineOver(cur.Line, sel)) return ErrorLine("Line Over Error >");
-    Stores.StrEval.SetValue(name, index, std::string(RestFrom(LineOf(Panes.Pane(sel), cur.Line), cur.Column)));
+    Stores.StrEval.Assign(name, index, RestFrom(LineOf(Panes.Pane(sel), cur.Line), cur.Column));
 }
 
 void TScriptEngine::CmdArea(int sel) {
@@ -202,7 +202,7 @@ void TScriptEngine::CmdChar(int sel) {
     int32_t index = 0;
     if (!ExpectOpen() || !ArgNum(n) || !ExpectComma() || !ArgVar(name, index) || !ExpectClose()) return;
     const TTextPos& cur = Panes.Cursor(sel);
-    Stores.StrEval.SetValue(name, index, std::string(SubStr(LineOf(Panes.Pane(sel), cur.Line), cur.Column, Abs32(n))));
+    Stores.StrEval.Assign(name, index, SubStr(LineOf(Panes.Pane(sel), cur.Line), cur.Column, Abs32(n)));
 }
 
 }  // namespace engine
