@@ -53,6 +53,26 @@ void BM_AddRow(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// A conversion's output, line after line: each line written into the empty row that the break after
+// the last one left, in two pieces, then a break after it; the text starts as two empty lines. Per row.
+void BM_WriteLinesAndBreak(benchmark::State& state) {
+    auto m = std::make_unique<platform::TextModel>("\r\n\r\n");
+    const std::string line = "a field,the third field,the second";
+    int row = 0;
+    for (auto _ : state) {
+        m->InsertInRow(row, 0, line);
+        m->InsertInRow(row, line.size(), ",more");
+        m->SplitRow(row, line.size() + 5);
+        if (++row == 1'000'000) {  // a pane of a million lines is emptied and written again
+            state.PauseTiming();
+            m = std::make_unique<platform::TextModel>("\r\n\r\n");
+            row = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 // Offset to row and back, at offsets spread over the whole text.
 void BM_OffsetLookup(benchmark::State& state) {
     const auto m = MakeText(state.range(0));
@@ -107,6 +127,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_InsertDeleteRow)->Apply(Sizes)->ArgNames({"rows", "at"});
 BENCHMARK(BM_AddRow)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->ArgName("rows");
+BENCHMARK(BM_WriteLinesAndBreak);
 BENCHMARK(BM_OffsetLookup)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->ArgName("rows");
 BENCHMARK(BM_Decode);
 BENCHMARK(BM_Encode);

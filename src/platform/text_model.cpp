@@ -29,6 +29,7 @@ constexpr size_t kSplitSlice = 8 << 20;              // a loaded text is split i
 constexpr size_t kIndexArea = 4 << 20;               // a load's row entries are kept in areas of this many bytes
 constexpr size_t kFirstStore = 64 << 10;             // the first store of added rows; each next one twice as large
 constexpr size_t kLargestStore = 64 << 20;           // ... up to this
+constexpr int64_t kAreaAhead = 1 << 20;              // the most room a block written at the end gets ahead
 
 // Where a row's bytes are: `off` from the block's base pointer into the loaded buffer, or (with kOwnBit)
 // from the start of the block's own area. Eight bytes a row.
@@ -125,11 +126,92 @@ private:
     size_t bytes_ = 0;
 };
 
+// A block's own area: the bytes of the rows its edits wrote, appended at its end and grown by doubling.
+// A string would do, but an append to it is a chain of calls and checks, and a program writing lines
+// appends at every edit.
+class Area {
+public:
+    Area() = default;
+    ~Area() { ::operator delete(data_); }
+    Area(Area&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
+          cap_(std::exchange(other.cap_, 0)) {}
+    Area& operator=(Area&& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(cap_, other.cap_);
+        return *this;
+    }
+    Area(const Area&) = delete;
+    Area& operator=(const Area&) = delete;
+
+    // (never null: rows of no bytes point somewhere)
+    char* data() { return data_ != nullptr ? data_ : Empty(); }
+    const char* data() const { return data_ != nullptr ? data_ : Empty(); }
+    size_t size() const { return size_; }
+    size_t capacity() const { return cap_; }
+    std::string_view view(size_t at, size_t n) const { return {data() + at, n}; }
+
+    // s may lie in the area itself.
+    [[gnu::always_inline]] void append(std::string_view s) {
+        if (s.size() > cap_ - size_) s = Grow(size_ + s.size(), s);
+        if (!s.empty()) std::memcpy(data_ + size_, s.data(), s.size());
+        size_ += s.size();
+    }
+    // The bytes past the old size are left as they are, for the caller to write.
+    void resize(size_t n) {
+        if (n > cap_) Grow(n, {});
+        size_ = n;
+    }
+    void reserve(size_t n) {
+        if (n > cap_) Realloc(n);
+    }
+
+private:
+    static char* Empty() {
+        static char none = 0;
+        return &none;
+    }
+    // Room for n bytes at least, twice the room when that is more; returns s, moved with the bytes when
+    // it lay in the area.
+    [[gnu::noinline]] std::string_view Grow(size_t n, std::string_view s) {
+        const auto at = reinterpret_cast<uintptr_t>(s.data()) - reinterpret_cast<uintptr_t>(data_);
+        const bool inside = data_ != nullptr && !s.empty() && at < cap_;
+        Realloc(std::max({n, 2 * cap_, size_t{32}}));
+        return inside ? std::string_view(data_ + at, s.size()) : s;
+    }
+    void Realloc(size_t cap) {
+        char* const fresh = static_cast<char*>(::operator new(cap));
+        if (size_ != 0) std::memcpy(fresh, data_, size_);
+        ::operator delete(std::exchange(data_, fresh));
+        cap_ = cap;
+    }
+
+    char* data_ = nullptr;
+    size_t size_ = 0;
+    size_t cap_ = 0;
+};
+
 // Whether s starts inside the storage of area, which growing area may move.
-bool Overlaps(std::string_view s, const std::string& area) {
+bool Overlaps(std::string_view s, const Area& area) {
     const auto p = reinterpret_cast<uintptr_t>(s.data());
     const auto a = reinterpret_cast<uintptr_t>(area.data());
     return p >= a && p < a + area.capacity() + 1;
+}
+
+// Whether head, text and tail joined hold a CR LF pair (and so more than one row). Every edit of a row
+// asks, so it looks for the CRs alone, in one pass over text (a row itself holds no pair).
+[[gnu::always_inline]] inline bool MakesBreak(std::string_view head, std::string_view text, std::string_view tail) {
+    const char after_text = !tail.empty() ? tail.front() : 0;
+    if (!head.empty() && head.back() == '\r' && (!text.empty() ? text.front() : after_text) == '\n') return true;
+    const char* const end = text.data() + text.size();
+    for (const char* p = text.data(); p != end; ++p) {
+        p = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+        if (p == nullptr) return false;
+        if ((p + 1 != end ? p[1] : after_text) == '\n') return true;
+    }
+    return false;
 }
 
 // Calls row(start, length) for every row of text split at CR LF only.
@@ -190,15 +272,15 @@ void SplitAnyBreak(std::string_view text, Fn row) {
 // written by an edit goes to the end of its block's own area; the old bytes stay behind as garbage, and a
 // block rewrites its own area once the garbage outgrows the live bytes. The next edits of that row, while
 // it ends the area, change it in place (typing in a long row writes no copy of it). So an edit costs the bytes it
-// writes, a few hundred row entries of its block and the path to the root. The loaded buffer is given back
-// only when the whole text is replaced.
+// writes, a few hundred row entries of its block and the path to the root (which the next edits of the same
+// block share: see `pending`). The loaded buffer is given back only when the whole text is replaced.
 //
 // Each row is followed by a line break except the text's last row; character counts below include a break
 // after every row, and the total takes the last one off.
 struct TextModel::Rows {
     struct Block {
         const char* base = nullptr;  // this block's rows in the loaded buffer are at base + off
-        std::string own;             // rows written since the load
+        Area own;                    // rows written since the load
         SpanVector spans;
         int64_t bytes = 0;     // the rows' bytes
         int64_t own_live = 0;  // the bytes of `own` that rows still use
@@ -225,15 +307,30 @@ struct TextModel::Rows {
         // Rewrites the own area without its garbage once the garbage outweighs the live bytes (or now).
         void Tidy(bool now = false) {
             if (!now && static_cast<int64_t>(own.size()) <= 2 * own_live + 1024) return;
-            std::string fresh;
+            Area fresh;
             fresh.reserve(static_cast<size_t>(own_live));
+            // Rows written one after another lie one after another in the area (a text written line by
+            // line): each run of them is copied in one piece.
+            size_t run_from = 0;  // the run gathered so far: its bytes in `own`
+            size_t run_len = 0;
             for (Span& s : spans) {
                 if ((s.off & kOwnBit) == 0) continue;
-                const uint32_t at = static_cast<uint32_t>(fresh.size());
-                fresh.append(own, s.off & ~kOwnBit, s.len);
-                s.off = at | kOwnBit;
+                const size_t from = s.off & ~kOwnBit;
+                if (s.len != 0 && from != run_from + run_len) {
+                    fresh.append(own.view(run_from, run_len));
+                    run_from = from;
+                    run_len = 0;
+                }
+                s.off = static_cast<uint32_t>(fresh.size() + run_len) | kOwnBit;
+                run_len += s.len;
             }
+            fresh.append(own.view(run_from, run_len));
             own = std::move(fresh);
+        }
+        // The own area keeps about its live bytes: it is rewritten when it holds more than a sixteenth
+        // over them, garbage or room.
+        void Trim() {
+            if (static_cast<int64_t>(own.capacity()) > own_live + own_live / 16) Tidy(true);
         }
         // Takes over a row of another block, copying it when it is in that block's own area or too far
         // from this block's base for an offset.
@@ -295,6 +392,14 @@ struct TextModel::Rows {
     // need no walk down the tree; rotations keep the order of the blocks, so only a block put in or
     // taken out makes it stale.
     mutable Node* last = nullptr;
+    // The rows and bytes that the block `pending` gained and that the totals of its subtree and of the
+    // subtrees above it do not hold yet. Edits of one block after another (a program writing lines at
+    // the end of the text) then add to these alone instead of walking to the root each time; a walk
+    // down the tree or a change of its shape brings them in first (Settle). The line count and the
+    // length, taken from the root, add them.
+    mutable Node* pending = nullptr;
+    mutable int pending_rows = 0;
+    mutable int64_t pending_bytes = 0;
 
     void Forget() const {
         hint.node = nullptr;
@@ -318,21 +423,39 @@ struct TextModel::Rows {
     static int RowsOf(const Node* n) { return n != nullptr ? n->rows : 0; }
     static int64_t BytesOf(const Node* n) { return n != nullptr ? n->bytes : 0; }
     static int64_t CharsOf(const Node* n) { return n != nullptr ? n->chars() : 0; }
+    // (the subtree totals of n's children must be settled)
     static void Pull(Node* n) {
         n->rows = RowsOf(n->left) + RowsOf(n->right) + n->block.Count();
         n->bytes = BytesOf(n->left) + BytesOf(n->right) + n->block.bytes;
     }
+    // Brings the pending rows and bytes into the totals from their block to the root.
+    [[gnu::always_inline]] void Settle() const {
+        if (pending != nullptr) SettlePending();
+    }
+    [[gnu::noinline]] void SettlePending() const {
+        for (Node* n = pending; n != nullptr; n = n->parent) {
+            n->rows += pending_rows;
+            n->bytes += pending_bytes;
+        }
+        pending = nullptr;
+        pending_rows = 0;
+        pending_bytes = 0;
+    }
     // Brings the totals from n to the root up to date after a change of n's rows or children.
     void PullUp(Node* n) {
+        Settle();
         for (; n != nullptr; n = n->parent) Pull(n);
         Forget();
     }
-    // The same when n's block gained `rows` rows and `bytes` bytes (either may be negative).
-    void AddUp(Node* n, int rows, int64_t bytes) {
-        for (; n != nullptr; n = n->parent) {
-            n->rows += rows;
-            n->bytes += bytes;
+    // The same when n's block gained `rows` rows and `bytes` bytes (either may be negative): pending
+    // while the edits stay in that block.
+    [[gnu::always_inline]] void AddUp(Node* n, int rows, int64_t bytes) {
+        if (pending != n) {
+            Settle();
+            pending = n;
         }
+        pending_rows += rows;
+        pending_bytes += bytes;
         Forget();
     }
     uint32_t NextPriority() {
@@ -340,15 +463,15 @@ struct TextModel::Rows {
         return seed;
     }
 
-    int Count() const { return root->rows; }
+    int Count() const { return root->rows + pending_rows; }
     // One block holding one empty row, no loaded text and no stores: what emptying the text would
     // build anew.
     bool Empty() const {
-        return root->left == nullptr && root->right == nullptr && root->rows == 1 && root->bytes == 0 &&
+        return root->left == nullptr && root->right == nullptr && Count() == 1 && Bytes() == 0 &&
                base.size() == 0 && areas.empty() && stores.empty() && claim == nullptr;
     }
-    int64_t Bytes() const { return root->bytes; }
-    int64_t Length() const { return root->chars() - 2; }
+    int64_t Bytes() const { return root->bytes + pending_bytes; }
+    int64_t Length() const { return Bytes() + 2 * static_cast<int64_t>(Count()) - 2; }
 
     static Node* Next(Node* n) {
         if (n->right != nullptr) {
@@ -416,6 +539,7 @@ struct TextModel::Rows {
 
     // Takes n out of the tree without freeing it.
     void Unlink(Node* n) {
+        Settle();  // (the rotations pull their nodes' totals from the children's)
         last = nullptr;
         while (n->left != nullptr && n->right != nullptr) {
             RotateUp(n->left->priority > n->right->priority ? n->left : n->right);
@@ -560,6 +684,7 @@ struct TextModel::Rows {
     void Assign(ByteBuffer buffer, bool any_break) {
         buffer.Tighten();
         Blocks blocks = BlocksOf(buffer.view(), any_break);
+        Settle();  // (nothing pending is left to point into the blocks freed)
         Free(root);  // before the areas that hold its blocks' row entries go
         areas = std::move(blocks.areas);
         // The stores go too, but for one whose room a writer still holds.
@@ -580,12 +705,18 @@ struct TextModel::Rows {
     }
 
     // The block holding row r (0 <= r <= Count(); r == Count() is the end of the last block).
-    Place Locate(int r) const {
-        // (the end of the text counts as in the last block)
-        const int hint_end = hint.node != nullptr ? hint.first_row + hint.node->block.Count() : 0;
-        if (hint.node != nullptr && r >= hint.first_row && (r < hint_end || (r == hint_end && r == Count()))) {
-            return {hint.node, static_cast<size_t>(r - hint.first_row), hint.first_row, hint.first_char};
+    [[gnu::always_inline]] Place Locate(int r) const {
+        if (hint.node != nullptr) {
+            // (the end of the text counts as in the last block)
+            const auto k = static_cast<size_t>(static_cast<unsigned>(r - hint.first_row));
+            const size_t n = hint.node->block.spans.size();
+            if (k < n || (k == n && r == Count())) return {hint.node, k, hint.first_row, hint.first_char};
         }
+        return Walk(r);
+    }
+    // Locate's walk from the root, kept out of the lookups that the hint answers.
+    Place Walk(int r) const {
+        Settle();
         Node* n = root;
         int first = 0;
         int64_t chars = 0;
@@ -643,6 +774,7 @@ struct TextModel::Rows {
             first = hint.first_row;
             chars = hint.first_char;
         } else {
+            Settle();
             for (;;) {
                 const int64_t left = CharsOf(n->left);
                 if (offset < chars + left) {
@@ -685,34 +817,43 @@ struct TextModel::Rows {
     // row elsewhere. A row written by an edit goes to the end of the area, so the edits that follow in
     // the same row (typing) take this path: a long row costs its bytes once, however often it is edited.
     bool EditRowInPlace(int r, size_t at, size_t cut, std::string_view text) {
-        const Place p = Locate(r);
+        return EditInPlace(Locate(r), at, cut, text);
+    }
+    // The same for the row at p.
+    [[gnu::always_inline]] bool EditInPlace(const Place& p, size_t at, size_t cut, std::string_view text) {
         Block& b = p.node->block;
         Span& span = b.spans[p.index];
         const size_t start = span.off & ~kOwnBit;
         if ((span.off & kOwnBit) == 0 || start + span.len != b.own.size() || at + cut > span.len) return false;
-        std::string copy;
-        if (Overlaps(text, b.own)) text = copy.assign(text);  // growing the area may move it
         const size_t tail = span.len - at - cut;
         const size_t len = at + text.size() + tail;
-        if (len > span.len) b.own.resize(start + len);
-        char* row = b.own.data() + start;
-        std::memmove(row + at + text.size(), row + at + cut, tail);
-        if (!text.empty()) std::memcpy(row + at, text.data(), text.size());
-        if (len < span.len) b.own.resize(start + len);
+        if (tail == 0 && cut == 0) {
+            // bytes added at the row's end are the area's end: appended (which reads text before it
+            // lets go of an area it outgrows, so text may lie in the area)
+            b.own.append(text);
+        } else {
+            std::string copy;
+            if (Overlaps(text, b.own)) text = copy.assign(text);  // growing the area may move it
+            if (len > span.len) b.own.resize(start + len);
+            char* row = b.own.data() + start;
+            std::memmove(row + at + text.size(), row + at + cut, tail);
+            if (!text.empty()) std::memcpy(row + at, text.data(), text.size());
+            if (len < span.len) b.own.resize(start + len);
+        }
         const int64_t grown = static_cast<int64_t>(len) - static_cast<int64_t>(span.len);
         span.len = static_cast<uint32_t>(len);
         b.own_live += grown;
         b.bytes += grown;
         AddUp(p.node, 0, grown);
         hint = p;  // the rows and characters before this block are as they were
-        if (b.bytes > kMaxBlockBytes && b.spans.size() > 1) Rebalance(r);
+        if (b.bytes > kMaxBlockBytes && b.spans.size() > 1) Rebalance(p.first_row + static_cast<int>(p.index));
         return true;
     }
 
     // Row r gets these bytes (no line break in them).
     void SetRow(int r, std::string_view s) {
-        if (EditRowInPlace(r, 0, Row(r).size(), s)) return;
         const Place p = Locate(r);
+        if (EditInPlace(p, 0, p.node->block.spans[p.index].len, s)) return;
         Block& b = p.node->block;
         Span& span = b.spans[p.index];
         const int64_t before = b.bytes;
@@ -724,10 +865,8 @@ struct TextModel::Rows {
             b.bytes -= freed;
             span.len = static_cast<uint32_t>(s.size());
         } else {
-            std::string copy;
-            if (Overlaps(s, b.own)) s = copy.assign(s);  // the append may move the own area
             b.Drop(span);
-            b.spans[p.index] = b.Append(s);
+            b.spans[p.index] = b.Append(s);  // (s may lie in the area: the append reads it first)
         }
         b.Tidy();
         AddUp(p.node, 0, b.bytes - before);
@@ -735,14 +874,62 @@ struct TextModel::Rows {
         if (b.bytes > kMaxBlockBytes && b.spans.size() > 1) Rebalance(r);
     }
 
+    // Row r gets text before its byte `at` (its end when `at` is past it), unless the row would then
+    // hold a CR LF pair: false, having changed nothing. The row in place when it ends its block's own
+    // area, else written anew there.
+    bool InsertInRow(int r, size_t at, std::string_view text) {
+        const Place p = Locate(r);
+        const std::string_view row = p.node->block.Row(p.index);
+        at = std::min(at, row.size());
+        if (MakesBreak({row.data(), at}, text, {row.data() + at, row.size() - at})) return false;
+        if (text.empty() || EditInPlace(p, at, 0, text)) return true;
+        std::string joined;
+        joined.reserve(row.size() + text.size());
+        joined.append(row.substr(0, at)).append(text).append(row.substr(at));
+        SetRow(r, joined);
+        return true;
+    }
+
+    // When `at` is at or past the end of row r: an empty row after it, in its block, and true. Else
+    // false, having changed nothing. (The empty row starts at the end of the block's own area, so the
+    // bytes written into it next go there in place.)
+    bool BreakAtEnd(int r, size_t at) {
+        const Place p = Locate(r);
+        Block& b = p.node->block;
+        if (at < b.spans[p.index].len) return false;
+        const Span empty{static_cast<uint32_t>(b.own.size()) | kOwnBit, 0};
+        b.spans.insert(b.spans.begin() + static_cast<long>(p.index + 1), empty);
+        AddUp(p.node, 1, 0);
+        hint = p;  // the rows and characters before this block are as they were
+        if (b.spans.size() > kMaxBlockRows) Rebalance(r + 1);
+        return true;
+    }
+
+    // Row r keeps its first `at` bytes (fewer than it has). They stay where they are; what the row gives
+    // up at the end of its block's own area goes back to the area.
+    void CutRow(int r, size_t at) {
+        const Place p = Locate(r);
+        Block& b = p.node->block;
+        Span& span = b.spans[p.index];
+        const auto cut = static_cast<uint32_t>(span.len - at);
+        if ((span.off & kOwnBit) != 0) {
+            const size_t start = span.off & ~kOwnBit;
+            if (start + span.len == b.own.size()) b.own.resize(start + at);
+            b.own_live -= cut;
+        }
+        span.len = static_cast<uint32_t>(at);
+        b.bytes -= cut;
+        b.Tidy();
+        AddUp(p.node, 0, -static_cast<int64_t>(cut));
+        hint = p;  // the rows and characters before this block are as they were
+    }
+
     // A new row r (0 <= r <= Count()) with these bytes (no line break in them): it goes into the block
     // that holds row r, or at the end of the last block. Only an overfull block needs tidying after it.
     void InsertRow(int r, std::string_view s) {
         const Place p = Locate(r);
         Block& b = p.node->block;
-        std::string copy;
-        if (Overlaps(s, b.own)) s = copy.assign(s);  // the append may move the own area
-        const Span span = b.Append(s);
+        const Span span = b.Append(s);  // (s may lie in the area: the append reads it first)
         b.spans.insert(b.spans.begin() + static_cast<long>(p.index), span);
         AddUp(p.node, 1, static_cast<int64_t>(s.size()));
         hint = p;  // the rows and characters before this block are as they were
@@ -978,6 +1165,10 @@ struct TextModel::Rows {
                 for (size_t k = starts[p]; k < starts[p + 1]; ++k) {
                     if ((b.spans[k].off & kOwnBit) != 0) own += b.spans[k].len;
                 }
+                // A block written at its end gets room for the bytes of the one it leaves behind and a
+                // little more: rows written alike then fill it without growing it, and it keeps about
+                // its bytes when its turn to be left behind comes, without a rewrite.
+                if (growing_at_end) own = std::max(own, std::min(b.own_live + b.own_live / 32, kAreaAhead));
                 piece->block.own.reserve(static_cast<size_t>(own));
                 // (room for the rows that make a block written at its end split, so that the block it
                 // leaves behind keeps the entries it holds, not twice as many)
@@ -987,10 +1178,10 @@ struct TextModel::Rows {
             const size_t keep = starts[1];
             for (size_t k = keep; k < count; ++k) b.Drop(b.spans[k]);
             b.spans.resize(keep);
-            // The block keeps its live bytes only: its own area, grown by doubling, would otherwise
+            // The block keeps about its live bytes: its own area, grown by doubling, would otherwise
             // hold up to twice them for good (a block left behind by rows written at the end is not
-            // written again). A copy of each row once, as the rows are written.
-            b.Tidy(true);
+            // written again).
+            b.Trim();
             PullUp(n);
             Node* after = n;
             for (Node* piece : made) {
@@ -1043,14 +1234,6 @@ std::vector<std::string_view> ViewsAtCrLf(std::string_view text) {
     std::vector<std::string_view> out;
     SplitCrLf(text, [&](const char* p, size_t n) { out.emplace_back(p, n); });
     return out;
-}
-
-// Whether head, text and tail joined hold a CR LF pair (and so more than one row).
-bool MakesBreak(std::string_view head, std::string_view text, std::string_view tail) {
-    if (text.find("\r\n") != std::string_view::npos) return true;
-    const std::string_view after_head = !text.empty() ? text : tail;
-    if (!head.empty() && head.back() == '\r' && !after_head.empty() && after_head.front() == '\n') return true;
-    return !text.empty() && text.back() == '\r' && !tail.empty() && tail.front() == '\n';
 }
 
 }  // namespace
@@ -1244,6 +1427,36 @@ void TextModel::Insert(int i, std::string_view s) {
     rows_->Splice(i, 0, std::move(parts));
     modified_ = true;
     Notify(i, 0, added);
+}
+
+void TextModel::InsertInRow(int i, size_t at, std::string_view s) {
+    if (i < 0 || i >= RowCount()) return;
+    if (rows_->InsertInRow(i, at, s)) {
+        modified_ = true;
+        Notify(i, 1, 1);
+        return;
+    }
+    // The row breaks in two or more: written as Put writes a text with breaks.
+    const std::string_view row = rows_->Row(i);
+    at = std::min(at, row.size());
+    std::string joined;
+    joined.reserve(row.size() + s.size());
+    joined.append(row.substr(0, at)).append(s).append(row.substr(at));
+    Put(i, joined);
+}
+
+void TextModel::SplitRow(int i, size_t at) {
+    if (i < 0 || i >= RowCount()) return;
+    if (!rows_->BreakAtEnd(i, at)) {
+        // The rest is copied out first: the row gives its bytes back when it is cut.
+        const std::string rest(rows_->Row(i).substr(at));
+        rows_->CutRow(i, at);
+        modified_ = true;
+        Notify(i, 1, 1);
+        rows_->InsertRow(i + 1, rest);
+    }
+    modified_ = true;
+    Notify(i + 1, 0, 1);
 }
 
 void TextModel::Delete(int i) {

@@ -19,8 +19,9 @@
 // Rows are kept in blocks of a few hundred in a balanced tree. Finding a row by number costs a walk
 // from the root, logarithmic in the number of rows; an offset, that walk plus a scan of one block's
 // row entries. An edit costs the bytes of the rows it writes, the row entries of the blocks it touches
-// and that walk (splitting, joining and tidying blocks adds a constant on average); it never copies or
-// walks the whole text. A row holds less than 1 GB.
+// and that walk, which edits one after another in one block share (splitting, joining and tidying
+// blocks adds a constant on average); it never copies or walks the whole text. A row holds less than
+// 1 GB.
 #pragma once
 
 #include <cstdint>
@@ -87,6 +88,17 @@ public:
     void Insert(int i, std::string_view s);  // a new row before row i; i == RowCount() appends a row
     void Delete(int i);  // removes row i with its break; the last row is only emptied
     void Clear();  // empties the text
+
+    // The two edits a program writing lines makes over and over (build a line, break it, go on): each
+    // finds its row once, and a row written last in its block grows where it is, so writing a line
+    // into the empty row a break left and breaking after it cost the bytes written and no copy of a row.
+    // InsertInRow: s goes into row i before its byte `at` (at the row's end when `at` is past it); the
+    // text and the notification are those of Put(i, the row with s there).
+    void InsertInRow(int i, size_t at, std::string_view s);
+    // SplitRow: row i keeps its bytes before `at` and the rest of them becomes a new row right after it
+    // (an empty row when `at` is at or past the row's end). Told as Put(i, kept) and Insert(i + 1, rest)
+    // are, one after the other; only the Insert when the row keeps all its bytes.
+    void SplitRow(int i, size_t at);
 
     // Add: a text that is empty or ends with CR LF gets s followed by CR LF; a text whose last line has
     // no break gets CR LF followed by s.

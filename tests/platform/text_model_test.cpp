@@ -68,6 +68,16 @@ private:
     const TextModel& model_;
 };
 
+// Every notification, in order.
+struct Change {
+    int first, removed, added;
+    bool operator==(const Change&) const = default;
+};
+struct Recorder : TextObserver {
+    std::vector<Change> changes;
+    void RowsReplaced(int first, int removed, int added) override { changes.push_back({first, removed, added}); }
+};
+
 struct EditCase {
     const char* name;
     std::string before;
@@ -651,14 +661,6 @@ TEST(TextModel, WritingRowByRowNearTheEnd) {
 // AddRows gives the model, the rows and the notifications that Add gives for the same text, and the
 // blocks it makes edit like any others afterwards.
 TEST(TextModel, AddRowsMatchesAdd) {
-    struct Change {
-        int first, removed, added;
-        bool operator==(const Change&) const = default;
-    };
-    struct Recorder : TextObserver {
-        std::vector<Change> changes;
-        void RowsReplaced(int first, int removed, int added) override { changes.push_back({first, removed, added}); }
-    };
     using Batch = std::vector<std::string>;
     const auto numbered = [](int n, const std::string& stem) {
         Batch rows;
@@ -724,6 +726,85 @@ TEST(TextModel, AddRowsMatchesAdd) {
     m.AddRows("ab\r\nc", wrong);
     EXPECT_EQ(m.Text(), "x\r\nab\r\nc");
     EXPECT_EQ(m.RowCount(), 3);
+}
+
+// InsertInRow and SplitRow give the text, the notifications and the Modified flag of the Put and Insert
+// that they stand for, wherever the row's bytes are and whatever breaks the edit makes.
+TEST(TextModel, RowEditsMatchPutAndInsert) {
+    struct Step {
+        bool split;  // SplitRow, else InsertInRow
+        int row;
+        size_t at;
+        std::string text;
+        bool first_row = false;  // the text inserted is a view of the text's first row
+    };
+    // The same edit through Put and Insert.
+    const auto as_put = [](TextModel& m, const Step& s) {
+        if (s.row < 0 || s.row >= m.RowCount()) return;
+        const std::string row(m.Line(s.row));
+        const size_t at = std::min(s.at, row.size());
+        if (!s.split) {
+            m.Put(s.row, row.substr(0, at) + (s.first_row ? std::string(m.Line(0)) : s.text) + row.substr(at));
+        } else if (at == row.size()) {
+            m.Insert(s.row + 1, {});
+        } else {
+            m.Put(s.row, row.substr(0, at));
+            m.Insert(s.row + 1, row.substr(at));
+        }
+    };
+    const auto insert = [](int row, size_t at, std::string text) { return Step{false, row, at, std::move(text)}; };
+    const auto split = [](int row, size_t at) { return Step{true, row, at, {}}; };
+    // a conversion loop's shape over several blocks: a line built in two pieces, a break after it
+    std::vector<Step> loop;
+    for (int k = 0; k < 1500; ++k) {
+        loop.push_back(insert(k, 0, "line " + std::to_string(k)));
+        loop.push_back(insert(k, 99, k % 7 == 0 ? "" : ",tail"));
+        loop.push_back(k % 100 == 5 ? split(k, 3) : split(k, size_t{1} << 40));
+    }
+    struct Case {
+        const char* name;
+        std::string start;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"into the empty row a break left", "a\r\n\r\n", {insert(1, 0, "xyz"), split(1, 3), insert(2, 0, "w")}},
+        {"into the middle of a loaded row", "abcdef\r\ngh", {insert(0, 3, "XY"), insert(0, 1, "-")}},
+        {"past the row's end", "abc", {insert(0, 99, "d"), insert(0, 4, "e")}},
+        {"nothing inserted", "ab", {insert(0, 1, "")}},
+        {"into an empty text", "", {insert(0, 0, "x")}},
+        {"a CR before the row's LF breaks it", "a\nb", {insert(0, 1, "\r")}},
+        {"an LF after the row's CR breaks it", "a\r", {insert(0, 2, "\nb")}},
+        {"a CR at the end of the text before the row's LF", "ab\ncd", {insert(0, 2, "x\r")}},
+        {"text holding a break", "ab\r\ncd", {insert(1, 1, "1\r\n2\r\n"), insert(0, 0, "\r\n")}},
+        {"a row of the text itself", "abc\r\ndef", {Step{false, 1, 1, {}, true}, Step{false, 0, 1, {}, true}}},
+        {"split at and past the end", "ab\r\ncd", {split(0, 2), split(2, 7)}},
+        {"split in the middle", "abcd\r\nef", {split(0, 2), split(2, 1)}},
+        {"split at the start", "ab", {split(0, 0)}},
+        {"split a row written last", "", {insert(0, 0, "abcdef"), split(0, 2), insert(1, 2, "Z"), split(1, 1)}},
+        {"split an empty text", "", {split(0, 0)}},
+        {"rows outside the text", "ab\r\ncd", {insert(2, 0, "x"), insert(-1, 0, "x"), split(2, 0), split(-1, 0)}},
+        {"written line by line", "\r\n\r\n", loop},
+    };
+    for (const auto& c : cases) {
+        TextModel rows(c.start), plain(c.start);
+        Recorder rows_seen, plain_seen;
+        rows.AddObserver(&rows_seen);
+        plain.AddObserver(&plain_seen);
+        for (const Step& s : c.steps) {
+            if (s.split) {
+                rows.SplitRow(s.row, s.at);
+            } else if (s.first_row) {
+                rows.InsertInRow(s.row, s.at, rows.Line(0));
+            } else {
+                rows.InsertInRow(s.row, s.at, s.text);
+            }
+            as_put(plain, s);
+        }
+        ExpectSame(rows, Reference{plain.Text()}, c.name);
+        EXPECT_EQ(rows.Count(), plain.Count()) << c.name;
+        EXPECT_EQ(rows.Modified(), plain.Modified()) << c.name;
+        EXPECT_TRUE(rows_seen.changes == plain_seen.changes) << c.name;
+    }
 }
 
 // Rows written in place in the room the model gives are taken where they are; the room stays the

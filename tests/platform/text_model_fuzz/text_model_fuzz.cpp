@@ -3,7 +3,8 @@
 // Input: a count byte n (edits: n % 8 + 1), then n edits of 8 bytes each (kind, offset and length as
 // fractions of the text, the inserted text's length), the inserted texts, and the rest as the file.
 // The file is loaded (its lone CR and LF become line breaks, as reading a file does) and the edits
-// are made through Replace, through the selection and through whole rows; after each one the text
+// are made through Replace, through the selection, through whole rows and through the edits inside a
+// row (InsertInRow, SplitRow); after each one the text
 // around it must equal the same edit made on a plain byte string, and the text saved at the end
 // (WriteText) must be exactly that string.
 #include <algorithm>
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string_view text(inserted, edit[7] % 16);
         inserted += text.size();
         const int64_t from = OutsideBreak(expected, at), to = OutsideBreak(expected, at + count);
-        switch (edit[0] % 4) {
+        switch (edit[0] % 6) {
         case 0:  // Replace
             model.Replace(at, count, text);
             expected.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), text);
@@ -90,6 +91,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const size_t old = model.Line(row).size();
             model.Put(row, text);
             expected.replace(static_cast<size_t>(start), old, text);
+            break;
+        }
+        case 4: {  // text inserted into a row at a byte of it (clamped to its end)
+            const int row = model.RowFromOffset(at);
+            const int64_t start = model.RowOffset(row);
+            const size_t into = std::min<size_t>(edit[5], model.Line(row).size());
+            model.InsertInRow(row, edit[5], text);
+            expected.insert(static_cast<size_t>(start) + into, text);
+            break;
+        }
+        case 5: {  // a row broken in two at a byte of it (clamped to its end)
+            const int row = model.RowFromOffset(at);
+            const int64_t start = model.RowOffset(row);
+            const size_t into = std::min<size_t>(edit[5], model.Line(row).size());
+            model.SplitRow(row, edit[5]);
+            expected.insert(static_cast<size_t>(start) + into, "\r\n");
             break;
         }
         default: {  // a row deleted with its break (the last row is only emptied)
