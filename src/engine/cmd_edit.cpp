@@ -58,22 +58,10 @@ void TScriptEngine::CmdInsert() {
 void TScriptEngine::InsertWith(std::string_view s) {
     TTextPos& cur = Panes.OutputCursor;
     if (Panes.IsLineOver(cur.Line, kOutput)) return ErrorLine("Line Over Error >");
-    platform::TextModel& out = Panes.Pane(kOutput);
-    const std::string_view line = LineOf(out, cur.Line);
-    const auto inserted = static_cast<int32_t>(s.size());
-    if (line.empty()) {
-        // A conversion loop writes each line into the empty line at the cursor: the line is s itself.
-        WriteLine(out, cur.Line, s);
-    } else {
-        const size_t cut = ColumnOffset(line, cur.Column);
-        // The new line is built in a buffer that lives as long as the engine.
-        std::string& built = insertLine_;
-        built.assign(line.substr(0, cut));
-        built.append(s);
-        built.append(line.substr(cut));
-        WriteLine(out, cur.Line, built);
-    }
-    cur.Column = WrapAdd(cur.Column, inserted);
+    // One edit of the model, which finds the line once and grows the line it wrote last where it is: a
+    // conversion loop writes each line into the empty line a break left, piece by piece.
+    Panes.Pane(kOutput).InsertInRow(cur.Line, textops::ColumnIndex(cur.Column), s);
+    cur.Column = WrapAdd(cur.Column, static_cast<int32_t>(s.size()));
 }
 
 void TScriptEngine::CmdDelete() {

@@ -691,7 +691,6 @@ private:
 
     TEngineHost& host_;
     platform::MessageClock clock_;
-    std::string insertLine_;  // Insert's new line, kept to reuse its buffer
     std::string insertArg_;   // Insert's argument, kept to reuse its buffer
     std::array<std::string, ArgsCode::kMax> argText_;  // string arguments of compiled argument lists
     struct ArgBytes {

@@ -24,6 +24,10 @@ inline size_t ColumnOffset(std::string_view line, int64_t col) {
     return off >= line.size() ? line.size() : static_cast<size_t>(off);
 }
 
+// The 0-based offset of column col in a line of any length (0 for col <= 1), for the text model's row
+// edits, which take an offset past a row's end as its end.
+inline size_t ColumnIndex(int64_t col) { return col <= 1 ? 0 : static_cast<size_t>(static_cast<uint64_t>(col) - 1); }
+
 // The bytes before column col (none for col <= 1, all past the end).
 inline std::string_view Before(std::string_view line, int64_t col) { return line.substr(0, ColumnOffset(line, col)); }
 
