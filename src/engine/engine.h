@@ -82,7 +82,7 @@ public:
     virtual ~TEngineHost() = default;
 
     // The panes and the hidden scratch memo `work`. Each gives the same model for the host's
-    // lifetime: the engine binds Source and Output once, when it is made.
+    // lifetime: the engine binds Source and Output once, when it is made (after its host).
     virtual platform::TextModel& Source() = 0;
     virtual platform::TextModel& Output() = 0;
     virtual platform::TextModel& Trace() = 0;
