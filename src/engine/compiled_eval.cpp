@@ -270,20 +270,17 @@ bool TScriptEngine::RunNum(std::string_view text, int32_t program, int32_t& valu
 }
 
 int TScriptEngine::GatherStr(std::string_view text, const StrExpr& e, StrPieces& p) {
-    if (e.count > StrPieces::kMax) return 0;
+    if (!e.joins || e.count > StrPieces::kMax) return 0;
     p.total = 0;
     for (uint32_t n = 0; n < e.count; ++n) {
-        const StrPart part = line_->strParts[e.first + n];
-        if (part.op != StrOperator::kConcat) return 0;
-        StrTerm& term = line_->strTerms[part.term];
+        StrTerm& term = line_->strTerms[line_->strParts[e.first + n].term];
+        const std::string_view bytes(text.data() + term.at, term.size);
         if (term.kind == StrTerm::kLiteral) {
-            p.piece[n] = std::string_view(text.data() + term.at, term.size);
-        } else if (term.kind == StrTerm::kVar && term.index < 0) {
-            const std::string* v = Stores.StrEval.Lookup(std::string_view(text.data() + term.at, term.size), 0, term.slot);
+            p.piece[n] = bytes;
+        } else {
+            const std::string* v = Stores.StrEval.Lookup(bytes, 0, term.slot);
             if (v == nullptr) return -1;
             p.piece[n] = *v;
-        } else {
-            return 0;
         }
         p.total += p.piece[n].size();
     }
@@ -291,9 +288,41 @@ int TScriptEngine::GatherStr(std::string_view text, const StrExpr& e, StrPieces&
     return 1;
 }
 
+namespace {
+
+// Copies n bytes: the short pieces that joined strings are mostly made of (a comma, a field) are
+// copied by a few overlapping moves, without a call.
+inline void CopyBytes(char* out, const char* in, size_t n) {
+    if (n >= 8) {
+        if (n > 16) {
+            std::memcpy(out, in, n);
+            return;
+        }
+        uint64_t a, b;
+        std::memcpy(&a, in, 8);
+        std::memcpy(&b, in + n - 8, 8);
+        std::memcpy(out, &a, 8);
+        std::memcpy(out + n - 8, &b, 8);
+    } else if (n >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, in, 4);
+        std::memcpy(&b, in + n - 4, 4);
+        std::memcpy(out, &a, 4);
+        std::memcpy(out + n - 4, &b, 4);
+    } else if (n > 0) {
+        // 1 to 3 bytes: the first, the middle and the last (some of them the same byte)
+        const char first = in[0], middle = in[n / 2], last = in[n - 1];
+        out[0] = first;
+        out[n / 2] = middle;
+        out[n - 1] = last;
+    }
+}
+
+}  // namespace
+
 void TScriptEngine::StrPieces::CopyTo(char* out) const {
     for (uint32_t i = 0; i < count; ++i) {
-        std::memcpy(out, piece[i].data(), piece[i].size());
+        CopyBytes(out, piece[i].data(), piece[i].size());
         out += piece[i].size();
     }
 }

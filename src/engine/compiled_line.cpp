@@ -5,6 +5,8 @@
 // part stays interpreted.
 #include "engine/compiled_line.h"
 
+#include <algorithm>
+
 #include "engine/expression.h"
 #include "engine/nesting.h"
 #include "engine/scan.h"
@@ -52,7 +54,12 @@ public:
             if (!Term(p, term)) return -1;
             parts.push_back({op, term});
         }
-        const StrExpr expr{static_cast<uint32_t>(line_.strParts.size()), static_cast<uint32_t>(parts.size()), p};
+        StrExpr expr{static_cast<uint32_t>(line_.strParts.size()), static_cast<uint32_t>(parts.size()), p};
+        expr.joins = std::all_of(parts.begin(), parts.end(), [&](const StrPart& part) {
+            const StrTerm& t = line_.strTerms[part.term];
+            return part.op == StrOperator::kConcat &&
+                   (t.kind == StrTerm::kLiteral || (t.kind == StrTerm::kVar && t.index < 0));
+        });
         line_.strParts.insert(line_.strParts.end(), parts.begin(), parts.end());
         line_.strExprs.push_back(expr);
         return static_cast<int32_t>(line_.strExprs.size()) - 1;

@@ -118,6 +118,7 @@ struct StrExpr {
     uint32_t first = 0;  // in CompiledLine::strParts
     uint32_t count = 0;
     int32_t end = 0;
+    bool joins = false;  // it only joins literals and variables without index ("a+','+b")
 };
 struct StrPart {
     StrOperator op = StrOperator::kConcat;

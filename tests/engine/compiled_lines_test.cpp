@@ -219,6 +219,30 @@ TEST_F(CompiledParts, RunAsTheInterpreterRunsThem) {
     }
 }
 
+// A string built from literals and variables of every short length (where the copy of each piece
+// changes its way) comes out byte for byte, whether the command keeps it as an argument (String) or
+// evaluates it itself (Trace), compiled and interpreted.
+TEST_F(CompiledParts, JoinedPiecesOfEveryShortLengthKeepTheirBytes) {
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    const std::string digits = "0123456789ABCDEFGHIJKLMNOP";
+    std::string script = "Num(0,i)\nFor Status(i<2) Do {\nInc(i)\n";
+    std::vector<std::string> expected;
+    for (size_t k = 0; k <= 20; ++k) {
+        const std::string v = digits.substr(0, k);
+        const std::string lit = letters.substr(0, k);
+        const std::string name = "v" + std::to_string(k);
+        script += "String('" + v + "'," + name + "),String(" + name + "+','+'" + lit + "'+" + name + ",t),Trace(t),"
+                  "Trace('<'+" + name + "+'" + lit + "'+'>')\n";
+        expected.push_back(v + "," + lit + v);
+        expected.push_back("<" + v + lit + ">");
+    }
+    script += "}\n";
+    std::vector<std::string> twice = expected;
+    twice.insert(twice.end(), expected.begin(), expected.end());
+    EXPECT_EQ(RunOnBothPaths(script), kComplete);
+    EXPECT_EQ(TraceLines(), twice);
+}
+
 // Expressions nested to the limit give their value; one level deeper they fail as an expression that
 // cannot be read there fails, however deep they go, and never run out of stack. Each line runs twice
 // (interpreted, then compiled) in a script run twice in one engine, and once with compiling off: all
