@@ -877,7 +877,7 @@ struct TextModel::Rows {
     // Row r gets text before its byte `at` (its end when `at` is past it), unless the row would then
     // hold a CR LF pair: false, having changed nothing. The row in place when it ends its block's own
     // area, else written anew there.
-    bool InsertInRow(int r, size_t at, std::string_view text) {
+    [[gnu::always_inline]] bool InsertInRow(int r, size_t at, std::string_view text) {
         const Place p = Locate(r);
         const std::string_view row = p.node->block.Row(p.index);
         at = std::min(at, row.size());
