@@ -300,7 +300,9 @@ TEST_F(CompiledParts, NestingPastTheLimitFailsAlikeOnBothPaths) {
                 EXPECT_EQ(lines, std::vector<std::string>(2, shape.value));
             } else {
                 EXPECT_EQ(status, kAborted);
-                if (depth == engine::kMaxNesting + 1) EXPECT_EQ(lines[0].rfind(shape.failure, 0), 0u) << lines[0].substr(0, 80);
+                if (depth == engine::kMaxNesting + 1) {
+                    EXPECT_EQ(lines[0].rfind(shape.failure, 0), 0u) << lines[0].substr(0, 80);
+                }
             }
         }
     }
